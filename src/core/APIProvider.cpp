@@ -1,0 +1,47 @@
+#include "core/APIProvider.h"
+
+namespace talkwren {
+
+namespace {
+
+struct ProviderFacts {
+    std::string_view rawValue;
+    std::string_view displayName;
+    std::string_view transcriptionModel;
+    std::string_view defaultModel;
+};
+
+// Indexed by APIProvider::Value.
+constexpr std::array<ProviderFacts, 5> facts{{
+    {"OpenAI", "OpenAI", "gpt-transcribe", "gpt-5.4-mini"},
+    {"Gemini", "Google Gemini", "gemini-3.5-flash-lite", "gemini-3.5-flash-lite"},
+    {"Groq", "Groq Whisper", "whisper-large-v3-turbo", "openai/gpt-oss-120b"},
+    {"Meta Muse", "Meta Muse", "muse-voice-transcribe-1.0", "muse-spark-1.3"},
+    // Anthropic recordings are transcribed on the device; the model text is only a label.
+    {"Anthropic", "Anthropic", "apple-on-device", "claude-sonnet-5-5"},
+}};
+
+} // namespace
+
+const std::array<APIProvider, 5> APIProvider::allCases{openAI, gemini, groq, meta, anthropic};
+
+std::optional<APIProvider> APIProvider::fromRawValue(std::string_view rawValue) {
+    for (APIProvider provider : allCases) {
+        if (provider.rawValue() == rawValue) return provider;
+    }
+    return std::nullopt;
+}
+
+std::string_view APIProvider::rawValue() const { return facts[value_].rawValue; }
+std::string_view APIProvider::displayName() const { return facts[value_].displayName; }
+std::string_view APIProvider::transcriptionModel() const { return facts[value_].transcriptionModel; }
+std::string_view APIProvider::defaultModel() const { return facts[value_].defaultModel; }
+
+std::string APIProvider::dataHandling() const {
+    if (value_ == anthropic) {
+        return "Apple transcribes on this Mac. Anthropic receives the transcript for drafting.";
+    }
+    return std::string(displayName()) + " receives your recording for transcription and the transcript for drafting.";
+}
+
+} // namespace talkwren

@@ -1,0 +1,252 @@
+#include "core/PersonalDictionary.h"
+
+#include "core/Defaults.h"
+#include "core/JsonReading.h"
+#include "core/Unicode.h"
+
+#include <unicode/coll.h>
+#include <unicode/locid.h>
+#include <unicode/regex.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+
+namespace talkwren {
+
+namespace {
+
+using json::Json;
+
+std::string describe(PersonalDictionary::EntryError::Kind kind) {
+    switch (kind) {
+    case PersonalDictionary::EntryError::Kind::empty: return "Enter the spelling you want to use.";
+    case PersonalDictionary::EntryError::Kind::duplicate:
+        return "Another entry already uses this spelling or transcript phrase.";
+    }
+    return {};
+}
+
+icu::UnicodeString icuString(std::string_view utf8) {
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+}
+
+// The Finder-like order: the user's locale, case-insensitive, digits compared by numeric value.
+void sortBySpelling(std::vector<DictionaryTerm>& terms) {
+    UErrorCode status = U_ZERO_ERROR;
+    // The C/POSIX locale tailors ASCII into code point order (all capitals first); sort as the
+    // root locale does there so the order stays case-insensitive.
+    const icu::Locale& userLocale = icu::Locale::getDefault();
+    const bool posix = std::string_view(userLocale.getVariant()) == "POSIX";
+    std::unique_ptr<icu::Collator> collator(
+        icu::Collator::createInstance(posix ? icu::Locale::getRoot() : userLocale, status));
+    if (U_FAILURE(status)) {
+        std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.spelling < b.spelling; });
+        return;
+    }
+    collator->setStrength(icu::Collator::SECONDARY);
+    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
+    std::stable_sort(terms.begin(), terms.end(), [&](const DictionaryTerm& a, const DictionaryTerm& b) {
+        UErrorCode compareStatus = U_ZERO_ERROR;
+        return collator->compare(icuString(a.spelling), icuString(b.spelling), compareStatus) == UCOL_LESS;
+    });
+}
+
+void appendEscaped(icu::UnicodeString& pattern, UChar32 c) {
+    static const icu::UnicodeString metacharacters(u"\\^$.|?*+()[]{}");
+    if (metacharacters.indexOf(c) >= 0) pattern.append(u'\\');
+    pattern.append(c);
+}
+
+
+// A prefix tree of the lower-cased keys, by code point, written out as one regular expression.
+class KeyTree {
+public:
+    void add(const icu::UnicodeString& key) {
+        Node* node = &root_;
+        for (int32_t i = 0; i < key.length(); i = key.moveIndex32(i, 1)) {
+            const UChar32 c = key.char32At(i);
+            auto child = std::find_if(node->children.begin(), node->children.end(),
+                                      [c](const auto& entry) { return entry.first == c; });
+            if (child == node->children.end()) {
+                node->children.emplace_back(c, std::make_unique<Node>());
+                child = std::prev(node->children.end());
+            }
+            node = child->second.get();
+        }
+        node->endsKey = true;
+    }
+
+    void write(icu::UnicodeString& pattern) const { writeChildren(root_, pattern); }
+
+private:
+    struct Node {
+        bool endsKey = false;
+        std::vector<std::pair<UChar32, std::unique_ptr<Node>>> children;
+    };
+
+    static void writeChildren(const Node& node, icu::UnicodeString& pattern) {
+        for (std::size_t i = 0; i < node.children.size(); ++i) {
+            if (i > 0) pattern.append(u'|');
+            const auto& [c, child] = node.children[i];
+            appendEscaped(pattern, c);
+            writeTail(*child, pattern);
+        }
+    }
+
+    // What may follow a character: nothing, one path, or a group of paths that is optional when
+    // a key also ends here. Greedy, so the longer keys are tried first.
+    static void writeTail(const Node& node, icu::UnicodeString& pattern) {
+        if (node.children.empty()) return;
+        const bool single = node.children.size() == 1 && !node.endsKey;
+        if (single) {
+            const auto& [c, child] = node.children.front();
+            appendEscaped(pattern, c);
+            writeTail(*child, pattern);
+            return;
+        }
+        pattern.append(u"(?:");
+        writeChildren(node, pattern);
+        pattern.append(node.endsKey ? u")?" : u")");
+    }
+
+    Node root_;
+};
+
+} // namespace
+
+// The replacement map and the one expression that finds every key, built once per list.
+class PersonalDictionary::Replacer {
+public:
+    explicit Replacer(const std::vector<DictionaryTerm>& terms) {
+        for (const DictionaryTerm& term : terms) {
+            addKey(term.spelling, term.spelling);
+            if (!term.heardAs.empty()) addKey(term.heardAs, term.spelling);
+        }
+        if (spellings_.empty()) return;
+        UErrorCode status = U_ZERO_ERROR;
+        pattern_.reset(icu::RegexPattern::compile(patternText(), UREGEX_CASE_INSENSITIVE, status));
+        if (U_FAILURE(status)) pattern_.reset();
+    }
+
+    std::string apply(std::string_view text) const {
+        if (!pattern_) return std::string(text);
+        const icu::UnicodeString input = icuString(text);
+        UErrorCode status = U_ZERO_ERROR;
+        std::unique_ptr<icu::RegexMatcher> matcher(pattern_->matcher(input, status));
+        if (U_FAILURE(status)) return std::string(text);
+
+        // Copying forward between matches gives the same text as replacing the ranges from the last to
+        // the first, in one pass.
+        icu::UnicodeString output;
+        int32_t copiedUpTo = 0;
+        while (matcher->find(status) && U_SUCCESS(status)) {
+            const int32_t start = matcher->start(status);
+            const int32_t end = matcher->end(status);
+            const icu::UnicodeString matched = input.tempSubStringBetween(start, end);
+            icu::UnicodeString key(matched);
+            const auto spelling = spellings_.find(key.toLower(icu::Locale::getRoot()));
+            if (spelling == spellings_.end()) continue;
+            output.append(input, copiedUpTo, start - copiedUpTo).append(spelling->second);
+            copiedUpTo = end;
+        }
+        if (U_FAILURE(status)) return std::string(text);
+        output.append(input, copiedUpTo, input.length() - copiedUpTo);
+        std::string result;
+        return output.toUTF8String(result);
+    }
+
+private:
+    struct Hash {
+        std::size_t operator()(const icu::UnicodeString& text) const { return static_cast<std::size_t>(text.hashCode()); }
+    };
+
+    void addKey(std::string_view key, std::string_view spelling) {
+        icu::UnicodeString lowered = icuString(key).toLower(icu::Locale::getRoot());
+        if (lowered.isEmpty()) return;
+        spellings_.insert_or_assign(std::move(lowered), icuString(spelling));
+    }
+
+    // One alternation of every key, written as a prefix tree: "new york city", "new york" and "nest"
+    // become "ne(?:w york(?: city)?|st)". The expression matches what the flat alternation of the keys,
+    // longest first, would match (a longer key is tried before its own prefix, and keys that differ
+    // cannot both match in one place), but the engine no longer tries every key at every position.
+    icu::UnicodeString patternText() const {
+        KeyTree tree;
+        for (const auto& entry : spellings_) tree.add(entry.first);
+        icu::UnicodeString pattern(u"(?<![\\p{L}\\p{M}\\p{N}_])(?:");
+        tree.write(pattern);
+        return pattern.append(u")(?![\\p{L}\\p{M}\\p{N}_])");
+    }
+
+    std::unordered_map<icu::UnicodeString, icu::UnicodeString, Hash> spellings_;
+    std::unique_ptr<icu::RegexPattern> pattern_;
+};
+
+PersonalDictionary::EntryError::EntryError(Kind kind) : DescribedError(describe(kind)), kind_(kind) {}
+
+PersonalDictionary::PersonalDictionary(Defaults& defaults) : defaults_(&defaults) {
+    if (const std::optional<std::string> stored = defaults.data(defaultsKey)) {
+        try {
+            terms_ = decode(*stored);
+        } catch (const DecodingError&) {
+            terms_.clear();
+        }
+    }
+    replacer_ = std::make_shared<const Replacer>(terms_);
+}
+
+void PersonalDictionary::save(std::string_view spelling, std::string_view heardAs,
+                              const std::optional<DictionaryTerm>& replacing) {
+    DictionaryTerm entry{unicode::trimmed(spelling), unicode::trimmed(heardAs)};
+    if (entry.spelling.empty()) throw EntryError(EntryError::Kind::empty);
+
+    std::vector<DictionaryTerm> remaining;
+    std::copy_if(terms_.begin(), terms_.end(), std::back_inserter(remaining),
+                 [&](const DictionaryTerm& term) { return !replacing || term != *replacing; });
+
+    std::set<std::string> newKeys{unicode::lowercased(entry.spelling)};
+    if (!entry.heardAs.empty()) newKeys.insert(unicode::lowercased(entry.heardAs));
+    const bool taken = std::any_of(remaining.begin(), remaining.end(), [&](const DictionaryTerm& term) {
+        return newKeys.contains(unicode::lowercased(term.spelling)) || newKeys.contains(unicode::lowercased(term.heardAs));
+    });
+    if (taken) throw EntryError(EntryError::Kind::duplicate);
+
+    remaining.push_back(std::move(entry));
+    sortBySpelling(remaining);
+    store(std::move(remaining));
+}
+
+void PersonalDictionary::remove(const DictionaryTerm& term) {
+    std::vector<DictionaryTerm> remaining = terms_;
+    std::erase(remaining, term);
+    store(std::move(remaining));
+}
+
+std::string PersonalDictionary::applying(std::string_view text) const { return replacer_->apply(text); }
+
+void PersonalDictionary::store(std::vector<DictionaryTerm> terms) {
+    defaults_->setData(defaultsKey, encode(terms));
+    terms_ = std::move(terms);
+    replacer_ = std::make_shared<const Replacer>(terms_);
+}
+
+std::string PersonalDictionary::encode(const std::vector<DictionaryTerm>& terms) {
+    Json list = Json::array();
+    for (const DictionaryTerm& term : terms) list.push_back({{"spelling", term.spelling}, {"heardAs", term.heardAs}});
+    return json::write(list);
+}
+
+std::vector<DictionaryTerm> PersonalDictionary::decode(std::string_view text) {
+    const Json list = json::parse(text);
+    std::vector<DictionaryTerm> terms;
+    for (const Json& term : json::requireArray(list, "dictionary")) {
+        json::requireObject(term, "entry");
+        terms.push_back({json::string(json::member(term, "spelling"), "spelling"),
+                         json::string(json::member(term, "heardAs"), "heardAs")});
+    }
+    return terms;
+}
+
+} // namespace talkwren

@@ -1,0 +1,95 @@
+#include "core/ProviderErrors.h"
+
+#include <cassert>
+#include <utility>
+
+namespace talkwren {
+
+namespace {
+
+std::string describe(OpenAIError::Kind kind, std::optional<int> statusCode) {
+    using Kind = OpenAIError::Kind;
+    switch (kind) {
+    case Kind::http:
+        switch (*statusCode) {
+        case 401: return "OpenAI rejected the key. Replace it in API Settings.";
+        case 403: return "The project lacks access. Check key permissions, organization, and selected models.";
+        case 404: return "The selected model is unavailable. Check model names and project access.";
+        case 429:
+            return "OpenAI rate or quota limit reached. Check the intended organization\u2019s credits and usage, then retry.";
+        default:
+            return "OpenAI request failed (HTTP " + std::to_string(*statusCode) + "). Retry when service is available.";
+        }
+    case Kind::configuration: return "Check model names and organization/project IDs in API Settings.";
+    case Kind::missingKey: return "Save your project API key in API Settings first.";
+    case Kind::audioSize: return "Recording is empty or exceeds the 24 MB upload limit. Record a shorter request.";
+    case Kind::noSpeech: return "No speech was transcribed. Try recording again.";
+    case Kind::invalidResponse: return "OpenAI returned an unexpected response. Your available transcript is retained.";
+    case Kind::incomplete:
+        return "Prompt generation did not finish. No partial prompt was inserted. Retry from the saved transcript.";
+    case Kind::refusal: return "The model declined to generate this prompt. Your transcript is retained.";
+    case Kind::network: return "Network request failed or timed out. Check your connection and retry.";
+    }
+    return {};
+}
+
+std::string named(APIProvider provider, std::string_view rest) {
+    return std::string(provider.displayName()) + std::string(rest);
+}
+
+} // namespace
+
+OpenAIError::OpenAIError(Kind kind, std::optional<int> statusCode)
+    : DescribedError(describe(kind, statusCode)), kind_(kind), statusCode_(statusCode) {}
+
+OpenAIError::OpenAIError(Kind kind) : OpenAIError(kind, std::nullopt) {
+    assert(kind != Kind::http && "an HTTP failure needs its status: use OpenAIError::http");
+}
+
+OpenAIError OpenAIError::http(int statusCode) { return OpenAIError(Kind::http, statusCode); }
+
+DraftingFailure::DraftingFailure(std::string message) : DescribedError(std::move(message)) {}
+
+DraftingFailure DraftingFailure::requestFailed(APIProvider provider, int statusCode) {
+    return DraftingFailure(named(provider, " request failed (HTTP " + std::to_string(statusCode) +
+                                               "). Check your API key, model access, and quota."));
+}
+
+DraftingFailure DraftingFailure::unreadableTranscript(APIProvider provider) {
+    return DraftingFailure(named(provider, " returned an unreadable transcript."));
+}
+
+DraftingFailure DraftingFailure::transcribedOnDevice() {
+    return DraftingFailure("Anthropic uses Apple on-device transcription.");
+}
+
+DraftingFailure DraftingFailure::wavConversionFailed() {
+    return DraftingFailure("The recording could not be converted to WAV for Meta Muse.");
+}
+
+DraftingFailure DraftingFailure::unreadableDraft(APIProvider provider) {
+    return DraftingFailure(named(provider, " returned an unreadable draft."));
+}
+
+DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) {
+    return DraftingFailure(named(provider, " returned an empty draft."));
+}
+
+DraftingFailure DraftingFailure::geminiModelInvalid() {
+    return DraftingFailure("Enter a Gemini model ID in API Settings.");
+}
+
+DraftingFailure DraftingFailure::geminiRequestFailed(int statusCode) {
+    return DraftingFailure("Gemini request failed (HTTP " + std::to_string(statusCode) +
+                           "). Check the provider key, model, and quota in API Settings.");
+}
+
+DraftingFailure DraftingFailure::geminiUnreadable() {
+    return DraftingFailure("Gemini returned an unreadable response. Retry in Talkwren.");
+}
+
+DraftingFailure DraftingFailure::geminiUnfinished() {
+    return DraftingFailure("Gemini did not finish the request. Retry in Talkwren.");
+}
+
+} // namespace talkwren
