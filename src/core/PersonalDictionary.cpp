@@ -10,6 +10,7 @@
 #include <unicode/unistr.h>
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <unordered_map>
 
@@ -116,11 +117,19 @@ private:
 
 } // namespace
 
-// The replacement map and the one expression that finds every key, built once per list.
+// The replacement map and the one expression that finds every key, built once per list on first use.
 class PersonalDictionary::Replacer {
 public:
-    explicit Replacer(const std::vector<DictionaryTerm>& terms) {
-        for (const DictionaryTerm& term : terms) {
+    explicit Replacer(std::vector<DictionaryTerm> terms) : terms_(std::move(terms)) {}
+
+    std::string apply(std::string_view text) {
+        std::call_once(built_, [this] { build(); });
+        return replace(text);
+    }
+
+private:
+    void build() {
+        for (const DictionaryTerm& term : terms_) {
             addKey(term.spelling, term.spelling);
             if (!term.heardAs.empty()) addKey(term.heardAs, term.spelling);
         }
@@ -130,7 +139,7 @@ public:
         if (U_FAILURE(status)) pattern_.reset();
     }
 
-    std::string apply(std::string_view text) const {
+    std::string replace(std::string_view text) const {
         if (!pattern_) return std::string(text);
         const icu::UnicodeString input = icuString(text);
         UErrorCode status = U_ZERO_ERROR;
@@ -144,9 +153,8 @@ public:
         while (matcher->find(status) && U_SUCCESS(status)) {
             const int32_t start = matcher->start(status);
             const int32_t end = matcher->end(status);
-            const icu::UnicodeString matched = input.tempSubStringBetween(start, end);
-            icu::UnicodeString key(matched);
-            const auto spelling = spellings_.find(key.toLower(icu::Locale::getRoot()));
+            icu::UnicodeString matched(input, start, end - start);
+            const auto spelling = spellings_.find(matched.toLower(icu::Locale::getRoot()));
             if (spelling == spellings_.end()) continue;
             output.append(input, copiedUpTo, start - copiedUpTo).append(spelling->second);
             copiedUpTo = end;
@@ -157,7 +165,6 @@ public:
         return output.toUTF8String(result);
     }
 
-private:
     struct Hash {
         std::size_t operator()(const icu::UnicodeString& text) const { return static_cast<std::size_t>(text.hashCode()); }
     };
@@ -170,8 +177,8 @@ private:
 
     // One alternation of every key, written as a prefix tree: "new york city", "new york" and "nest"
     // become "ne(?:w york(?: city)?|st)". The expression matches what the flat alternation of the keys,
-    // longest first, would match (a longer key is tried before its own prefix, and keys that differ
-    // cannot both match in one place), but the engine no longer tries every key at every position.
+    // longest first, would match (a longer key is tried before its own prefix; keys that are not each
+    // other's prefixes could only both match in one place through case folding), but the engine no longer tries every key at every position.
     icu::UnicodeString patternText() const {
         KeyTree tree;
         for (const auto& entry : spellings_) tree.add(entry.first);
@@ -180,6 +187,8 @@ private:
         return pattern.append(u")(?![\\p{L}\\p{M}\\p{N}_])");
     }
 
+    std::vector<DictionaryTerm> terms_;
+    std::once_flag built_;
     std::unordered_map<icu::UnicodeString, icu::UnicodeString, Hash> spellings_;
     std::unique_ptr<icu::RegexPattern> pattern_;
 };
@@ -194,7 +203,7 @@ PersonalDictionary::PersonalDictionary(Defaults& defaults) : defaults_(&defaults
             terms_.clear();
         }
     }
-    replacer_ = std::make_shared<const Replacer>(terms_);
+    replacer_ = std::make_shared<Replacer>(terms_);
 }
 
 void PersonalDictionary::save(std::string_view spelling, std::string_view heardAs,
@@ -229,7 +238,7 @@ std::string PersonalDictionary::applying(std::string_view text) const { return r
 void PersonalDictionary::store(std::vector<DictionaryTerm> terms) {
     defaults_->setData(defaultsKey, encode(terms));
     terms_ = std::move(terms);
-    replacer_ = std::make_shared<const Replacer>(terms_);
+    replacer_ = std::make_shared<Replacer>(terms_);
 }
 
 std::string PersonalDictionary::encode(const std::vector<DictionaryTerm>& terms) {

@@ -63,8 +63,9 @@ private:
 
     Defaults* defaults_;
     std::vector<DictionaryTerm> terms_;
-    // Built once per list and shared by copies, so replacing does not recompile the expression per call.
-    std::shared_ptr<const Replacer> replacer_;
+    // Built on first use after each change and shared by copies, so the expression is compiled once per
+    // list rather than once per call or per edit. Safe to use from several threads.
+    std::shared_ptr<Replacer> replacer_;
 };
 
 } // namespace talkwren

@@ -59,6 +59,7 @@ TEST_F(PersonalDictionaryTest, ReplacesWholeWordsInAnyCase) {
         {"openai's", "OpenAI's"},
         {"new york city", "New York City"},
         {"new york, city", "New York, city"},
+        {"new york cityscape", "New York cityscape"},
         {"new yorker", "new yorker"},
         {"node.js and Nodexjs", "Node.js and Nodexjs"},
         {"a+b but not aab", "a+b but not aab"},
