@@ -2,9 +2,9 @@
 
 #include "core/Defaults.h"
 #include "core/JsonReading.h"
+#include "core/LocalizedStandardOrder.h"
 #include "core/Unicode.h"
 
-#include <unicode/coll.h>
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/unistr.h>
@@ -33,25 +33,10 @@ icu::UnicodeString icuString(std::string_view utf8) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
 
-// The Finder-like order: the user's locale, case-insensitive, digits compared by numeric value.
 void sortBySpelling(std::vector<DictionaryTerm>& terms) {
-    UErrorCode status = U_ZERO_ERROR;
-    // The C/POSIX locale tailors ASCII into code point order (all capitals first); sort as the
-    // root locale does there so the order stays case-insensitive.
-    const icu::Locale& userLocale = icu::Locale::getDefault();
-    const bool posix = std::string_view(userLocale.getVariant()) == "POSIX";
-    std::unique_ptr<icu::Collator> collator(
-        icu::Collator::createInstance(posix ? icu::Locale::getRoot() : userLocale, status));
-    if (U_FAILURE(status)) {
-        std::stable_sort(terms.begin(), terms.end(), [](const auto& a, const auto& b) { return a.spelling < b.spelling; });
-        return;
-    }
-    collator->setStrength(icu::Collator::SECONDARY);
-    collator->setAttribute(UCOL_NUMERIC_COLLATION, UCOL_ON, status);
-    std::stable_sort(terms.begin(), terms.end(), [&](const DictionaryTerm& a, const DictionaryTerm& b) {
-        UErrorCode compareStatus = U_ZERO_ERROR;
-        return collator->compare(icuString(a.spelling), icuString(b.spelling), compareStatus) == UCOL_LESS;
-    });
+    const LocalizedStandardOrder order;
+    std::stable_sort(terms.begin(), terms.end(),
+                     [&](const DictionaryTerm& a, const DictionaryTerm& b) { return order(a.spelling, b.spelling); });
 }
 
 void appendEscaped(icu::UnicodeString& pattern, UChar32 c) {

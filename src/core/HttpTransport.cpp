@@ -1,0 +1,121 @@
+#include "core/HttpTransport.h"
+
+#include "core/Cancellation.h"
+#include "core/ProviderErrors.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <memory>
+
+namespace talkwren {
+
+namespace {
+
+struct EasyHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+struct HeaderListDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+using EasyHandle = std::unique_ptr<CURL, EasyHandleDeleter>;
+using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
+
+struct Transfer {
+    CURL* handle;
+    const std::stop_token* stop;
+    std::chrono::milliseconds idleLimit;
+    std::string body;
+    curl_off_t bytesMoved = 0;
+    std::chrono::steady_clock::time_point lastMoved = std::chrono::steady_clock::now();
+};
+
+bool isSuccess(long status) { return status >= 200 && status <= 299; }
+
+size_t receiveBody(char* data, size_t size, size_t count, void* context) {
+    auto* transfer = static_cast<Transfer*>(context);
+    long status = 0;
+    curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
+    // The body of a failure reply is never read, so it is not kept either.
+    if (isSuccess(status)) transfer->body.append(data, size * count);
+    return size * count;
+}
+
+// Called by libcurl while the transfer runs, at least about once a second; a non-zero answer ends it.
+int watchTransfer(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
+    auto* transfer = static_cast<Transfer*>(context);
+    if (transfer->stop->stop_requested()) return 1;
+    const auto now = std::chrono::steady_clock::now();
+    if (received + sent != transfer->bytesMoved) {
+        transfer->bytesMoved = received + sent;
+        transfer->lastMoved = now;
+        return 0;
+    }
+    return now - transfer->lastMoved > transfer->idleLimit ? 1 : 0;
+}
+
+void initializeCurlOnce() {
+    [[maybe_unused]] static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
+}
+
+HeaderList headerList(const HttpRequest& request) {
+    curl_slist* list = nullptr;
+    auto append = [&list](const std::string& line) {
+        if (curl_slist* extended = curl_slist_append(list, line.c_str())) list = extended;
+        else throw OpenAIError(OpenAIError::Kind::network);
+    };
+    // An empty value removes a header libcurl would otherwise add on its own.
+    append("Accept:");
+    append("Expect:");
+    for (const auto& [name, value] : request.headers) append(name + ": " + value);
+    return HeaderList(list);
+}
+
+void configure(CURL* handle, const HttpRequest& request, curl_slist* headers, Transfer& transfer,
+               const TransferLimits& limits) {
+    curl_easy_setopt(handle, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(handle, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(handle, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(handle, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
+    curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    if (request.method == HttpMethod::post) {
+        curl_easy_setopt(handle, CURLOPT_POST, 1L);
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else {
+        curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
+    }
+    curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(limits.idle.count()));
+    curl_easy_setopt(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(limits.total.count()));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, receiveBody);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, watchTransfer);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
+}
+
+} // namespace
+
+HttpResponse HttpTransport::perform(const HttpRequest& request, const std::stop_token& stop) const {
+    throwIfCancelled(stop);
+    initializeCurlOnce();
+    const EasyHandle handle(curl_easy_init());
+    if (!handle) throw OpenAIError(OpenAIError::Kind::network);
+    const HeaderList headers = headerList(request);
+    Transfer transfer{handle.get(), &stop, limits_.idle, {}};
+    configure(handle.get(), request, headers.get(), transfer, limits_);
+
+    if (curl_easy_perform(handle.get()) != CURLE_OK) {
+        throwIfCancelled(stop);
+        throw OpenAIError(OpenAIError::Kind::network);
+    }
+    throwIfCancelled(stop);
+    long status = 0;
+    curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    return {static_cast<int>(status), std::move(transfer.body)};
+}
+
+} // namespace talkwren

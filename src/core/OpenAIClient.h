@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/APIProvider.h"
+#include "core/DraftingStyle.h"
+#include "core/HttpTransport.h"
+#include "core/OpenAIConfiguration.h"
+#include "core/ProviderSession.h"
+
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talkwren {
+
+struct DraftingConversation;
+
+// The one client through which the program talks to every provider. Each call is synchronous and
+// meant for a worker thread: it makes one round trip, and ends with OperationCancelled as soon as
+// `stop` is requested (before sending, during the transfer or once the reply is in). Other
+// failures are OpenAIError or DraftingFailure, whose descriptions are shown as they stand. The key
+// is never logged, put into an error text or into a URL.
+class OpenAIClient {
+public:
+    // The largest recording a provider accepts: 24 MiB.
+    static constexpr std::size_t uploadLimit = 24 * 1024 * 1024;
+
+    explicit OpenAIClient(ProviderSession session = {}) : session_(std::move(session)) {}
+
+    const ProviderSession& session() const { return session_; }
+
+    // The transcript of one recording, trimmed and never empty. `audio` is the m4a file as
+    // recorded, or for Meta Muse the WAV file MuseAudio makes of it. Anthropic transcribes on the
+    // device and is refused here.
+    std::string transcribe(std::string_view audio, APIProvider provider, std::string_view key,
+                           const OpenAIConfiguration& config, const std::stop_token& stop) const;
+
+    // The draft of a transcript in `style`, with the highlighted text as reference material when
+    // there is some. The verbatim style returns the transcript untouched without any request.
+    std::string generate(std::string_view transcript, std::optional<std::string_view> highlightedText,
+                         DraftingStyle style, std::string_view customInstructions, APIProvider provider,
+                         std::string_view key, const OpenAIConfiguration& config, const std::stop_token& stop) const;
+
+    // The OpenAI models this key can draft with, as PromptModelCompatibility::promptModels orders
+    // them. Only the organization and project of `config` are used.
+    std::vector<std::string> promptModels(std::string_view key, const OpenAIConfiguration& config,
+                                          const std::stop_token& stop) const;
+
+    // Reads an OpenAI Responses reply: the draft, or OpenAIError (incomplete, refusal, invalidResponse).
+    static std::string parseResponse(std::string_view body);
+
+private:
+    // An unsent request for `path` (relative to the provider's base, without a leading slash) of
+    // OpenAI, Groq or Meta Muse, after validating `config` and checking the key.
+    HttpRequest request(std::string_view path, APIProvider provider, std::string_view key,
+                        const OpenAIConfiguration& config) const;
+    // The body of a 2xx reply; any other status is the provider's HTTP failure.
+    std::string send(const HttpRequest& request, APIProvider provider, const std::stop_token& stop) const;
+
+    std::string transcribeWithGemini(std::string_view audio, std::string_view key, const OpenAIConfiguration& config,
+                                     const std::stop_token& stop) const;
+
+    std::string draftWithResponses(const DraftingConversation& conversation, std::string_view key,
+                                   const OpenAIConfiguration& config, const std::stop_token& stop) const;
+    std::string draftWithChatCompletions(const DraftingConversation& conversation, APIProvider provider,
+                                         std::string_view key, const OpenAIConfiguration& config,
+                                         const std::stop_token& stop) const;
+    std::string draftWithMessages(const DraftingConversation& conversation, std::string_view key,
+                                  const OpenAIConfiguration& config, const std::stop_token& stop) const;
+    std::string draftWithGemini(const DraftingConversation& conversation, std::string_view key,
+                                const OpenAIConfiguration& config, const std::stop_token& stop) const;
+
+    ProviderSession session_;
+};
+
+} // namespace talkwren

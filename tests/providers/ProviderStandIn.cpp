@@ -1,0 +1,136 @@
+#include "ProviderStandIn.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include <algorithm>
+#include <cctype>
+#include <strings.h>
+
+namespace talkwren::testing {
+
+namespace {
+
+bool isTransferHeader(const std::string& name) {
+    // httplib adds the peer addresses as headers of its own.
+    static const char* const names[] = {"Host", "Content-Length", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
+    return std::any_of(std::begin(names), std::end(names),
+                       [&](const char* transfer) { return strcasecmp(name.c_str(), transfer) == 0; });
+}
+
+// httplib parses every multipart body itself and offers no way to read one raw; the stand-in
+// hides the type under this name until the body is read and recorded.
+constexpr const char* hiddenContentType = "X-Stand-In-Content-Type";
+
+RecordedRequest recorded(const httplib::Request& request, std::string body) {
+    RecordedRequest result{request.method, request.target, {}, std::move(body)};
+    for (const auto& [name, value] : request.headers) {
+        if (strcasecmp(name.c_str(), hiddenContentType) == 0) result.headers.emplace("Content-Type", value);
+        else if (!isTransferHeader(name)) result.headers.emplace(name, value);
+    }
+    return result;
+}
+
+httplib::Server::HandlerResponse hideContentType(const httplib::Request& constRequest) {
+    // The server owns the request and hands it over as const only by signature.
+    auto& request = const_cast<httplib::Request&>(constRequest);
+    const auto type = request.headers.find("Content-Type");
+    if (type != request.headers.end()) {
+        request.headers.emplace(hiddenContentType, type->second);
+        request.headers.erase(type);
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+}
+
+} // namespace
+
+bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b) const {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](unsigned char x, unsigned char y) {
+        return std::tolower(x) < std::tolower(y);
+    });
+}
+
+ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()) {
+    auto answer = [this](httplib::Response& response) {
+        const CannedReply reply = cannedReply();
+        if (reply.stall) holdBack();
+        response.status = reply.status;
+        for (const auto& [name, value] : reply.headers) response.set_header(name, value);
+        response.set_content(reply.body, "application/json");
+    };
+    server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
+        return hideContentType(request);
+    });
+    server_->Get(".*", [this, answer](const httplib::Request& request, httplib::Response& response) {
+        record(recorded(request, request.body));
+        answer(response);
+    });
+    // The raw body, multipart forms included, exactly as it arrived.
+    server_->Post(".*", [this, answer](const httplib::Request& request, httplib::Response& response,
+                                       const httplib::ContentReader& reader) {
+        std::string body;
+        reader([&body](const char* data, std::size_t length) {
+            body.append(data, length);
+            return true;
+        });
+        record(recorded(request, std::move(body)));
+        answer(response);
+    });
+    port_ = server_->bind_to_any_port("127.0.0.1");
+    thread_ = std::thread([this] { server_->listen_after_bind(); });
+    // stop() only ends a server already listening.
+    while (!server_->is_running()) std::this_thread::yield();
+}
+
+ProviderStandIn::~ProviderStandIn() {
+    {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+    }
+    changed_.notify_all();
+    server_->stop();
+    thread_.join();
+}
+
+std::string ProviderStandIn::origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+void ProviderStandIn::reply(CannedReply reply) {
+    const std::lock_guard lock(mutex_);
+    reply_ = std::move(reply);
+}
+
+std::vector<RecordedRequest> ProviderStandIn::requests() const {
+    const std::lock_guard lock(mutex_);
+    return requests_;
+}
+
+RecordedRequest ProviderStandIn::onlyRequest() const {
+    const std::vector<RecordedRequest> all = requests();
+    EXPECT_EQ(all.size(), 1u) << "requests made";
+    return all.empty() ? RecordedRequest{} : all.front();
+}
+
+bool ProviderStandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+}
+
+void ProviderStandIn::record(RecordedRequest request) {
+    {
+        const std::lock_guard lock(mutex_);
+        requests_.push_back(std::move(request));
+    }
+    changed_.notify_all();
+}
+
+CannedReply ProviderStandIn::cannedReply() const {
+    const std::lock_guard lock(mutex_);
+    return reply_;
+}
+
+void ProviderStandIn::holdBack() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return released_; });
+}
+
+} // namespace talkwren::testing

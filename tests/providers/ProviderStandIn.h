@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/ProviderEndpoints.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace httplib {
+class Server;
+}
+
+namespace talkwren::testing {
+
+// Header names compare without regard to case, as HTTP has it.
+struct CaseInsensitiveLess {
+    bool operator()(const std::string& a, const std::string& b) const;
+};
+using HeaderMap = std::map<std::string, std::string, CaseInsensitiveLess>;
+
+struct RecordedRequest {
+    std::string method;
+    // The path with its query, as sent.
+    std::string target;
+    // The request's own headers: those of the transfer (Host, Content-Length) are left out.
+    HeaderMap headers;
+    std::string body;
+};
+
+struct CannedReply {
+    int status = 200;
+    std::string body;
+    HeaderMap headers;
+    // Holds the reply back until the stand-in is destroyed, as a stalled server would.
+    bool stall = false;
+};
+
+// Every provider at once, on the loopback interface: records each request and answers with the
+// canned reply.
+class ProviderStandIn {
+public:
+    ProviderStandIn();
+    ~ProviderStandIn();
+
+    std::string origin() const;
+    ProviderEndpoints endpoints() const { return ProviderEndpoints::allAt(origin()); }
+
+    void reply(CannedReply reply);
+    void reply(int status, std::string body) { reply(CannedReply{status, std::move(body), {}, false}); }
+
+    std::vector<RecordedRequest> requests() const;
+    // The one request made so far; fails the test when there were none or several.
+    RecordedRequest onlyRequest() const;
+    // Waits until `count` requests have arrived; false when they have not within `limit`.
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
+
+private:
+    void record(RecordedRequest request);
+    CannedReply cannedReply() const;
+    void holdBack();
+
+    std::unique_ptr<httplib::Server> server_;
+    std::thread thread_;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    mutable std::condition_variable changed_;
+    std::vector<RecordedRequest> requests_;
+    CannedReply reply_;
+    bool released_ = false;
+};
+
+} // namespace talkwren::testing

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Outcome.h"
+#include "ProviderStandIn.h"
+
+#include "core/OpenAIClient.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace talkwren::testing {
+
+// A client whose every provider is the loopback stand-in.
+class ProviderTest : public ::testing::Test {
+protected:
+    static OpenAIConfiguration configuration() {
+        return {"gpt-transcribe", "gpt-5.4-mini", "org-Talkwren_1", "proj_abc-2"};
+    }
+
+    OpenAIClient client(TransferLimits limits = {}) const {
+        return OpenAIClient(ProviderSession{standIn.endpoints(), HttpTransport(limits)});
+    }
+
+    Outcome transcription(std::string_view audio, APIProvider provider, std::string_view key = "sk-test") const {
+        return outcomeOf([&] { return client().transcribe(audio, provider, key, configuration(), {}); });
+    }
+
+    Outcome draft(APIProvider provider, std::string_view transcript = "Write the summary",
+                  std::optional<std::string_view> highlighted = std::nullopt,
+                  DraftingStyle style = DraftingStyle::formal) const {
+        return outcomeOf([&] {
+            return client().generate(transcript, highlighted, style, "", provider, "sk-test", configuration(), {});
+        });
+    }
+
+    // The boundary named by a multipart Content-Type header.
+    static std::string boundaryOf(const std::string& contentType) {
+        const std::string prefix = "multipart/form-data; boundary=";
+        return contentType.starts_with(prefix) ? contentType.substr(prefix.size()) : std::string();
+    }
+
+    // The JSON a request body holds; also checks that it was written compactly.
+    static nlohmann::json compactJson(const std::string& body) {
+        const nlohmann::json value = nlohmann::json::parse(body, nullptr, false);
+        EXPECT_FALSE(value.is_discarded()) << body;
+        EXPECT_EQ(value.dump(), body) << "not compact";
+        return value;
+    }
+
+    ProviderStandIn standIn;
+};
+
+} // namespace talkwren::testing
