@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/Shortcut.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace talkwren {
+
+enum class InputEventType {
+    keyDown,
+    keyUp,
+    // A modifier key went down or up; the event's flags hold the modifiers now held.
+    flagsChanged,
+    leftMouseDown,
+    rightMouseDown,
+    otherMouseDown,
+    scrollWheel,
+    // The system switched the tap off: it stays installed but receives nothing more until it is
+    // started again.
+    tapDisabledByTimeout,
+    tapDisabledByUserInput,
+};
+
+// One keyboard or mouse event of the user's session, in the codes shortcuts are stored with.
+struct InputEvent {
+    InputEventType type = InputEventType::keyDown;
+    // The macOS virtual key code (KeyCode in core/Shortcut.h) of key and flags-changed events;
+    // 0 for the others.
+    std::int64_t keyCode = 0;
+    // The modifiers held, as ModifierFlag bits (core/Shortcut.h). Other bits may be set; readers
+    // mask what they need.
+    std::uint64_t flags = 0;
+    // A key-down the keyboard repeats while the key stays held.
+    bool isAutorepeat = false;
+
+    bool operator==(const InputEvent&) const = default;
+};
+
+// The session-wide keyboard and mouse event tap behind the recording shortcut: every key down and
+// up, modifier change, mouse-button press and wheel scroll of the session, delivered on the main
+// thread, optionally consuming the shortcut key so that it does not type into other applications.
+//
+// The modifier-only shortcut (Fn / Globe, KeyCode::function) arrives as flags-changed events with
+// key code 63 and ModifierFlag::secondaryFn set while the key is held and clear once released.
+// Linux: that key is Right Control; it sets secondaryFn only, never ModifierFlag::control.
+class EventTap {
+public:
+    // Called on the main thread for every event; answers true to consume it.
+    using Handler = std::function<bool(const InputEvent& event)>;
+
+    virtual ~EventTap() = default;
+
+    // Whether this program may listen to the session's events (macOS: Input Monitoring is
+    // granted). Never asks the user. Linux: the X server offers XInput2.
+    virtual bool preflightListenAccess() const = 0;
+
+    // Installs the tap, replacing a running one; answers whether it is installed and enabled.
+    // Without `consumed` the tap is listen-only and every answer of the handler is ignored. With
+    // it, the handler may consume the key-downs, repeats and key-up of that shortcut's key; what
+    // the handler does not consume reaches the other applications unchanged.
+    //
+    // Linux: listening reads XInput2 raw events, which other applications receive as well.
+    // Consuming grabs exactly the shortcut's key with exactly its modifiers (Caps Lock and Num Lock
+    // ignored). Every such press is withheld from the other applications for its whole length,
+    // whatever the handler answers; all other events always reach them. A grab held by another
+    // client makes start answer false. The tap-disabled reports come when the X connection or the
+    // XInput2 selection is lost.
+    virtual bool start(std::optional<Shortcut> consumed, Handler handler) = 0;
+
+    // Removes the tap; safe to call when stopped. No event is delivered after it returns.
+    virtual void stop() = 0;
+};
+
+} // namespace talkwren

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace talkwren {
+
+// One item on the pasteboard: the same content in each type it is offered as.
+struct PasteboardItem {
+    struct Representation {
+        // The platform's name of the type (a uniform type identifier on macOS, a MIME type on Linux).
+        std::string type;
+        // The content's bytes in that type.
+        std::string data;
+
+        bool operator==(const Representation&) const = default;
+    };
+
+    // In the order the item lists its types.
+    std::vector<Representation> representations;
+
+    bool operator==(const PasteboardItem&) const = default;
+};
+
+// The general pasteboard (the clipboard). Main thread only.
+//
+// Linux: the CLIPBOARD selection, which holds one item; snapshot() answers at most one and
+// writeItems() offers the first item's representations. The X selection bookkeeping targets
+// (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS) are not types of an item.
+class Pasteboard {
+public:
+    virtual ~Pasteboard() = default;
+
+    // Changes whenever the contents change, by this program or another; only compare it for
+    // equality with an earlier reading.
+    virtual std::int64_t changeCount() const = 0;
+
+    // Every item with the data of every type it lists; absent when any type's data cannot be read.
+    // An empty pasteboard gives no items.
+    virtual std::optional<std::vector<PasteboardItem>> snapshot() const = 0;
+
+    // Empties the pasteboard.
+    virtual void clear() = 0;
+    // Replaces the contents with one item of plain text (UTF-8); answers whether it was written.
+    virtual bool setString(std::string_view text) = 0;
+    // Replaces the contents with these items, as snapshot() gave them; answers whether they were
+    // written.
+    virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
+};
+
+} // namespace talkwren

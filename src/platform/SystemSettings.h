@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace talkwren {
+
+// The privacy lists in which the user allows this program what it needs.
+enum class PrivacyPane { microphone, accessibility, inputMonitoring };
+
+// The system's settings as this program points the user to them. Main thread only.
+//
+// Linux: the desktop's settings application, opened at the matching panel where it has one (sound
+// input for the microphone, the keyboard); where it has none, nothing opens and the call answers
+// false.
+class SystemSettings {
+public:
+    virtual ~SystemSettings() = default;
+
+    // Opens the privacy list in the system's settings; answers whether it was opened.
+    virtual bool openPrivacyPane(PrivacyPane pane) = 0;
+    // Opens the keyboard settings; answers whether they were opened.
+    virtual bool openKeyboardSettings() = 0;
+    // Shows a modal alert with a message and an explanation, for when the settings did not open.
+    // Returns once the user has closed it.
+    virtual void showAlert(std::string_view message, std::string_view informativeText) = 0;
+
+    // The name the system's settings give the list of programs allowed to use accessibility:
+    // "Accessibility" ("Device Control and Data Access" on macOS 27.0 to 27.2).
+    virtual std::string accessibilityPaneName() const = 0;
+    // Whether the user asked the system for reduced motion in animations.
+    virtual bool isReduceMotionEnabled() const = 0;
+};
+
+} // namespace talkwren
