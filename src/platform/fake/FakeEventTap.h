@@ -1,0 +1,52 @@
+#pragma once
+
+#include "platform/EventTap.h"
+
+#include <optional>
+#include <vector>
+
+namespace talkwren {
+
+// An event source the test drives with key, modifier, mouse and scroll events and tap-disabled
+// reports. Each event goes synchronously to the running tap's handler, as the system's tap
+// callback would; the fake records which events the handler consumed.
+class FakeEventTap final : public EventTap {
+public:
+    // Whether listening is permitted (Input Monitoring).
+    bool listenAccessGranted = true;
+    // Whether start() fails, as when no tap can be installed.
+    bool refusesToStart = false;
+
+    bool preflightListenAccess() const override { return listenAccessGranted; }
+    bool start(std::optional<Shortcut> consumed, Handler handler) override;
+    void stop() override;
+
+    // Each answers whether the event was consumed: never while no tap receives events, and never
+    // by a listen-only tap.
+    bool keyDown(std::int64_t keyCode, std::uint64_t flags = 0, bool isAutorepeat = false);
+    bool keyUp(std::int64_t keyCode, std::uint64_t flags = 0);
+    bool flagsChanged(std::int64_t keyCode, std::uint64_t flags);
+    bool mouseDown(InputEventType button = InputEventType::leftMouseDown);
+    bool scroll();
+    bool send(const InputEvent& event);
+    // The system switches the tap off: the handler hears of it, then the tap receives nothing more
+    // until it is started again.
+    void disable(InputEventType reason = InputEventType::tapDisabledByTimeout);
+
+    // A tap is installed (also while it is disabled).
+    bool isInstalled() const { return static_cast<bool>(handler_); }
+    bool isReceiving() const { return isInstalled() && !disabled_; }
+    // The shortcut the running tap may consume; absent for a listen-only tap.
+    const std::optional<Shortcut>& consumedShortcut() const { return consumed_; }
+    int startCount() const { return startCount_; }
+    const std::vector<InputEvent>& consumedEvents() const { return consumedEvents_; }
+
+private:
+    Handler handler_;
+    std::optional<Shortcut> consumed_;
+    bool disabled_ = false;
+    int startCount_ = 0;
+    std::vector<InputEvent> consumedEvents_;
+};
+
+} // namespace talkwren

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/KeyPoster.h"
+#include "platform/fake/FakePasteboard.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace talkwren {
+
+// A key poster that records every paste it posts, with the pasteboard's plain text at that moment.
+class FakeKeyPoster final : public KeyPoster {
+public:
+    struct Paste {
+        ProcessID pid = 0;
+        std::optional<std::string> pasteboardText;
+    };
+
+    explicit FakeKeyPoster(std::shared_ptr<const FakePasteboard> pasteboard);
+
+    // Whether posting is permitted.
+    bool allowed = true;
+    // Whether postPaste() fails although posting is permitted.
+    bool failsToPost = false;
+    // What the receiving application does with a posted paste, for example insert the pasteboard's
+    // text into its focused field. It runs inside postPaste(); post it on the main thread to make
+    // it later, as a real application is.
+    std::function<void(ProcessID pid)> onPaste;
+
+    const std::vector<Paste>& pastes() const { return pastes_; }
+
+    bool mayPost() const override { return allowed; }
+    bool postPaste(ProcessID pid) override;
+
+private:
+    std::shared_ptr<const FakePasteboard> pasteboard_;
+    std::vector<Paste> pastes_;
+};
+
+} // namespace talkwren
