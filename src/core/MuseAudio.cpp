@@ -119,21 +119,26 @@ private:
         }
     }
 
-    // Set from the first decoded frame, whose layout may be more exact than the stream's.
+    // Set from the first decoded frame, whose layout may be more exact than the stream's. Later
+    // frames must keep to it.
     void startResampler(const AVFrame& frame) {
         inputFormat_ = frame.format;
         inputRate_ = frame.sample_rate;
+        require(av_channel_layout_copy(&inputLayout_, &frame.ch_layout) >= 0);
+        // A file that names no layout gets the usual one for its channel count.
+        AVChannelLayout mixed{};
         if (frame.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC) {
-            av_channel_layout_default(&inputLayout_, frame.ch_layout.nb_channels);
+            av_channel_layout_default(&mixed, frame.ch_layout.nb_channels);
         } else {
-            require(av_channel_layout_copy(&inputLayout_, &frame.ch_layout) >= 0);
+            require(av_channel_layout_copy(&mixed, &frame.ch_layout) >= 0);
         }
         AVChannelLayout mono = AV_CHANNEL_LAYOUT_MONO;
         SwrContext* context = nullptr;
-        require(swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16, sampleRate, &inputLayout_,
-                                    static_cast<AVSampleFormat>(inputFormat_), inputRate_, 0, nullptr) >= 0);
+        const int allocated = swr_alloc_set_opts2(&context, &mono, AV_SAMPLE_FMT_S16, sampleRate, &mixed,
+                                                  static_cast<AVSampleFormat>(inputFormat_), inputRate_, 0, nullptr);
+        av_channel_layout_uninit(&mixed);
         resampler_.reset(context);
-        require(swr_init(resampler_.get()) >= 0);
+        require(allocated >= 0 && swr_init(resampler_.get()) >= 0);
     }
 
     // The file size the stream's duration promises, so the samples are not moved as they grow.

@@ -14,8 +14,33 @@ namespace {
 using Json = nlohmann::json;
 using Kind = OpenAIError::Kind;
 
+// No reply nests this deep; a body that does is refused before the parser builds a value per
+// level, which for megabytes of brackets would take hundreds of megabytes.
+constexpr int maximumNesting = 512;
+
+bool nestsTooDeeply(std::string_view body) {
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (const char c : body) {
+        if (inString) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maximumNesting) return true;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
 // The body as a JSON object, or absent when it is not JSON or not an object.
 std::optional<Json> object(std::string_view body) {
+    if (nestsTooDeeply(body)) return std::nullopt;
     Json value = Json::parse(body.begin(), body.end(), nullptr, false);
     if (value.is_discarded() || !value.is_object()) return std::nullopt;
     return value;

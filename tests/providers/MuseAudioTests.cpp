@@ -1,0 +1,158 @@
+#include "Outcome.h"
+
+#include "core/MuseAudio.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <vector>
+
+extern char** environ;
+
+namespace talkwren::testing {
+namespace {
+
+namespace fs = std::filesystem;
+using Kind = OpenAIError::Kind;
+
+std::uint32_t littleEndian(const std::string& bytes, std::size_t offset, int size) {
+    std::uint32_t value = 0;
+    for (int i = size - 1; i >= 0; --i) value = value << 8 | std::uint8_t(bytes[offset + i]);
+    return value;
+}
+
+// Recordings made by the ffmpeg command, and files written by hand, in a directory of their own.
+class MuseAudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        std::string pattern = (fs::temp_directory_path() / "talkwren-muse-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory = pattern;
+    }
+    static void TearDownTestSuite() { fs::remove_all(directory); }
+
+    // A 440 Hz tone encoded to AAC in an .m4a file.
+    static fs::path tone(const std::string& name, int rate, int channels, double seconds) {
+        const fs::path file = directory / name;
+        const std::string source = "sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds);
+        run({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-ac",
+             std::to_string(channels), "-c:a", "aac", file.string()});
+        return file;
+    }
+
+    static fs::path written(const std::string& name, const std::string& bytes) {
+        const fs::path file = directory / name;
+        std::ofstream(file, std::ios::binary) << bytes;
+        return file;
+    }
+
+    // 8-bit mono PCM of silence, which FFmpeg decodes without any codec work.
+    static std::string silentWave(std::uint32_t rate, std::uint32_t samples) {
+        std::string file = "RIFF";
+        auto append = [&file](std::uint32_t value, int size) {
+            for (int i = 0; i < size; ++i) file += char(value >> (8 * i) & 0xff);
+        };
+        append(36 + samples, 4);
+        file += "WAVEfmt ";
+        append(16, 4), append(1, 2), append(1, 2), append(rate, 4), append(rate, 4), append(1, 2), append(8, 2);
+        file += "data";
+        append(samples, 4);
+        return file + std::string(samples, char(0x80));
+    }
+
+    static void run(const std::vector<std::string>& arguments) {
+        std::vector<char*> argv;
+        for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        ASSERT_EQ(posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ), 0) << "ffmpeg is missing";
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ffmpeg failed";
+    }
+
+    static Outcome converted(const fs::path& file, const std::stop_token& stop = {}) {
+        return outcomeOf([&] { return MuseAudio::wave(file, stop); });
+    }
+
+    static inline fs::path directory;
+};
+
+// Rising zero crossings in the first second of 16-bit samples: the tone's frequency.
+int risingZeroCrossingsInFirstSecond(const std::string& wave) {
+    int crossings = 0;
+    std::int16_t previous = 0;
+    for (std::size_t offset = 44; offset + 1 < wave.size() && offset < 44 + 48000; offset += 2) {
+        const auto sample = static_cast<std::int16_t>(littleEndian(wave, offset, 2));
+        if (previous < 0 && sample >= 0) ++crossings;
+        previous = sample;
+    }
+    return crossings;
+}
+
+TEST_F(MuseAudioTest, ConvertsMonoAndStereoRecordingsTo24kHzMono16BitWave) {
+    const std::pair<fs::path, int> recordings[] = {{tone("mono 44k.m4a", 44100, 1, 1.0), 44100},
+                                                   {tone("stereo:48k.m4a", 48000, 2, 1.0), 48000}};
+    for (const auto& [recording, rate] : recordings) {
+        SCOPED_TRACE(recording.filename().string());
+        std::string wave;
+        ASSERT_NO_THROW(wave = MuseAudio::wave(recording, {}));
+        ASSERT_GT(wave.size(), 44u);
+        EXPECT_EQ(wave.substr(0, 4), "RIFF");
+        EXPECT_EQ(littleEndian(wave, 4, 4), wave.size() - 8);
+        EXPECT_EQ(wave.substr(8, 8), "WAVEfmt ");
+        EXPECT_EQ(littleEndian(wave, 16, 4), 16u);
+        EXPECT_EQ(littleEndian(wave, 20, 2), 1u);
+        EXPECT_EQ(littleEndian(wave, 22, 2), 1u);
+        EXPECT_EQ(littleEndian(wave, 24, 4), 24000u);
+        EXPECT_EQ(littleEndian(wave, 28, 4), 48000u);
+        EXPECT_EQ(littleEndian(wave, 32, 2), 2u);
+        EXPECT_EQ(littleEndian(wave, 34, 2), 16u);
+        EXPECT_EQ(wave.substr(36, 4), "data");
+        EXPECT_EQ(littleEndian(wave, 40, 4), wave.size() - 44);
+        // One second of samples without the encoder's priming, but with its padding of the last
+        // 1024-sample frame, which the file does not mark; the resampler drained to the last sample.
+        const double paddedSeconds = std::ceil(rate / 1024.0) * 1024 / rate;
+        EXPECT_NEAR(double(wave.size() - 44) / 2, paddedSeconds * 24000, 1.0);
+        EXPECT_NEAR(risingZeroCrossingsInFirstSecond(wave), 440, 1);
+    }
+}
+
+TEST_F(MuseAudioTest, RefusesWhatIsNotAReadableRecording) {
+    const Outcome failure = failed(DraftingFailure::wavConversionFailed());
+    EXPECT_EQ(converted(directory / "missing.m4a"), failure);
+    EXPECT_EQ(converted(written("notes.m4a", "These are notes, not a recording.\n")), failure);
+    EXPECT_EQ(converted(written("empty.m4a", "")), failure);
+    EXPECT_EQ(converted(directory), failure);
+    EXPECT_EQ(converted(written("playlist.m3u8", "#EXTM3U\n#EXTINF:1,\nhttp://127.0.0.1:9/a.aac\n")), failure);
+    std::ifstream whole(tone("whole.m4a", 44100, 1, 1.0), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
+    EXPECT_EQ(converted(written("cut.m4a", bytes.substr(0, bytes.size() / 3))), failure);
+}
+
+TEST_F(MuseAudioTest, RefusesARecordingWithoutSamples) {
+    EXPECT_EQ(converted(written("silent.wav", silentWave(8000, 0))), failed(Kind::noSpeech));
+}
+
+TEST_F(MuseAudioTest, StopsAsSoonAsTheWaveWouldPassTheUploadLimit) {
+    // 24 MiB of 24 kHz 16-bit mono is about 524 seconds; 600 seconds are too many.
+    EXPECT_EQ(converted(written("ten minutes.wav", silentWave(8000, 600 * 8000))), failed(Kind::audioSize));
+    std::string justUnder;
+    ASSERT_NO_THROW(justUnder = MuseAudio::wave(written("eight minutes.wav", silentWave(8000, 480 * 8000)), {}));
+    EXPECT_EQ(justUnder.size(), 44u + 480 * 48000);
+}
+
+TEST_F(MuseAudioTest, EndsWithCancellationBetweenReads) {
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(converted(tone("cancelled.m4a", 44100, 1, 1.0), stop.get_token()), cancelled());
+}
+
+} // namespace
+} // namespace talkwren::testing
