@@ -21,7 +21,9 @@ protected:
     RecordedRequest drafted(APIProvider provider, std::string reply, std::optional<std::string_view> highlighted) {
         standIn.reply(200, std::move(reply));
         EXPECT_EQ(draft(provider, " Write the summary ", highlighted, DraftingStyle::codeAware), returned("Draft"));
-        return standIn.requests().back();
+        const RecordedRequest request = standIn.requests().back();
+        EXPECT_EQ(request.method, "POST");
+        return request;
     }
 };
 

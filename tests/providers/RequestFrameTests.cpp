@@ -12,6 +12,14 @@ using Kind = OpenAIError::Kind;
 
 class RequestFrame : public ProviderTest {};
 
+TEST(ProviderEndpoints, ShipsOnlyHTTPSOrigins) {
+    const ProviderEndpoints endpoints = ProviderEndpoints::standard();
+    for (const std::string* origin : {&endpoints.openAI, &endpoints.gemini, &endpoints.groq, &endpoints.meta, &endpoints.anthropic}) {
+        EXPECT_TRUE(origin->starts_with("https://")) << *origin;
+        EXPECT_EQ(origin->find('/', 8), std::string::npos) << *origin;
+    }
+}
+
 TEST_F(RequestFrame, RefusesUnusableKeysBeforeSendingAnything) {
     const char* keys[] = {"", "sk-key\n", "sk key", "\tsk-key", "sk-key\r", "sk\u00a0key", "sk\u2028key", "sk\u3000key"};
     for (const char* key : keys) {

@@ -18,7 +18,9 @@ protected:
     RecordedRequest transcribed(APIProvider provider, std::string reply) {
         standIn.reply(200, std::move(reply));
         EXPECT_EQ(transcription(audio, provider, "sk-Key_9"), returned("hello world"));
-        return standIn.requests().back();
+        const RecordedRequest request = standIn.requests().back();
+        EXPECT_EQ(request.method, "POST");
+        return request;
     }
 
     static std::string recordingForm(const std::string& boundary, const std::string& recording = audio) {
@@ -38,7 +40,6 @@ TEST_F(Transcription, PostsTheRecordingAsAMultipartFormToOpenAIAndGroq) {
     for (const auto& [provider, target] : cases) {
         SCOPED_TRACE(provider.rawValue());
         const RecordedRequest request = transcribed(provider, R"({"text":" hello world\n"})");
-        EXPECT_EQ(request.method, "POST");
         EXPECT_EQ(request.target, target);
         const std::string boundary = boundaryOf(request.headers.at("Content-Type"));
         EXPECT_TRUE(std::regex_match(boundary, std::regex("Talkwren-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}")))
