@@ -1,0 +1,17 @@
+#pragma once
+
+#include "core/DescribedError.h"
+
+#include <string>
+
+namespace talkwren {
+
+// The application's own error: one message, shown to the user as it stands.
+class Failure : public DescribedError {
+public:
+    explicit Failure(std::string message);
+
+    const std::string& message() const noexcept { return errorDescription(); }
+};
+
+} // namespace talkwren

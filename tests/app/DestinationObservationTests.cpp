@@ -1,0 +1,266 @@
+#include "EditorDesktop.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace talkwren {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+const std::string redundantLine =
+    "Redundant selection notification ignored: field, text, and selection verified unchanged.";
+
+// A captured editor field under observation, with every diagnostic and change in one log.
+struct ObservedField : EditorDesktop {
+    ObservedField() : destination(captureField()) {
+        destination->onDiagnostic = [this](const std::string& line) { log.push_back("diagnostic: " + line); };
+        observing = destination->observe([this](const std::string& text) { log.push_back("change: " + text); });
+    }
+
+    void deliver() { platform.mainThread->runPending(); }
+
+    std::unique_ptr<Destination> destination;
+    bool observing = false;
+    std::vector<std::string> log;
+};
+
+TEST(DestinationObservation, WatchesTheApplicationsFocusAndTheFieldsValueAndSelection) {
+    ObservedField observed;
+    EXPECT_TRUE(observed.observing);
+    EXPECT_THAT(observed.desktop.observedNotifications(observed.editor),
+                ElementsAre("AXFocusedUIElementChanged", "AXFocusedWindowChanged"));
+    EXPECT_THAT(observed.desktop.observedNotifications(observed.field),
+                ElementsAre("AXValueChanged", "AXSelectedTextChanged"));
+}
+
+TEST(DestinationObservation, LogsARedundantSelectionNotificationOnceAndReportsNoChange) {
+    ObservedField observed;
+    observed.field.notify(AXNotification::selectedTextChanged);
+    observed.deliver();
+    observed.field.notify(AXNotification::selectedTextChanged);
+    observed.field.notify(AXNotification::selectedTextChanged);
+    observed.deliver();
+    EXPECT_THAT(observed.log, ElementsAre("diagnostic: " + redundantLine));
+}
+
+struct FallbackCase {
+    const char* name;
+    std::function<void(ObservedField&)> change;
+    std::vector<std::string> log;
+};
+
+TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
+    const std::string selectionChange = "change: Accessibility change: AXSelectedTextChanged";
+    const FallbackCase cases[] = {
+        {"the caret moved",
+         [](ObservedField& o) { o.field.setRange(AXAttribute::selectedTextRange, TextRange{2, 0}); },
+         {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=true, "
+          "selection unchanged=false.",
+          selectionChange}},
+        {"the focus left the field although its text and selection stayed",
+         [](ObservedField& o) {
+             o.desktop.focus(o.otherField);
+             o.deliver();
+             o.log.clear();
+             o.field.notify(AXNotification::selectedTextChanged);
+         },
+         {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=true, "
+          "selection unchanged=true.",
+          selectionChange}},
+        {"the selection can no longer be read",
+         [](ObservedField& o) {
+             o.field.makeUnreadable(AXAttribute::selectedTextRange);
+             o.field.notify(AXNotification::selectedTextChanged);
+         },
+         {"diagnostic: Selection notification requires fallback: snapshot available=false, text unchanged=true, "
+          "selection unchanged=false.",
+          selectionChange}},
+        {"the text changed as well",
+         [](ObservedField& o) {
+             o.field.setText(AXAttribute::value, "Hello!");
+             o.deliver();
+             o.log.clear();
+             o.field.notify(AXNotification::selectedTextChanged);
+         },
+         {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=false, "
+          "selection unchanged=true.",
+          selectionChange}},
+    };
+    for (const FallbackCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObservedField observed;
+        c.change(observed);
+        observed.deliver();
+        EXPECT_THAT(observed.log, ElementsAreArray(c.log));
+    }
+}
+
+TEST(DestinationObservation, ReportsValueFocusAndWindowChangesWithoutComparing) {
+    ObservedField observed;
+    observed.field.setText(AXAttribute::value, "Hello!");
+    observed.deliver();
+    FakeElement otherWindow = observed.editor.addWindow();
+    observed.desktop.focus(otherWindow.addTextField("", TextRange{0, 0}));
+    observed.deliver();
+    // The same value again is a notification without a change; it still counts.
+    observed.field.notify(AXNotification::valueChanged);
+    observed.deliver();
+    EXPECT_THAT(observed.log, ElementsAre("change: Accessibility change: AXValueChanged",
+                                          "change: Accessibility change: AXFocusedUIElementChanged",
+                                          "change: Accessibility change: AXFocusedWindowChanged",
+                                          "change: Accessibility change: AXValueChanged"));
+}
+
+TEST(DestinationObservation, FailsWhenTheApplicationRefusesItsFocusNotifications) {
+    EditorDesktop refusingObservers;
+    refusingObservers.desktop.refuseObservers(EditorDesktop::editorPid);
+    EXPECT_FALSE(refusingObservers.captureField()->observe([](const std::string&) {}));
+
+    EditorDesktop refusingWindowChanges;
+    refusingWindowChanges.editor.refuseNotification(AXNotification::focusedWindowChanged);
+    std::vector<std::string> changes;
+    const auto destination = refusingWindowChanges.captureField();
+    EXPECT_FALSE(destination->observe([&](const std::string& text) { changes.push_back(text); }));
+    EXPECT_THAT(refusingWindowChanges.desktop.observedNotifications(refusingWindowChanges.editor), IsEmpty());
+    refusingWindowChanges.desktop.focus(refusingWindowChanges.otherField);
+    refusingWindowChanges.platform.mainThread->runPending();
+    EXPECT_THAT(changes, IsEmpty());
+
+    // Fields often send no value or selection notifications; the match on every tick covers them.
+    EditorDesktop quietField;
+    quietField.field.refuseNotification(AXNotification::valueChanged)
+        .refuseNotification(AXNotification::selectedTextChanged);
+    EXPECT_TRUE(quietField.captureField()->observe([](const std::string&) {}));
+}
+
+TEST(DestinationObservation, NothingArrivesAfterStoppingOrDestroying) {
+    ObservedField stopped;
+    stopped.field.setText(AXAttribute::value, "queued before stopping");
+    stopped.destination->stopObserving();
+    stopped.destination->stopObserving();
+    stopped.field.setText(AXAttribute::value, "after");
+    stopped.deliver();
+    EXPECT_THAT(stopped.log, IsEmpty());
+    EXPECT_THAT(stopped.desktop.observedNotifications(stopped.field), IsEmpty());
+
+    ObservedField destroyed;
+    destroyed.field.setText(AXAttribute::value, "queued before destroying");
+    destroyed.destination.reset();
+    destroyed.deliver();
+    EXPECT_THAT(destroyed.log, IsEmpty());
+}
+
+TEST(DestinationObservation, TheOwnerMayStopObservingFromItsOwnCallback) {
+    ObservedField observed;
+    std::vector<std::string> changes;
+    observed.destination->observe([&](const std::string& text) {
+        changes.push_back(text);
+        observed.destination->stopObserving();
+    });
+    observed.field.setText(AXAttribute::value, "one");
+    observed.field.setText(AXAttribute::value, "two");
+    observed.deliver();
+    EXPECT_THAT(changes, ElementsAre("Accessibility change: AXValueChanged"));
+}
+
+struct MatchCase {
+    const char* name;
+    std::function<void(EditorDesktop&)> change;
+    bool matches;
+};
+
+TEST(DestinationMatch, HoldsOnlyWhileNothingChangedAtTheCapturedPlace) {
+    const MatchCase cases[] = {
+        {"nothing changed", [](EditorDesktop&) {}, true},
+        {"trust withdrawn", [](EditorDesktop& d) { d.desktop.trusted = false; }, false},
+        {"another application in front",
+         [](EditorDesktop& d) { d.desktop.focus(d.desktop.addApplication(7, "org.example.Other", "Other").addWindow().addTextField("", {0, 0})); },
+         false},
+        {"the focus moved to another field", [](EditorDesktop& d) { d.desktop.focus(d.otherField); }, false},
+        {"the field was rebuilt", [](EditorDesktop& d) { d.field.recreate(); }, false},
+        {"another window focused",
+         [](EditorDesktop& d) { d.editor.setElement(AXAttribute::focusedWindow, d.editor.addWindow()); }, false},
+        {"the role changed", [](EditorDesktop& d) { d.field.setText(AXAttribute::role, AXRole::textArea); }, false},
+        {"the field was disabled", [](EditorDesktop& d) { d.field.setBoolean(AXAttribute::enabled, false); }, false},
+        {"the text changed", [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello!"); }, false},
+        {"the text can no longer be read", [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::value); }, false},
+        {"the caret moved", [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0}); },
+         false},
+        {"the selection grew", [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{3, 2}); },
+         false},
+        {"the selection can no longer be read",
+         [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::selectedTextRange); }, false},
+    };
+    for (const MatchCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDesktop desk;
+        const auto destination = desk.captureField();
+        c.change(desk);
+        EXPECT_EQ(destination->matches(), c.matches);
+    }
+}
+
+TEST(DestinationMatch, TreatsCanonicallyEquivalentTextsAsTheSame) {
+    EditorDesktop desk;
+    desk.field.setText(AXAttribute::value, "Cafe\xCC\x81");  // e and a combining accent
+    desk.field.setRange(AXAttribute::selectedTextRange, TextRange{5, 0});
+    const auto destination = desk.captureField();
+    desk.field.setText(AXAttribute::value, "Caf\xC3\xA9");  // the accented e as one code point
+    EXPECT_TRUE(destination->matches());
+    desk.field.setText(AXAttribute::value, "Caf\xC3\xA9 \xC3\xA0 la carte");
+    EXPECT_TRUE(destination->verify(" \xC3\xA0 la carte")) << "the selection still counts the captured text's units";
+}
+
+TEST(DestinationMatch, AFieldWithoutTextMatchesWhileItStillHasNone) {
+    EditorDesktop desk;
+    desk.field.removeAttribute(AXAttribute::value).removeAttribute(AXAttribute::selectedTextRange);
+    const auto destination = desk.captureField();
+    EXPECT_TRUE(destination->matches());
+    desk.field.setText(AXAttribute::value, "typed");
+    EXPECT_FALSE(destination->matches());
+}
+
+struct VerifyCase {
+    const char* name;
+    TextRange captured;
+    std::function<void(EditorDesktop&)> paste;
+    bool verified;
+};
+
+TEST(DestinationVerify, ExpectsTheDraftInPlaceOfTheCapturedSelectionAndNothingElse) {
+    const VerifyCase cases[] = {
+        {"inserted at the caret", {5, 0}, [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello world"); },
+         true},
+        {"replacing the selection", {0, 5}, [](EditorDesktop& d) { d.field.setText(AXAttribute::value, " world"); },
+         true},
+        {"with a character the user typed", {5, 0},
+         [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello world!"); }, false},
+        {"nothing arrived", {5, 0}, [](EditorDesktop&) {}, false},
+        {"the text can no longer be read", {5, 0},
+         [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::value); }, false},
+    };
+    for (const VerifyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDesktop desk;
+        desk.field.setRange(AXAttribute::selectedTextRange, c.captured);
+        const auto destination = desk.captureField();
+        c.paste(desk);
+        EXPECT_EQ(destination->verify(" world"), c.verified);
+    }
+
+    EditorDesktop withoutRange;
+    withoutRange.field.removeAttribute(AXAttribute::selectedTextRange);
+    const auto destination = withoutRange.captureField();
+    withoutRange.field.setText(AXAttribute::value, "Hello world");
+    EXPECT_FALSE(destination->verify(" world")) << "a capture without a selection is never verified";
+}
+
+} // namespace
+} // namespace talkwren
