@@ -51,7 +51,7 @@ std::string GeminiClient::generate(Request request, const ProviderSession& sessi
             .body = body(request),
         },
         stop);
-    if (response.status < 200 || response.status > 299) throw DraftingFailure::geminiRequestFailed(response.status);
+    if (!response.isSuccess()) throw DraftingFailure::geminiRequestFailed(response.status);
     return ProviderReplies::geminiContent(response.body, request.transcription);
 }
 

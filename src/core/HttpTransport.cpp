@@ -30,14 +30,12 @@ struct Transfer {
     std::chrono::steady_clock::time_point lastMoved = std::chrono::steady_clock::now();
 };
 
-bool isSuccess(long status) { return status >= 200 && status <= 299; }
-
 size_t receiveBody(char* data, size_t size, size_t count, void* context) {
     auto* transfer = static_cast<Transfer*>(context);
     long status = 0;
     curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
     // The body of a failure reply is never read, so it is not kept either.
-    if (isSuccess(status)) transfer->body.append(data, size * count);
+    if (HttpResponse::isSuccess(status)) transfer->body.append(data, size * count);
     return size * count;
 }
 

@@ -22,6 +22,9 @@ struct HttpResponse {
     int status = 0;
     // Only a 2xx reply's body is kept; any other status comes back with an empty body.
     std::string body;
+
+    static bool isSuccess(long statusCode) { return statusCode >= 200 && statusCode <= 299; }
+    bool isSuccess() const { return isSuccess(status); }
 };
 
 // How long a transfer may take: no byte moving for `idle` (connecting included), or the whole

@@ -26,7 +26,7 @@ HttpRequest OpenAIClient::request(std::string_view path, APIProvider provider, s
 
 std::string OpenAIClient::send(const HttpRequest& request, APIProvider provider, const std::stop_token& stop) const {
     HttpResponse response = session_.transport.perform(request, stop);
-    if (response.status >= 200 && response.status <= 299) return std::move(response.body);
+    if (response.isSuccess()) return std::move(response.body);
     if (provider == APIProvider::openAI) throw OpenAIError::http(response.status);
     throw DraftingFailure::requestFailed(provider, response.status);
 }

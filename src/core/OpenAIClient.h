@@ -28,8 +28,6 @@ public:
 
     explicit OpenAIClient(ProviderSession session = {}) : session_(std::move(session)) {}
 
-    const ProviderSession& session() const { return session_; }
-
     // The transcript of one recording, trimmed and never empty. `audio` is the m4a file as
     // recorded, or for Meta Muse the WAV file MuseAudio makes of it. Anthropic transcribes on the
     // device and is refused here.
