@@ -123,9 +123,17 @@ void ProviderStandIn::record(RecordedRequest request) {
     changed_.notify_all();
 }
 
-CannedReply ProviderStandIn::cannedReply() const {
+void ProviderStandIn::enqueue(CannedReply reply) {
     const std::lock_guard lock(mutex_);
-    return reply_;
+    queued_.push_back(std::move(reply));
+}
+
+CannedReply ProviderStandIn::cannedReply() {
+    const std::lock_guard lock(mutex_);
+    if (queued_.empty()) return reply_;
+    CannedReply next = std::move(queued_.front());
+    queued_.pop_front();
+    return next;
 }
 
 void ProviderStandIn::holdBack() {

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,6 +53,9 @@ public:
 
     void reply(CannedReply reply);
     void reply(int status, std::string body) { reply(CannedReply{status, std::move(body), {}, false}); }
+    // Answers the next requests with these replies, in order, before the canned reply applies again.
+    void enqueue(CannedReply reply);
+    void enqueue(int status, std::string body) { enqueue(CannedReply{status, std::move(body), {}, false}); }
 
     std::vector<RecordedRequest> requests() const;
     // The one request made so far; fails the test when there were none or several.
@@ -61,7 +65,7 @@ public:
 
 private:
     void record(RecordedRequest request);
-    CannedReply cannedReply() const;
+    CannedReply cannedReply();
     void holdBack();
 
     std::unique_ptr<httplib::Server> server_;
@@ -71,6 +75,7 @@ private:
     mutable std::condition_variable changed_;
     std::vector<RecordedRequest> requests_;
     CannedReply reply_;
+    std::deque<CannedReply> queued_;
     bool released_ = false;
 };
 

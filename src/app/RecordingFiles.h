@@ -1,0 +1,29 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace talkwren {
+
+// Where recordings live and which files are this program's own.
+namespace RecordingFiles {
+
+// The name prefix of every recording this program makes.
+inline constexpr std::string_view prefix = "talkwren-";
+// The prefix an earlier version used.
+inline constexpr std::string_view earlierPrefix = "quillhum-";
+
+// The user's private temporary directory: $XDG_RUNTIME_DIR, or else a directory of the user's own
+// with mode 0700 under the system's temporary directory (a fresh one if the usual one is not
+// safely the user's).
+std::filesystem::path userTemporaryDirectory();
+
+// A new recording's path in `directory`: the prefix, a new UUID and ".m4a".
+std::filesystem::path newRecordingPath(const std::filesystem::path& directory);
+
+// Whether the file's name carries one of this program's prefixes, so that it may be deleted.
+bool isOwnRecording(const std::filesystem::path& path);
+
+} // namespace RecordingFiles
+
+} // namespace talkwren

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "core/APIProvider.h"
+#include "core/Defaults.h"
+#include "core/DraftingPreferences.h"
+#include "core/OpenAIConfiguration.h"
+
+namespace talkwren {
+
+// The settings a recording and its run are made with, read from the user defaults each time they
+// are asked for, as the settings pages store them the moment the user changes them.
+class SessionSettings {
+public:
+    explicit SessionSettings(Defaults& defaults) : defaults_(&defaults) {}
+
+    // The chosen provider; OpenAI when none or an unknown one is stored.
+    APIProvider provider() const;
+    // The chosen provider's models, with its defaults where none is stored, and the OpenAI
+    // organization and project.
+    OpenAIConfiguration configuration() const;
+    // Whether highlighted text goes with the dictation; true unless false is stored.
+    bool includeHighlightedText() const;
+    // The drafting styles; the defaults when none or unreadable ones are stored.
+    DraftingPreferences draftingPreferences() const;
+
+    // The user-defaults keys of the provider's models: OpenAI's unprefixed ones, else the
+    // provider's short name ("Gemini", "Meta Muse") followed by "TranscriptionModel" or "DraftModel".
+    static std::string transcriptionModelKey(APIProvider provider);
+    static std::string draftModelKey(APIProvider provider);
+
+private:
+    Defaults* defaults_;
+};
+
+} // namespace talkwren

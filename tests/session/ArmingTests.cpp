@@ -1,0 +1,104 @@
+#include "SessionHarness.h"
+
+namespace talkwren::testing {
+namespace {
+
+class Arming : public SessionTest {};
+
+TEST_F(Arming, OneKeyReadAtATimeAndStaleAnswersAreDropped) {
+    useProvider(APIProvider::openAI);
+    launch();
+    const std::size_t reads = platform.secretStore->calls().size();
+
+    app->armShortcut();
+    app->armShortcut();
+    app->pauseMonitoring();
+    app->enableMonitoring();
+    app->armShortcut();
+    advance(0.1);
+    // The pause and resume came while the first read ran: no second read started, and its answer,
+    // still current, armed the shortcut.
+    EXPECT_EQ(platform.secretStore->calls().size(), reads + 1);
+    EXPECT_TRUE(app->isMonitorEnabled());
+
+    defaults->setString("apiProvider", APIProvider(APIProvider::groq).rawValue());
+    app->apiSettingsChanged();
+    EXPECT_FALSE(app->hasCachedKey());
+    advance(0.1);
+    EXPECT_EQ(view->status(), "Setup needed \u00b7 add a project key in API Settings");
+    EXPECT_EQ(platform.secretStore->calls().back().service, "app.talkwren.keys.groq");
+}
+
+TEST_F(Arming, PausingDuringAReadKeepsThePause) {
+    useProvider(APIProvider::openAI);
+    launch();
+    app->pauseMonitoring();
+    app->enableMonitoring();
+    app->pauseMonitoring();
+    advance(0.1);
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_FALSE(app->hasCachedKey());
+    EXPECT_FALSE(platform.eventTap->isInstalled());
+}
+
+TEST_F(Arming, CapturingANewShortcutStoresItAndResumes) {
+    launchArmed();
+    app->pauseMonitoring();
+    app->captureShortcut();
+    EXPECT_EQ(view->status(), "Press a key combination in this window \u00b7 Escape cancels");
+    EXPECT_TRUE(view->capturingShortcut);
+
+    EXPECT_FALSE(app->shortcutCaptureKeyDown(0, 0, "a", false));
+    EXPECT_TRUE(app->isCapturingShortcut());
+
+    const std::uint64_t controlOption = ModifierFlag::control | ModifierFlag::option;
+    EXPECT_TRUE(app->shortcutCaptureKeyDown(KeyCode::space, controlOption | 0x100, " ", true));
+    advance(0.1);
+    const Shortcut expected = Shortcut::captured(KeyCode::space, controlOption, " ");
+    EXPECT_EQ(app->shortcut(), expected);
+    EXPECT_EQ(defaults->data("shortcut"), expected.encode());
+    EXPECT_EQ(defaults->boolean("shortcutPaused"), false);
+    EXPECT_EQ(view->shortcutTitle, expected.title);
+    EXPECT_TRUE(logged("Shortcut set to " + expected.title + "."));
+    EXPECT_TRUE(app->isMonitorEnabled());
+
+    app->useFn();
+    advance(0.1);
+    EXPECT_EQ(app->shortcut(), Shortcut::fn);
+    EXPECT_TRUE(logged("Shortcut set to Fn / Globe."));
+    EXPECT_EQ(view->status(), "Ready \u00b7 hold Fn / Globe to record");
+}
+
+TEST_F(Arming, EscapeOrClosingTheWindowRestoresTheEarlierPauseState) {
+    launchArmed();
+    app->pauseMonitoring();
+    app->captureShortcut();
+    EXPECT_TRUE(app->shortcutCaptureKeyDown(53, 0, std::nullopt, true));
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_FALSE(app->isUnlocking());
+
+    app->enableMonitoring();
+    advance(0.1);
+    app->captureShortcut();
+    app->settingsWindowWillClose();
+    EXPECT_FALSE(app->isCapturingShortcut());
+    advance(0.1);
+    EXPECT_TRUE(app->isMonitorEnabled());
+    EXPECT_EQ(app->shortcut(), Shortcut::fn);
+}
+
+TEST_F(Arming, WithoutAKeyThePressAsksForOne) {
+    launch();
+    platform.eventTap->listenAccessGranted = true;
+    useProvider(APIProvider::openAI);
+    app->armShortcut();
+    advance(0.1);
+    platform.secretStore->remove(APIKeyStore(platform.secretStore, APIProvider::openAI).service(), APIKeyStore::account);
+    app->apiSettingsChanged();
+    press();
+    EXPECT_EQ(view->status(), "Add your project API key in API Settings");
+    EXPECT_FALSE(app->isRecording());
+}
+
+} // namespace
+} // namespace talkwren::testing

@@ -1,0 +1,313 @@
+#include "SessionHarness.h"
+
+namespace talkwren::testing {
+namespace {
+
+const std::string inserted = "Inserted and verified \u00b7 edit and send yourself";
+
+class Dictation : public SessionTest {};
+
+TEST_F(Dictation, EveryProviderRunsFromThePressToAVerifiedInsertion) {
+    for (APIProvider provider : APIProvider::allCases) {
+        SCOPED_TRACE(provider.rawValue());
+        platform.speechRecognizer->result = {SpeechRecognition::Outcome::recognized, " " + spokenWords + "\n"};
+        launchArmed(provider);
+        expectDictationReplies(provider);
+        const std::size_t requestsBefore = standIn.requests().size();
+        const std::size_t pastesBefore = platform.keyPoster->pastes().size();
+
+        press();
+        if (provider == APIProvider::meta) writeTone(recordedFile());
+        advance(1.0);
+        release();
+        advance(1.0);
+
+        EXPECT_EQ(view->status(), inserted);
+        EXPECT_TRUE(app->drafts().items().empty());
+        EXPECT_EQ(defaults->data("draftsV2"), DraftStore().encode());
+        ASSERT_EQ(platform.keyPoster->pastes().size(), pastesBefore + 1);
+        EXPECT_EQ(platform.keyPoster->pastes().back().pasteboardText, draftedText);
+        const std::size_t requests = standIn.requests().size() - requestsBefore;
+        EXPECT_EQ(requests, provider == APIProvider::anthropic ? 1u : 2u);
+        EXPECT_NE(standIn.requests().back().body.find(spokenWords), std::string::npos);
+        EXPECT_TRUE(logged("Read-back matched exact expected text, including surrounding content."));
+        expectPrivateLog();
+
+        app.reset();
+        advance(2.0);
+        field.setText(AXAttribute::value, "Hello");
+    }
+}
+
+TEST_F(Dictation, ReportsEachStepAndReplacesTheInterimTranscriptDraft) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    advance(0.5);
+    // While drafting runs, the interim draft keeps the transcript.
+    std::vector<SavedDraft> interim;
+    view->onStatus = [&](const std::string& text) {
+        if (text == "Drafting\u2026") interim = view->drafts.items();
+    };
+    release();
+    advance(0.1);
+
+    EXPECT_TRUE(logged("Transcription started."));
+    EXPECT_TRUE(logged("Transcript received. Prompt generation started."));
+    EXPECT_TRUE(logged("Command-V dispatched to captured application process. No Return or Send action."));
+    const std::vector<std::string> steps = statusTexts();
+    const std::vector<std::string> expected = {"Recording \u00b7 release to finish", "Transcribing\u2026",
+                                               "Drafting\u2026"};
+    EXPECT_NE(std::search(steps.begin(), steps.end(), expected.begin(), expected.end()), steps.end());
+    EXPECT_TRUE(std::any_of(view->statuses.begin(), view->statuses.end(), [](const auto& status) {
+        return status.text == "Drafting\u2026" && status.showProcessingPanel;
+    }));
+    ASSERT_EQ(interim.size(), 1u);
+    EXPECT_TRUE(interim[0].isTranscriptOnly());
+    EXPECT_EQ(interim[0].transcript, spokenWords);
+    advance(1.0);
+    EXPECT_EQ(view->status(), inserted);
+    expectPrivateLog();
+}
+
+struct OutcomeCase {
+    std::string name;
+    std::function<void(Dictation&)> meanwhile;
+    std::string status;
+    bool pasted;
+};
+
+TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
+    const OutcomeCase cases[] = {
+        {"the field does not read back the draft",
+         [](Dictation& t) { t.platform.keyPoster->onPaste = nullptr; },
+         "Insertion attempted \u00b7 draft saved; check the destination before copying", true},
+        {"posting the paste fails", [](Dictation& t) { t.platform.keyPoster->failsToPost = true; },
+         "Insertion unavailable \u00b7 draft saved", false},
+        {"the user types in the field while drafting",
+         [](Dictation& t) { t.field.setText(AXAttribute::value, "Hello typed"); },
+         "Draft available \u00b7 Accessibility change: AXValueChanged", false},
+        {"the caret moves while drafting",
+         [](Dictation& t) { t.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0}); },
+         "Draft available \u00b7 Accessibility change: AXSelectedTextChanged", false},
+        {"another application comes to the front",
+         [](Dictation& t) {
+             FakeElement other = t.desktop.addApplication(5151, "org.gnome.Nautilus", "Files");
+             t.desktop.activate(other);
+         },
+         "Draft available \u00b7 Application focus changed", false},
+        {"a key is pressed while drafting", [](Dictation& t) { t.platform.eventTap->keyDown(0); },
+         "Draft available \u00b7 Keyboard or mouse interaction occurred", false},
+    };
+    for (const OutcomeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->remove("draftsV2");
+        platform.keyPoster->failsToPost = false;
+        platform.keyPoster->onPaste = [this](ProcessID) {
+            field.setText(AXAttribute::value, "Hello" + platform.pasteboard->plainText().value_or(""));
+        };
+        field.setText(AXAttribute::value, "Hello").setRange(AXAttribute::selectedTextRange, TextRange{5, 0});
+        desktop.activate(editor);
+        desktop.focus(field);
+        launchArmed();
+        expectDictationReplies(APIProvider::openAI);
+        const std::size_t pastesBefore = platform.keyPoster->pastes().size();
+
+        view->onStatus = [&](const std::string& text) {
+            if (text == "Drafting\u2026") c.meanwhile(*this);
+        };
+        press();
+        advance(0.5);
+        release();
+        advance(1.5);
+        view->onStatus = nullptr;
+
+        EXPECT_EQ(view->status(), c.status);
+        ASSERT_EQ(app->drafts().items().size(), 1u);
+        EXPECT_EQ(app->drafts().items()[0].text, draftedText);
+        EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);
+        EXPECT_EQ(platform.keyPoster->pastes().size() - pastesBefore, c.pasted ? 1u : 0u);
+        expectPrivateLog();
+        app.reset();
+        advance(2.0);
+    }
+}
+
+TEST_F(Dictation, HighlightedTextIsSentAndTheDraftIsNeverPasted) {
+    field.setRange(AXAttribute::selectedTextRange, TextRange{0, 5}).setText(AXAttribute::selectedText, "Hello");
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    EXPECT_EQ(view->status(), "Recording with highlighted text");
+    advance(0.5);
+    release();
+    advance(1.0);
+
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Highlighted text used \u00b7 copy your draft from the menu");
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    EXPECT_NE(standIn.requests().back().body.find("Hello"), std::string::npos);
+    expectPrivateLog({"Hello"});
+}
+
+TEST_F(Dictation, ACancelDuringTranscriptionShowsTheReasonAndKeepsNoDraft) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    advance(0.5);
+    release();
+    // Runs right after the pipeline has said "Transcribing…", before the recording is read.
+    platform.mainThread->post([this] { app->cancelClicked(); });
+    advance(1.0);
+
+    const std::vector<std::string> steps = statusTexts();
+    EXPECT_NE(std::find(steps.begin(), steps.end(), "Transcribing\u2026"), steps.end());
+    EXPECT_EQ(view->status(), "Recording or processing cancelled");
+    EXPECT_FALSE(app->isProcessing());
+    EXPECT_TRUE(app->drafts().items().empty());
+    EXPECT_TRUE(standIn.requests().empty());
+    EXPECT_FALSE(logged("Request cancelled."));
+    EXPECT_TRUE(std::filesystem::exists(*app->audioPath()));
+}
+
+TEST_F(Dictation, NoSpeechReturnsToTheReadyTextButNotInPractice) {
+    launchArmed();
+    standIn.enqueue(200, R"({"text":"  "})");
+    dictate();
+    EXPECT_EQ(view->status(), "Ready \u00b7 hold Fn / Globe to record");
+    EXPECT_TRUE(app->drafts().items().empty());
+
+    view->guideTakesPractice = true;
+    standIn.enqueue(200, R"({"text":"  "})");
+    dictate();
+    EXPECT_NE(view->status().find("speech"), std::string::npos) << view->status();
+}
+
+TEST_F(Dictation, APracticeRecordingReadsTheKeyItselfAndKeepsTheDraftForTheGuide) {
+    useProvider(APIProvider::openAI);
+    defaults->setBoolean("shortcutPaused", true);
+    launch();
+    view->guideTakesPractice = true;
+    view->guidePractising = true;
+    expectDictationReplies(APIProvider::openAI);
+
+    app->startRecording(true);
+    EXPECT_TRUE(logged("Setup recording \u00b7 draft available in Get started"));
+    advance(0.5);
+    app->finishRecording();
+    advance(1.0);
+
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Setup recording \u00b7 draft available in Get started");
+    ASSERT_EQ(view->practiceResults.size(), 1u);
+    EXPECT_EQ(view->practiceResults[0].second, draftedText);
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    EXPECT_EQ(app->drafts().items().size(), 1u);
+    expectPrivateLog();
+}
+
+TEST_F(Dictation, RetriesFromTheAudioAndFromTheTranscriptNeverPaste) {
+    launchArmed();
+    standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+    standIn.enqueue(500, "{}");
+    dictate();
+    ASSERT_EQ(app->drafts().items().size(), 1u);
+    EXPECT_TRUE(app->drafts().items()[0].isTranscriptOnly());
+
+    expectDictationReplies(APIProvider::openAI);
+    app->retryAudio();
+    advance(1.0);
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in menu bar");
+    EXPECT_EQ(app->drafts().items().size(), 2u);
+
+    standIn.enqueue(200, draftReply(APIProvider::openAI, draftedText));
+    app->selectDraft(app->drafts().items()[0].id);
+    app->retryDrafting();
+    advance(1.0);
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in menu bar");
+    EXPECT_EQ(app->drafts().items().size(), 3u);
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    expectPrivateLog();
+}
+
+TEST_F(Dictation, RecordingsAreCappedAtTwoMinutesAndDiscardedUnderAnInstant) {
+    launchArmed();
+    press();
+    advance(120.1);
+    EXPECT_EQ(view->status(), "Two-minute recording safety limit reached");
+    EXPECT_FALSE(app->isRecording());
+    EXPECT_TRUE(std::filesystem::exists(recordedFile()));
+    release();
+
+    press();
+    advance(0.1);
+    release();
+    EXPECT_EQ(view->status(), "Ready \u00b7 hold Fn / Globe to record");
+    EXPECT_FALSE(std::filesystem::exists(recordedFile()));
+    EXPECT_FALSE(defaults->contains("temporaryAudio"));
+    EXPECT_TRUE(logged("Recording stopped: 0.10 seconds. Audio retained locally for playback."));
+    EXPECT_TRUE(standIn.requests().empty());
+
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    advance(0.15);
+    release();
+    advance(1.0);
+    EXPECT_EQ(view->status(), inserted);
+}
+
+TEST_F(Dictation, PausingWhileRecordingEndsItAndWakingWhilePausedArmsNothing) {
+    launchArmed();
+    press();
+    advance(0.5);
+    app->pauseMonitoring();
+    EXPECT_FALSE(app->isRecording());
+    EXPECT_TRUE(logged("Shortcut paused"));
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_FALSE(app->hasCachedKey());
+
+    const std::size_t reads = platform.secretStore->calls().size();
+    platform.workspace->wake();
+    advance(0.1);
+    EXPECT_EQ(platform.secretStore->calls().size(), reads);
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+
+    defaults->setBoolean("shortcutPaused", false);
+    platform.workspace->wake();
+    advance(0.1);
+    EXPECT_EQ(platform.secretStore->calls().size(), reads + 1);
+    EXPECT_TRUE(app->isMonitorEnabled());
+}
+
+TEST_F(Dictation, ALockedSessionOrALostTapCancelsTheRecording) {
+    launchArmed();
+    press();
+    advance(0.5);
+    platform.workspace->lockSession();
+    advance(0.1);
+    EXPECT_EQ(view->status(), "Session locked or became inactive");
+    EXPECT_FALSE(app->isRecording());
+    release();
+
+    press();
+    platform.eventTap->disable();
+    EXPECT_FALSE(app->isRecording());
+    EXPECT_FALSE(app->isMonitorEnabled());
+    advance(1.0);
+    EXPECT_TRUE(app->isMonitorEnabled());
+}
+
+TEST_F(Dictation, AShortcutPressWhileARunIsActiveIsOnlyLogged) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    advance(0.5);
+    release();
+    press();
+    EXPECT_TRUE(logged("Shortcut ignored while a recording or API request is active."));
+    EXPECT_FALSE(app->isRecording());
+    release();
+    advance(1.0);
+    EXPECT_EQ(view->status(), inserted);
+}
+
+} // namespace
+} // namespace talkwren::testing

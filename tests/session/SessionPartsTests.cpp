@@ -1,0 +1,142 @@
+#include "app/RecordingMeter.h"
+#include "app/SessionLog.h"
+#include "app/SessionSettings.h"
+#include "app/SettingsDefaults.h"
+#include "core/InMemoryDefaults.h"
+#include "platform/fake/FakeMainThread.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <regex>
+
+namespace talkwren::testing {
+namespace {
+
+class Meter : public ::testing::Test {
+protected:
+    void start() {
+        meter.start([this](double shownLevel, bool) { shown.push_back(shownLevel); }, [this] { return level; });
+    }
+
+    std::shared_ptr<FakeMainThread> mainThread = std::make_shared<FakeMainThread>();
+    bool reduceMotion = false;
+    float level = -160;
+    std::vector<double> shown;
+    RecordingMeter meter{mainThread, [this] { return reduceMotion; }};
+};
+
+TEST_F(Meter, RisesQuicklyWithSpeechAndFallsSlowlyAfterIt) {
+    level = -12;
+    start();
+    // The first frame moves 65 % of the way to the loudest level.
+    EXPECT_DOUBLE_EQ(shown.back(), 0.65);
+    mainThread->advance(1.0 / 30);
+    EXPECT_NEAR(shown.back(), 0.65 + 0.35 * 0.65, 1e-9);
+
+    level = -160;
+    mainThread->advance(0.3);
+    const double afterSpeech = shown.back();
+    mainThread->advance(1.0 / 30);
+    EXPECT_NEAR(shown.back(), afterSpeech * (1 - 0.18), 1e-9);
+}
+
+TEST_F(Meter, QuietSpeechKeepsTheWaveformOpenOnlyWhileItIsHeard) {
+    level = -45;  // Below the threshold that starts speech.
+    start();
+    EXPECT_DOUBLE_EQ(shown.back(), 0);
+    level = -40;
+    mainThread->advance(1.0 / 30);
+    EXPECT_NEAR(shown.back(), 0.65 * (8.0 / 36), 1e-9);
+    const double opened = shown.back();
+    level = -45;  // Above the lower threshold that holds speech once heard: the floor of 0.12 applies.
+    mainThread->advance(1.0 / 30);
+    EXPECT_NEAR(shown.back(), opened + (0.12 - opened) * 0.18, 1e-9);
+    level = -50;
+    mainThread->advance(1.0);
+    EXPECT_LT(shown.back(), 0.01);
+}
+
+TEST_F(Meter, ReducedMotionShowsOnlySpeakingOrQuiet) {
+    reduceMotion = true;
+    level = -30;
+    start();
+    EXPECT_DOUBLE_EQ(shown.back(), 0.65);
+    level = -160;
+    mainThread->advance(0.3);
+    EXPECT_DOUBLE_EQ(shown.back(), 0);
+}
+
+TEST_F(Meter, StoppingStillsTheWaveformAndTheTimer) {
+    level = -12;
+    start();
+    meter.stop();
+    EXPECT_DOUBLE_EQ(shown.back(), 0);
+    const std::size_t frames = shown.size();
+    mainThread->advance(1.0);
+    EXPECT_EQ(shown.size(), frames);
+    EXPECT_FALSE(meter.isRunning());
+}
+
+TEST(SessionLogLines, AreTheLocalTimeTwoSpacesAndTheMessage) {
+    SessionLog log;
+    log.append("Recording started locally.", std::chrono::system_clock::time_point(std::chrono::milliseconds(1512)));
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(std::regex_match(log.lines()[0], std::regex(R"(\d\d:\d\d:01\.512  Recording started locally\.)")))
+        << log.lines()[0];
+    EXPECT_EQ(SessionLog().text(), "");
+}
+
+TEST(SessionSettingsReading, UsesEachProvidersOwnKeysAndDefaults) {
+    InMemoryDefaults defaults;
+    const SessionSettings settings(defaults);
+    EXPECT_EQ(settings.provider(), APIProvider::openAI);
+    EXPECT_TRUE(settings.includeHighlightedText());
+
+    defaults.setString("apiProvider", "no such provider");
+    EXPECT_EQ(settings.provider(), APIProvider::openAI);
+    defaults.setString("apiProvider", APIProvider(APIProvider::meta).rawValue());
+    defaults.setString("Meta MuseDraftModel", "muse-large");
+    defaults.setString("apiOrganization", "org-1");
+    const OpenAIConfiguration configuration = settings.configuration();
+    EXPECT_EQ(configuration.transcriptionModel, APIProvider(APIProvider::meta).transcriptionModel());
+    EXPECT_EQ(configuration.promptModel, "muse-large");
+    EXPECT_EQ(configuration.organization, "org-1");
+    EXPECT_EQ(SessionSettings::transcriptionModelKey(APIProvider::openAI), "transcriptionModel");
+    EXPECT_EQ(SessionSettings::draftModelKey(APIProvider::gemini), "GeminiDraftModel");
+
+    defaults.setString("includeHighlightedText", "yes");
+    EXPECT_TRUE(settings.includeHighlightedText());
+    defaults.setBoolean("includeHighlightedText", false);
+    EXPECT_FALSE(settings.includeHighlightedText());
+    defaults.setData("draftingStylesV1", "not json");
+    EXPECT_EQ(settings.draftingPreferences(), DraftingPreferences());
+}
+
+TEST(SettingsDefaultsStore, KeepsEveryKindThroughTheFile) {
+    QTemporaryDir directory;
+    const QString path = directory.filePath("talkwren.ini");
+    const std::string bytes("{\"a\":1}\0\xff", 9);
+    {
+        SettingsDefaults defaults(std::make_unique<QSettings>(path, QSettings::IniFormat));
+        defaults.setData("draftsV2", bytes);
+        defaults.setString("Meta MuseDraftModel", "muse-large");
+        defaults.setBoolean("shortcutPaused", true);
+        defaults.setInteger("setupGuideStep", 3);
+        defaults.setString("pendingDraft", "gone");
+        defaults.remove("pendingDraft");
+    }
+    SettingsDefaults reopened(std::make_unique<QSettings>(path, QSettings::IniFormat));
+    EXPECT_EQ(reopened.data("draftsV2"), bytes);
+    EXPECT_EQ(reopened.string("Meta MuseDraftModel"), "muse-large");
+    EXPECT_EQ(reopened.boolean("shortcutPaused"), true);
+    EXPECT_EQ(reopened.integer("setupGuideStep"), 3);
+    EXPECT_EQ(reopened.string("pendingDraft"), std::nullopt);
+    EXPECT_EQ(reopened.data("Meta MuseDraftModel"), std::nullopt);
+    EXPECT_EQ(reopened.boolean("Meta MuseDraftModel"), std::nullopt);
+}
+
+} // namespace
+} // namespace talkwren::testing
