@@ -1,0 +1,468 @@
+#include "platform/linux/AtspiAccessibility.h"
+
+#include "core/Unicode.h"
+#include "platform/AccessibilityNames.h"
+#include "platform/linux/AtspiEvents.h"
+
+#include <dbus/dbus.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+// Xlib after the rest: its macros clash with other names.
+#include "platform/linux/X11Properties.h"
+
+namespace talkwren {
+
+namespace {
+
+using Accessible = GObjectRef<AtspiAccessible>;
+
+// A walk through a toolkit without the Collection interface stops after this many elements.
+constexpr int walkLimit = 4000;
+// Parents above an element before its window.
+constexpr int depthLimit = 128;
+
+class States {
+public:
+    static std::optional<States> of(AtspiAccessible* accessible) {
+        AtspiStateSet* set = atspi_accessible_get_state_set(accessible);
+        if (!set) return std::nullopt;
+        return States(GObjectRef<AtspiStateSet>::adopt(set));
+    }
+    bool has(AtspiStateType state) const { return atspi_state_set_contains(set_.get(), state); }
+
+private:
+    explicit States(GObjectRef<AtspiStateSet> set) : set_(std::move(set)) {}
+    GObjectRef<AtspiStateSet> set_;
+};
+
+AtspiRole roleOf(AtspiAccessible* accessible) {
+    GErrorSlot error;
+    const AtspiRole role = atspi_accessible_get_role(accessible, error.out());
+    return error ? ATSPI_ROLE_INVALID : role;
+}
+
+int childCount(AtspiAccessible* accessible) {
+    GErrorSlot error;
+    const int count = atspi_accessible_get_child_count(accessible, error.out());
+    return error ? -1 : count;
+}
+
+Accessible childAt(AtspiAccessible* accessible, int index) {
+    GErrorSlot error;
+    return Accessible::adopt(atspi_accessible_get_child_at_index(accessible, index, error.out()));
+}
+
+Accessible parentOfObject(AtspiAccessible* accessible) {
+    GErrorSlot error;
+    return Accessible::adopt(atspi_accessible_get_parent(accessible, error.out()));
+}
+
+// Whether the element offers the AT-SPI interface ("Text", "EditableText", "Collection").
+bool implements(AtspiAccessible* accessible, std::string_view interface) {
+    GArray* interfaces = atspi_accessible_get_interfaces(accessible);
+    if (!interfaces) return false;
+    bool found = false;
+    for (guint index = 0; index < interfaces->len; ++index) {
+        gchar* name = g_array_index(interfaces, gchar*, index);
+        if (name && interface == name) found = true;
+        g_free(name);
+    }
+    g_array_free(interfaces, TRUE);
+    return found;
+}
+
+bool isWindowRole(AtspiRole role) {
+    return role == ATSPI_ROLE_FRAME || role == ATSPI_ROLE_WINDOW || role == ATSPI_ROLE_DIALOG ||
+           role == ATSPI_ROLE_ALERT || role == ATSPI_ROLE_FILE_CHOOSER || role == ATSPI_ROLE_COLOR_CHOOSER;
+}
+
+bool isTopLevel(AtspiAccessible* accessible) {
+    const auto parent = parentOfObject(accessible);
+    return parent && roleOf(parent.get()) == ATSPI_ROLE_APPLICATION;
+}
+
+// The role by the macOS name where there is one, else AT-SPI's own name.
+std::optional<std::string> roleName(AtspiAccessible* accessible) {
+    const AtspiRole role = roleOf(accessible);
+    switch (role) {
+    case ATSPI_ROLE_INVALID: return std::nullopt;
+    case ATSPI_ROLE_PASSWORD_TEXT:
+    case ATSPI_ROLE_ENTRY: return std::string(AXRole::textField);
+    case ATSPI_ROLE_TERMINAL: return std::string(AXRole::textArea);
+    case ATSPI_ROLE_TEXT: {
+        // GTK marks single-line entries, Qt only multi-line ones.
+        const auto states = States::of(accessible);
+        if (!states) return std::nullopt;
+        return std::string(states->has(ATSPI_STATE_MULTI_LINE) ? AXRole::textArea : AXRole::textField);
+    }
+    case ATSPI_ROLE_COMBO_BOX: return std::string(AXRole::comboBox);
+    case ATSPI_ROLE_APPLICATION: return std::string(AXRole::application);
+    default: break;
+    }
+    // Qt gives a top-level widget the role of its content (a filler, say): what sits directly
+    // under the application is a window.
+    if (isWindowRole(role) || isTopLevel(accessible)) return std::string(AXRole::window);
+    gchar* name = atspi_role_get_name(role);
+    if (!name) return std::nullopt;
+    std::string result = name;
+    g_free(name);
+    return result;
+}
+
+std::optional<std::string> subroleName(AtspiAccessible* accessible) {
+    switch (roleOf(accessible)) {
+    case ATSPI_ROLE_PASSWORD_TEXT: return std::string(AXSubrole::secureTextField);
+    case ATSPI_ROLE_TERMINAL: return std::string(AXSubrole::terminal);
+    default: return std::nullopt;
+    }
+}
+
+std::optional<bool> hasState(AtspiAccessible* accessible, AtspiStateType state) {
+    const auto states = States::of(accessible);
+    if (!states) return std::nullopt;
+    return states->has(state);
+}
+
+Accessible activeWindowOf(AtspiAccessible* application) {
+    const int count = childCount(application);
+    for (int index = 0; index < count; ++index) {
+        const auto window = childAt(application, index);
+        if (!window) continue;
+        const auto states = States::of(window.get());
+        if (states && states->has(ATSPI_STATE_ACTIVE)) return window;
+    }
+    return {};
+}
+
+// The focused element found by the toolkit itself (GTK); absent when the window offers no
+// Collection interface.
+std::optional<Accessible> focusedByCollection(AtspiAccessible* window) {
+    if (!implements(window, "Collection")) return std::nullopt;
+    auto* collection = atspi_accessible_get_collection_iface(window);
+    GArray* wanted = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
+    const AtspiStateType focused = ATSPI_STATE_FOCUSED;
+    g_array_append_val(wanted, focused);
+    AtspiStateSet* states = atspi_state_set_new(wanted);
+    g_array_free(wanted, TRUE);
+    AtspiMatchRule* rule = atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE,
+                                                nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
+                                                ATSPI_Collection_MATCH_NONE, FALSE);
+    GErrorSlot error;
+    GArray* matches =
+        atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, error.out());
+    g_object_unref(rule);
+    g_object_unref(states);
+    g_object_unref(collection);
+    // A window that does not answer would not answer a walk either.
+    if (error || !matches) return Accessible();
+    Accessible found;
+    for (guint index = 0; index < matches->len; ++index) {
+        auto match = Accessible::adopt(g_array_index(matches, AtspiAccessible*, index));
+        if (!found) found = std::move(match);
+    }
+    g_array_free(matches, TRUE);
+    return found;
+}
+
+// Depth first through the showing elements under the window, not into lists that manage their
+// own descendants. Stops at the first element that does not answer.
+Accessible focusedByWalk(AtspiAccessible* window) {
+    std::vector<Accessible> pending;
+    const int count = childCount(window);
+    for (int index = count - 1; index >= 0; --index) pending.push_back(childAt(window, index));
+    for (int visited = 0; !pending.empty() && visited < walkLimit; ++visited) {
+        const auto node = std::move(pending.back());
+        pending.pop_back();
+        if (!node) continue;
+        const auto states = States::of(node.get());
+        if (!states) return {};
+        if (states->has(ATSPI_STATE_FOCUSED)) return node;
+        if (!states->has(ATSPI_STATE_SHOWING) || states->has(ATSPI_STATE_MANAGES_DESCENDANTS)) continue;
+        const int children = childCount(node.get());
+        if (children < 0) return {};
+        for (int index = children - 1; index >= 0; --index) pending.push_back(childAt(node.get(), index));
+    }
+    return {};
+}
+
+std::string utf8(std::u16string_view text) { return unicode::toUtf8(text); }
+
+} // namespace
+
+// The text of an element, in UTF-16 units as every range is counted.
+struct AtspiAccessibility::Text {
+    std::u16string value;
+    std::optional<TextRange> selection;
+
+    std::optional<std::u16string_view> in(TextRange range) const {
+        if (range.location < 0 || range.length < 0 ||
+            range.location > static_cast<std::int64_t>(value.size()) - range.length) {
+            return std::nullopt;
+        }
+        return std::u16string_view(value).substr(static_cast<std::size_t>(range.location),
+                                                 static_cast<std::size_t>(range.length));
+    }
+};
+
+AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, std::shared_ptr<MainThread> mainThread)
+    : display_(std::move(display)) {
+    connected_ = atspi_init() != 2;
+    events_ = std::make_shared<AtspiEventHub>(
+        std::move(mainThread), [this](AtspiAccessible* accessible) { return processOf(accessible); },
+        [this](const AtspiElement& element) {
+            if (element.pid() == getpid() || !connected_) return false;
+            applyTimeout(element.pid());
+            if (element.kind() == AtspiElement::Kind::application) return bool(applicationObject(element.pid()));
+            return element.kind() == AtspiElement::Kind::object && implements(element.accessible(), "Text");
+        });
+}
+
+AtspiAccessibility::~AtspiAccessibility() = default;
+
+bool AtspiAccessibility::isProcessTrusted() const {
+    if (!connected_) return false;
+    DBusConnection* bus = atspi_get_a11y_bus();
+    return bus && dbus_connection_get_is_connected(bus);
+}
+
+bool AtspiAccessibility::requestTrust() { return isProcessTrusted(); }
+
+AccessibleElement AtspiAccessibility::applicationElement(ProcessID pid) const { return AtspiElement::application(pid); }
+
+AccessibleElement AtspiAccessibility::systemWideElement() const { return AtspiElement::systemWide(); }
+
+void AtspiAccessibility::setMessagingTimeout(const AccessibleElement& application, double seconds) {
+    const auto* target = AtspiElement::of(application);
+    if (target && target->kind() == AtspiElement::Kind::application && seconds > 0) timeouts_[target->pid()] = seconds;
+}
+
+const AtspiElement* AtspiAccessibility::reachable(const AccessibleElement& element) const {
+    const auto* target = AtspiElement::of(element);
+    if (!connected_ || !target) return nullptr;
+    if (target->kind() != AtspiElement::Kind::systemWide && target->pid() == getpid()) return nullptr;
+    applyTimeout(target->pid());
+    return target;
+}
+
+void AtspiAccessibility::applyTimeout(ProcessID pid) const {
+    const auto found = timeouts_.find(pid);
+    const double seconds = found == timeouts_.end() ? defaultTimeout : found->second;
+    // No extra allowance for applications that started recently: the bound holds for every call.
+    atspi_set_timeout(std::max(1, static_cast<int>(std::lround(seconds * 1000))), -1);
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::elementAttribute(const AccessibleElement& element,
+                                                                      std::string_view attribute) const {
+    const auto* target = reachable(element);
+    if (!target) return std::nullopt;
+    const bool isObject = target->kind() == AtspiElement::Kind::object;
+    std::optional<ProcessID> pid = target->pid();
+    if (target->kind() == AtspiElement::Kind::systemWide) pid = frontmostProcess();
+    if (attribute == AXAttribute::focusedUIElement && !isObject && pid) return focusedElement(*pid);
+    if (attribute == AXAttribute::focusedWindow && !isObject && pid) return activeWindow(*pid);
+    if (attribute == AXAttribute::window && isObject) return windowOf(*target);
+    if (attribute == AXAttribute::parent && isObject) return parentOf(*target);
+    return std::nullopt;
+}
+
+std::optional<std::string> AtspiAccessibility::textAttribute(const AccessibleElement& element,
+                                                             std::string_view attribute) const {
+    const auto* target = reachable(element);
+    if (!target) return std::nullopt;
+    if (target->kind() == AtspiElement::Kind::application) {
+        if (attribute == AXAttribute::role) return std::string(AXRole::application);
+        return std::nullopt;
+    }
+    if (target->kind() != AtspiElement::Kind::object) return std::nullopt;
+    if (attribute == AXAttribute::role) return roleName(target->accessible());
+    if (attribute == AXAttribute::subrole) return subroleName(target->accessible());
+    if (attribute != AXAttribute::value && attribute != AXAttribute::selectedText) return std::nullopt;
+    const auto content = text(*target);
+    if (!content) return std::nullopt;
+    if (attribute == AXAttribute::value) return utf8(content->value);
+    const auto selected = content->selection ? content->in(*content->selection) : std::nullopt;
+    return utf8(selected.value_or(std::u16string_view()));
+}
+
+std::optional<bool> AtspiAccessibility::booleanAttribute(const AccessibleElement& element,
+                                                         std::string_view attribute) const {
+    const auto* target = reachable(element);
+    if (!target || target->kind() != AtspiElement::Kind::object) return std::nullopt;
+    if (attribute == AXAttribute::enabled) return hasState(target->accessible(), ATSPI_STATE_ENABLED);
+    if (attribute == AXAttribute::editable) return hasState(target->accessible(), ATSPI_STATE_EDITABLE);
+    return std::nullopt;
+}
+
+std::optional<TextRange> AtspiAccessibility::rangeAttribute(const AccessibleElement& element,
+                                                            std::string_view attribute) const {
+    const auto* target = reachable(element);
+    if (!target || target->kind() != AtspiElement::Kind::object || attribute != AXAttribute::selectedTextRange) {
+        return std::nullopt;
+    }
+    const auto content = text(*target);
+    if (!content) return std::nullopt;
+    return content->selection;
+}
+
+std::optional<std::string> AtspiAccessibility::stringForRange(const AccessibleElement& element, TextRange range) const {
+    const auto* target = reachable(element);
+    if (!target || target->kind() != AtspiElement::Kind::object) return std::nullopt;
+    const auto content = text(*target);
+    if (!content) return std::nullopt;
+    const auto part = content->in(range);
+    if (!part) return std::nullopt;
+    return utf8(*part);
+}
+
+bool AtspiAccessibility::isSettable(const AccessibleElement& element, std::string_view attribute) const {
+    const auto* target = reachable(element);
+    if (!target || target->kind() != AtspiElement::Kind::object) return false;
+    if (attribute != AXAttribute::value && attribute != AXAttribute::selectedText) return false;
+    return implements(target->accessible(), "EditableText") &&
+           hasState(target->accessible(), ATSPI_STATE_EDITABLE).value_or(false);
+}
+
+bool AtspiAccessibility::setBooleanAttribute(const AccessibleElement&, std::string_view, bool) {
+    // Toolkits on Linux expose their tree through AT-SPI without being asked.
+    return false;
+}
+
+std::optional<ProcessID> AtspiAccessibility::processIdentifier(const AccessibleElement& element) const {
+    const auto* target = AtspiElement::of(element);
+    if (!target || target->kind() == AtspiElement::Kind::systemWide) return std::nullopt;
+    return target->pid();
+}
+
+std::unique_ptr<AccessibilityObserver> AtspiAccessibility::makeObserver(ProcessID pid, NotificationHandler handler) {
+    if (!connected_ || pid == getpid()) return nullptr;
+    return events_->makeObserver(pid, std::move(handler));
+}
+
+GObjectRef<AtspiAccessible> AtspiAccessibility::applicationObject(ProcessID pid) const {
+    const auto desktop = Accessible::adopt(atspi_get_desktop(0));
+    if (!desktop) return {};
+    const int count = childCount(desktop.get());
+    for (int index = 0; index < count; ++index) {
+        auto application = childAt(desktop.get(), index);
+        if (application && processOf(application.get()) == pid) return application;
+    }
+    return {};
+}
+
+std::optional<ProcessID> AtspiAccessibility::processOf(AtspiAccessible* accessible) const {
+    const AtspiApplication* application = accessible->parent.app;
+    if (!application || !application->bus_name) return std::nullopt;
+    const std::string busName = application->bus_name;
+    if (const auto known = processes_.find(busName); known != processes_.end()) return known->second;
+    // Asked of the bus, not of the application: safe for this program's own elements too.
+    GErrorSlot error;
+    const guint pid = atspi_accessible_get_process_id(accessible, error.out());
+    if (error || pid == 0 || pid > static_cast<guint>(std::numeric_limits<ProcessID>::max())) return std::nullopt;
+    return processes_[busName] = static_cast<ProcessID>(pid);
+}
+
+OffsetUnit AtspiAccessibility::offsetUnit(AtspiAccessible* accessible) const {
+    const AtspiApplication* application = accessible->parent.app;
+    const std::string busName = application && application->bus_name ? application->bus_name : "";
+    if (const auto known = offsetUnits_.find(busName); known != offsetUnits_.end()) return known->second;
+    // The toolkit is a property of the application's root object.
+    GErrorSlot error;
+    const auto root = Accessible::adopt(atspi_accessible_get_application(accessible, error.out()));
+    if (error || !root) return OffsetUnit::codePoint;
+    gchar* toolkit = atspi_accessible_get_toolkit_name(root.get(), error.out());
+    if (error || !toolkit) return OffsetUnit::codePoint;
+    const OffsetUnit unit = unicode::lowercased(toolkit) == "qt" ? OffsetUnit::utf16 : OffsetUnit::codePoint;
+    g_free(toolkit);
+    return offsetUnits_[busName] = unit;
+}
+
+std::optional<ProcessID> AtspiAccessibility::frontmostProcess() const {
+    if (!display_) return std::nullopt;
+    const auto window = x11::activeWindow(*display_);
+    if (!window) return std::nullopt;
+    return x11::windowProcess(*display_, *window);
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::focusedElement(ProcessID pid) const {
+    if (pid == getpid()) return std::nullopt;
+    applyTimeout(pid);
+    const auto application = applicationObject(pid);
+    if (!application) return std::nullopt;
+    const auto window = activeWindowOf(application.get());
+    if (!window) return std::nullopt;
+    auto focused = focusedByCollection(window.get());
+    if (!focused) focused = focusedByWalk(window.get());
+    if (!*focused) return std::nullopt;
+    return AtspiElement::object(pid, std::move(*focused));
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::activeWindow(ProcessID pid) const {
+    if (pid == getpid()) return std::nullopt;
+    applyTimeout(pid);
+    const auto application = applicationObject(pid);
+    if (!application) return std::nullopt;
+    auto window = activeWindowOf(application.get());
+    if (!window) return std::nullopt;
+    return AtspiElement::object(pid, std::move(window));
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::windowOf(const AtspiElement& element) const {
+    auto current = Accessible::retain(element.accessible());
+    for (int depth = 0; depth < depthLimit; ++depth) {
+        auto parent = parentOfObject(current.get());
+        if (!parent) return std::nullopt;
+        const AtspiRole role = roleOf(parent.get());
+        if (role == ATSPI_ROLE_APPLICATION) return AtspiElement::object(element.pid(), std::move(current));
+        if (role == ATSPI_ROLE_INVALID || role == ATSPI_ROLE_DESKTOP_FRAME) return std::nullopt;
+        current = std::move(parent);
+    }
+    return std::nullopt;
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::parentOf(const AtspiElement& element) const {
+    auto parent = parentOfObject(element.accessible());
+    if (!parent) return std::nullopt;
+    switch (roleOf(parent.get())) {
+    case ATSPI_ROLE_APPLICATION: return AtspiElement::application(element.pid());
+    case ATSPI_ROLE_INVALID:
+    case ATSPI_ROLE_DESKTOP_FRAME: return std::nullopt;
+    default: return AtspiElement::object(element.pid(), std::move(parent));
+    }
+}
+
+std::optional<AtspiAccessibility::Text> AtspiAccessibility::text(const AtspiElement& element) const {
+    AtspiAccessible* accessible = element.accessible();
+    // Password entries show their text (GTK as bullets); it is never read. A role that cannot be
+    // read means the application does not answer: the query ends here rather than wait again.
+    const AtspiRole role = roleOf(accessible);
+    if (role == ATSPI_ROLE_INVALID || role == ATSPI_ROLE_PASSWORD_TEXT || !implements(accessible, "Text")) {
+        return std::nullopt;
+    }
+    const auto textInterface = GObjectRef<AtspiText>::adopt(atspi_accessible_get_text_iface(accessible));
+    GErrorSlot error;
+    const gint count = atspi_text_get_character_count(textInterface.get(), error.out());
+    if (error) return std::nullopt;
+    gchar* characters = atspi_text_get_text(textInterface.get(), 0, count, error.out());
+    if (error || !characters) return std::nullopt;
+    Text content{unicode::toUtf16(characters), std::nullopt};
+    g_free(characters);
+    const OffsetUnit unit = offsetUnit(accessible);
+    const gint selections = atspi_text_get_n_selections(textInterface.get(), error.out());
+    if (!error && selections > 0) {
+        if (AtspiRange* range = atspi_text_get_selection(textInterface.get(), 0, error.out())) {
+            const auto [start, end] = std::minmax(range->start_offset, range->end_offset);
+            content.selection = utf16Range(content.value, start, end, unit);
+            g_free(range);
+        }
+    } else if (!error) {
+        const gint caret = atspi_text_get_caret_offset(textInterface.get(), error.out());
+        if (!error && caret >= 0) content.selection = utf16Range(content.value, caret, caret, unit);
+    }
+    return content;
+}
+
+} // namespace talkwren

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/MainThread.h"
+#include "platform/linux/AtspiElement.h"
+#include "platform/linux/TextOffsets.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+namespace talkwren {
+
+class AtspiEventHub;
+
+namespace x11 {
+class XDisplay;
+}
+
+// The accessibility interface over AT-SPI 2 (libatspi), answering to the macOS names:
+// - the focused element is found in the window in state ACTIVE of the application that owns the
+//   X server's active window, through the Collection interface where the toolkit offers it (GTK)
+//   and by a bounded walk of the showing elements otherwise (Qt);
+// - roles, subroles and the enabled and editable flags come from AT-SPI roles and states; values,
+//   selections and ranges from the Text interface, converted to UTF-16 units per toolkit;
+// - the messaging time-out of an application bounds every call to it, so a hung application
+//   costs at most that long; other applications get `defaultTimeout`;
+// - this program's own elements answer absent: querying them from the main thread would block.
+// Password text is never read.
+class AtspiAccessibility final : public Accessibility {
+public:
+    static constexpr double defaultTimeout = 1.0;
+
+    // The display tells which application is frontmost; without one no element is focused.
+    AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, std::shared_ptr<MainThread> mainThread);
+    ~AtspiAccessibility() override;
+
+    bool isProcessTrusted() const override;
+    bool requestTrust() override;
+
+    AccessibleElement applicationElement(ProcessID pid) const override;
+    AccessibleElement systemWideElement() const override;
+    void setMessagingTimeout(const AccessibleElement& application, double seconds) override;
+
+    std::optional<AccessibleElement> elementAttribute(const AccessibleElement& element,
+                                                      std::string_view attribute) const override;
+    std::optional<std::string> textAttribute(const AccessibleElement& element,
+                                             std::string_view attribute) const override;
+    std::optional<bool> booleanAttribute(const AccessibleElement& element, std::string_view attribute) const override;
+    std::optional<TextRange> rangeAttribute(const AccessibleElement& element, std::string_view attribute) const override;
+    std::optional<std::string> stringForRange(const AccessibleElement& element, TextRange range) const override;
+
+    bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
+    bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
+
+    std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
+
+    std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;
+
+private:
+    struct Text;
+
+    // The element, when it may be queried now; sets its application's time-out for the calls.
+    const AtspiElement* reachable(const AccessibleElement& element) const;
+    void applyTimeout(ProcessID pid) const;
+
+    GObjectRef<AtspiAccessible> applicationObject(ProcessID pid) const;
+    std::optional<ProcessID> processOf(AtspiAccessible* accessible) const;
+    OffsetUnit offsetUnit(AtspiAccessible* accessible) const;
+    std::optional<ProcessID> frontmostProcess() const;
+
+    std::optional<AccessibleElement> focusedElement(ProcessID pid) const;
+    std::optional<AccessibleElement> activeWindow(ProcessID pid) const;
+    std::optional<AccessibleElement> windowOf(const AtspiElement& element) const;
+    std::optional<AccessibleElement> parentOf(const AtspiElement& element) const;
+    std::optional<Text> text(const AtspiElement& element) const;
+
+    std::shared_ptr<x11::XDisplay> display_;
+    std::shared_ptr<AtspiEventHub> events_;
+    bool connected_ = false;
+    std::map<ProcessID, double> timeouts_;
+    // By application bus name.
+    mutable std::unordered_map<std::string, ProcessID> processes_;
+    mutable std::unordered_map<std::string, OffsetUnit> offsetUnits_;
+};
+
+} // namespace talkwren

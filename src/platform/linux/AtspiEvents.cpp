@@ -1,0 +1,149 @@
+#include "platform/linux/AtspiEvents.h"
+
+#include "platform/AccessibilityNames.h"
+#include "platform/linux/AtspiElement.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+namespace talkwren {
+
+namespace {
+
+constexpr std::array<const char*, 6> eventTypes{
+    "object:state-changed:focused", "window:activate",        "window:deactivate",
+    "object:text-changed",          "object:text-caret-moved", "object:text-selection-changed",
+};
+
+// The notification an event stands for; absent for events of no interest.
+std::optional<std::string_view> notificationOf(std::string_view type) {
+    if (type.starts_with("object:state-changed:focused")) return AXNotification::focusedUIElementChanged;
+    if (type.starts_with("window:activate") || type.starts_with("window:deactivate")) {
+        return AXNotification::focusedWindowChanged;
+    }
+    if (type.starts_with("object:text-changed")) return AXNotification::valueChanged;
+    if (type.starts_with("object:text-caret-moved") || type.starts_with("object:text-selection-changed")) {
+        return AXNotification::selectedTextChanged;
+    }
+    return std::nullopt;
+}
+
+bool isApplicationNotification(std::string_view notification) {
+    return notification == AXNotification::focusedUIElementChanged ||
+           notification == AXNotification::focusedWindowChanged;
+}
+
+} // namespace
+
+// What one observer listens to. Only the main thread reads and writes it.
+struct AtspiEventHub::Subscriptions {
+    ProcessID pid;
+    Accessibility::NotificationHandler handler;
+    std::vector<std::string_view> applicationNotifications;
+    std::vector<std::pair<AccessibleElement, std::string_view>> elementNotifications;
+
+    bool wants(std::string_view notification, const AccessibleElement& source) const {
+        if (isApplicationNotification(notification)) {
+            return std::find(applicationNotifications.begin(), applicationNotifications.end(), notification) !=
+                   applicationNotifications.end();
+        }
+        return std::any_of(elementNotifications.begin(), elementNotifications.end(), [&](const auto& entry) {
+            return entry.second == notification && entry.first == source;
+        });
+    }
+};
+
+class AtspiEventHub::Observer final : public AccessibilityObserver {
+public:
+    Observer(std::shared_ptr<AtspiEventHub> hub, std::shared_ptr<Subscriptions> subscriptions)
+        : hub_(std::move(hub)), subscriptions_(std::move(subscriptions)) {
+        hub_->attach(subscriptions_);
+    }
+    ~Observer() override { hub_->detach(subscriptions_.get()); }
+
+    bool add(const AccessibleElement& element, std::string_view notification) override {
+        const auto* target = AtspiElement::of(element);
+        if (!target || target->pid() != subscriptions_->pid) return false;
+        if (isApplicationNotification(notification)) {
+            if (target->kind() != AtspiElement::Kind::application || !hub_->canObserve_(*target)) return false;
+            subscriptions_->applicationNotifications.push_back(notification);
+            return true;
+        }
+        const bool textNotification = notification == AXNotification::valueChanged ||
+                                      notification == AXNotification::selectedTextChanged;
+        if (!textNotification || target->kind() != AtspiElement::Kind::object || !hub_->canObserve_(*target)) {
+            return false;
+        }
+        subscriptions_->elementNotifications.emplace_back(element, notification);
+        return true;
+    }
+
+private:
+    std::shared_ptr<AtspiEventHub> hub_;
+    std::shared_ptr<Subscriptions> subscriptions_;
+};
+
+AtspiEventHub::AtspiEventHub(std::shared_ptr<MainThread> mainThread, ProcessOf processOf, CanObserve canObserve)
+    : mainThread_(std::move(mainThread)), processOf_(std::move(processOf)), canObserve_(std::move(canObserve)) {
+    listener_ = atspi_event_listener_new(&AtspiEventHub::onEvent, this, nullptr);
+}
+
+AtspiEventHub::~AtspiEventHub() {
+    listen(false);
+    g_object_unref(listener_);
+}
+
+std::unique_ptr<AccessibilityObserver> AtspiEventHub::makeObserver(ProcessID pid,
+                                                                   Accessibility::NotificationHandler handler) {
+    auto subscriptions = std::make_shared<Subscriptions>(Subscriptions{pid, std::move(handler), {}, {}});
+    return std::make_unique<Observer>(shared_from_this(), std::move(subscriptions));
+}
+
+void AtspiEventHub::onEvent(AtspiEvent* event, void* hub) {
+    static_cast<AtspiEventHub*>(hub)->receive(*event);
+    g_boxed_free(ATSPI_TYPE_EVENT, event);
+}
+
+void AtspiEventHub::receive(const AtspiEvent& event) {
+    const auto notification = event.type ? notificationOf(event.type) : std::nullopt;
+    if (!notification || !event.source) return;
+    const auto pid = processOf_(event.source);
+    if (!pid) return;
+    const auto source = AtspiElement::object(*pid, GObjectRef<AtspiAccessible>::retain(event.source));
+    for (const auto& weak : observers_) {
+        const auto subscriptions = weak.lock();
+        if (!subscriptions || subscriptions->pid != *pid || !subscriptions->wants(*notification, source)) continue;
+        // Posted, so that it never arrives inside a query; dropped if the observer has gone by then.
+        mainThread_->post([weak, notification = *notification, source] {
+            if (const auto live = weak.lock(); live && live->handler) live->handler(notification, source);
+        });
+    }
+}
+
+void AtspiEventHub::attach(const std::shared_ptr<Subscriptions>& subscriptions) {
+    observers_.push_back(subscriptions);
+    listen(true);
+}
+
+void AtspiEventHub::detach(const Subscriptions* subscriptions) {
+    std::erase_if(observers_, [&](const auto& weak) {
+        const auto live = weak.lock();
+        return !live || live.get() == subscriptions;
+    });
+    if (observers_.empty()) listen(false);
+}
+
+void AtspiEventHub::listen(bool on) {
+    if (on == listening_) return;
+    listening_ = on;
+    for (const char* type : eventTypes) {
+        if (on) {
+            atspi_event_listener_register(listener_, type, nullptr);
+        } else {
+            atspi_event_listener_deregister(listener_, type, nullptr);
+        }
+    }
+}
+
+} // namespace talkwren

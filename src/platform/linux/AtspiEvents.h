@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/Accessibility.h"
+#include "platform/MainThread.h"
+
+#include <atspi/atspi.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace talkwren {
+
+class AtspiElement;
+
+// Turns the AT-SPI events of other applications into the observers' notifications:
+// - "object:state-changed:focused" into AXFocusedUIElementChanged of the application,
+// - "window:activate" and "window:deactivate" into AXFocusedWindowChanged of the application,
+// - "object:text-changed" into AXValueChanged of the text element,
+// - "object:text-caret-moved" and "object:text-selection-changed" into AXSelectedTextChanged.
+// libatspi may hand an event over while a query waits for its answer, so every notification is
+// posted to the main thread rather than delivered at once. The events are listened to only while
+// some observer exists.
+class AtspiEventHub : public std::enable_shared_from_this<AtspiEventHub> {
+public:
+    using ProcessOf = std::function<std::optional<ProcessID>(AtspiAccessible* accessible)>;
+    // Whether the element's notifications can be observed: its application is reachable, and an
+    // element other than an application shows text.
+    using CanObserve = std::function<bool(const AtspiElement& element)>;
+
+    AtspiEventHub(std::shared_ptr<MainThread> mainThread, ProcessOf processOf, CanObserve canObserve);
+    ~AtspiEventHub();
+    AtspiEventHub(const AtspiEventHub&) = delete;
+    AtspiEventHub& operator=(const AtspiEventHub&) = delete;
+
+    std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, Accessibility::NotificationHandler handler);
+
+    struct Subscriptions;
+
+private:
+    class Observer;
+    static void onEvent(AtspiEvent* event, void* hub);
+    void receive(const AtspiEvent& event);
+    void attach(const std::shared_ptr<Subscriptions>& subscriptions);
+    void detach(const Subscriptions* subscriptions);
+    void listen(bool on);
+
+    std::shared_ptr<MainThread> mainThread_;
+    ProcessOf processOf_;
+    CanObserve canObserve_;
+    AtspiEventListener* listener_ = nullptr;
+    bool listening_ = false;
+    std::vector<std::weak_ptr<Subscriptions>> observers_;
+};
+
+} // namespace talkwren

@@ -1,0 +1,210 @@
+#include "DesktopTesting.h"
+
+#include "platform/AccessibilityNames.h"
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/QtMainThread.h"
+#include "platform/linux/XDisplay.h"
+
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+#include <X11/keysym.h>
+
+namespace talkwren::desktop {
+namespace {
+
+class AccessibilityOnTheDesktop : public testing::Test {
+protected:
+    std::shared_ptr<x11::XDisplay> display = x11::XDisplay::open();
+    std::shared_ptr<QtMainThread> mainThread = std::make_shared<QtMainThread>();
+    AtspiAccessibility accessibility{display, mainThread};
+    SyntheticUser user;
+
+    std::optional<AccessibleElement> focused() const {
+        return accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+    }
+
+    // The focused element once the program is in front and its focus has this role.
+    std::optional<AccessibleElement> focusedElementOf(const Program& program, std::string_view role) const {
+        std::optional<AccessibleElement> element;
+        const bool found = waitUntil([&] {
+            element = focused();
+            return element && accessibility.processIdentifier(*element) == program.pid() &&
+                   accessibility.textAttribute(*element, AXAttribute::role) == role;
+        });
+        return found ? element : std::nullopt;
+    }
+
+    std::optional<std::string> value(const AccessibleElement& element) const {
+        return accessibility.textAttribute(element, AXAttribute::value);
+    }
+};
+
+struct FocusCase {
+    const char* name;
+    std::function<std::unique_ptr<Program>()> launch;
+    // Run once the program is up, to move the focus where the case wants it.
+    std::function<void(SyntheticUser&)> prepare;
+    std::string_view role;
+    std::string value;
+};
+
+TEST_F(AccessibilityOnTheDesktop, ReadsTheFocusedTextElementOfEachToolkit) {
+    const FocusCase cases[] = {
+        {"Qt line edit", [] { return testEditor("field", "hello"); }, nullptr, AXRole::textField, "hello"},
+        {"Qt text area", [] { return testEditor("area", "two\nlines"); }, nullptr, AXRole::textArea, "two\nlines"},
+        {"GTK text view", [] { return mousepad("gtk text"); }, nullptr, AXRole::textArea, "gtk text"},
+        {"GTK search entry", [] { return mousepad("find me"); },
+         [](SyntheticUser& keyboard) { keyboard.tap(XK_f, {XK_Control_L}); }, AXRole::textField, ""},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto program = testCase.launch();
+        if (testCase.prepare) {
+            ASSERT_TRUE(focusedElementOf(*program, AXRole::textArea)) << "the program did not come up";
+            testCase.prepare(user);
+        }
+        const auto element = focusedElementOf(*program, testCase.role);
+        ASSERT_TRUE(element) << "no focused " << testCase.role;
+
+        EXPECT_EQ(value(*element), testCase.value);
+        EXPECT_EQ(accessibility.booleanAttribute(*element, AXAttribute::enabled), true);
+        EXPECT_EQ(accessibility.booleanAttribute(*element, AXAttribute::editable), true);
+        EXPECT_TRUE(accessibility.isSettable(*element, AXAttribute::value));
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::subrole), std::nullopt);
+
+        // The same element, asked for again through the application element.
+        const auto application = accessibility.applicationElement(program->pid());
+        EXPECT_EQ(accessibility.elementAttribute(application, AXAttribute::focusedUIElement), element);
+        const auto window = accessibility.elementAttribute(application, AXAttribute::focusedWindow);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(accessibility.textAttribute(*window, AXAttribute::role), AXRole::window);
+        EXPECT_EQ(accessibility.elementAttribute(*element, AXAttribute::window), window);
+
+        // The parents lead up to the application.
+        std::optional<AccessibleElement> ancestor = element;
+        for (int depth = 0; ancestor && !(*ancestor == application) && depth < 64; ++depth) {
+            ancestor = accessibility.elementAttribute(*ancestor, AXAttribute::parent);
+        }
+        EXPECT_EQ(ancestor, application);
+        EXPECT_EQ(accessibility.textAttribute(application, AXAttribute::role), AXRole::application);
+    }
+}
+
+TEST_F(AccessibilityOnTheDesktop, ShowsPasswordAndTerminalFieldsForWhatTheyAre) {
+    {
+        const auto editor = testEditor("password", "secret");
+        const auto element = focusedElementOf(*editor, AXRole::textField);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::subrole), AXSubrole::secureTextField);
+        EXPECT_EQ(value(*element), std::nullopt) << "password text is never read";
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::selectedText), std::nullopt);
+    }
+    {
+        const auto terminal = xfceTerminal();
+        const auto element = focusedElementOf(*terminal, AXRole::textArea);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::subrole), AXSubrole::terminal);
+    }
+}
+
+TEST_F(AccessibilityOnTheDesktop, CountsSelectionsInUtf16UnitsInBothToolkits) {
+    // "a😀b😀c": each emoji is two UTF-16 units and one code point.
+    const std::string text = "a\U0001F600b\U0001F600c";
+    const TextRange bAndEmoji{3, 3};
+    {
+        const auto editor = testEditor("field", QString::fromStdString(text), 3, 3);
+        const auto element = focusedElementOf(*editor, AXRole::textField);
+        ASSERT_TRUE(element);
+        EXPECT_EQ(accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange), bAndEmoji);
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::selectedText), "b\U0001F600");
+        EXPECT_EQ(accessibility.stringForRange(*element, {1, 2}), "\U0001F600");
+    }
+    {
+        // The caret after "a😀", then two characters selected.
+        const auto editor = mousepad(text, 2);
+        const auto element = focusedElementOf(*editor, AXRole::textArea);
+        ASSERT_TRUE(element);
+        ASSERT_TRUE(waitUntil([&] {
+            return accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange) == TextRange{3, 0};
+        })) << "caret at " << accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange).value_or(TextRange{-1, -1}).location;
+        user.tap(XK_Right, {XK_Shift_L});
+        user.tap(XK_Right, {XK_Shift_L});
+        EXPECT_TRUE(waitUntil([&] {
+            return accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange) == bAndEmoji;
+        }));
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::selectedText), "b\U0001F600");
+        EXPECT_EQ(accessibility.stringForRange(*element, {4, 3}), "\U0001F600c");
+        EXPECT_EQ(accessibility.stringForRange(*element, {6, 2}), std::nullopt) << "past the end";
+    }
+}
+
+TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingAndCaretMovesOnTheMainThread) {
+    const std::pair<const char*, std::function<std::unique_ptr<Program>()>> programs[] = {
+        {"Qt", [] { return testEditor("field", "abc", 3, 0); }},
+        {"GTK", [] { return mousepad("abc", 3); }},
+    };
+    for (const auto& [toolkit, launch] : programs) {
+        SCOPED_TRACE(toolkit);
+        const auto program = launch();
+        std::optional<AccessibleElement> element;
+        ASSERT_TRUE(waitUntil([&] {
+            element = focused();
+            return element && accessibility.processIdentifier(*element) == program->pid();
+        }));
+        std::vector<std::string> notifications;
+        const auto mainThreadID = std::this_thread::get_id();
+        bool offMainThread = false;
+        auto observer = accessibility.makeObserver(
+            program->pid(), [&](std::string_view notification, const AccessibleElement&) {
+                offMainThread |= std::this_thread::get_id() != mainThreadID;
+                notifications.emplace_back(notification);
+            });
+        ASSERT_TRUE(observer);
+        const auto application = accessibility.applicationElement(program->pid());
+        EXPECT_TRUE(observer->add(application, AXNotification::focusedUIElementChanged));
+        EXPECT_TRUE(observer->add(application, AXNotification::focusedWindowChanged));
+        EXPECT_TRUE(observer->add(*element, AXNotification::valueChanged));
+        EXPECT_TRUE(observer->add(*element, AXNotification::selectedTextChanged));
+
+        const auto arrived = [&](std::string_view name) {
+            return waitUntil([&] { return std::find(notifications.begin(), notifications.end(), name) != notifications.end(); });
+        };
+        user.type("x");
+        EXPECT_TRUE(arrived(AXNotification::valueChanged));
+        notifications.clear();
+        user.tap(XK_Left);
+        EXPECT_TRUE(arrived(AXNotification::selectedTextChanged));
+        EXPECT_FALSE(offMainThread);
+    }
+}
+
+TEST_F(AccessibilityOnTheDesktop, AHungApplicationCostsNoMoreThanItsMessagingTimeout) {
+    const auto editor = testEditor("field", "waiting");
+    const auto element = focusedElementOf(*editor, AXRole::textField);
+    ASSERT_TRUE(element);
+    accessibility.setMessagingTimeout(accessibility.applicationElement(editor->pid()), 0.2);
+    editor->suspend();
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(value(*element), std::nullopt);
+    // Well under the default time-out of one second, though a loaded machine may add some.
+    EXPECT_LT(elapsed.elapsed(), 900);
+    editor->resume();
+    EXPECT_TRUE(waitUntil([&] { return value(*element) == "waiting"; }));
+}
+
+TEST_F(AccessibilityOnTheDesktop, NeverQueriesThisProgram) {
+    EXPECT_TRUE(accessibility.isProcessTrusted());
+    const auto own = accessibility.applicationElement(getpid());
+    EXPECT_EQ(accessibility.textAttribute(own, AXAttribute::role), std::nullopt);
+    EXPECT_EQ(accessibility.elementAttribute(own, AXAttribute::focusedUIElement), std::nullopt);
+    EXPECT_EQ(accessibility.makeObserver(getpid(), [](std::string_view, const AccessibleElement&) {}), nullptr);
+}
+
+} // namespace
+} // namespace talkwren::desktop

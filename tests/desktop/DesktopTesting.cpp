@@ -1,0 +1,145 @@
+#include "DesktopTesting.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcessEnvironment>
+
+#include <csignal>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace talkwren::desktop {
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.elapsed() > timeout.count()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+const QTemporaryDir& scratchDirectory() {
+    static const QTemporaryDir directory(QDir::tempPath() + QStringLiteral("/talkwren-desktop-test-XXXXXX"));
+    return directory;
+}
+
+std::string scratchFile(std::string_view name, std::string_view content) {
+    const QString path = scratchDirectory().filePath(QString::fromUtf8(name.data(), qsizetype(name.size())));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return {};
+    file.write(content.data(), qint64(content.size()));
+    return path.toStdString();
+}
+
+Program::Program(const QString& program, const QStringList& arguments) : process_(std::make_unique<QProcess>()) {
+    auto environment = QProcessEnvironment::systemEnvironment();
+    // Fresh settings, so that no earlier session or first-run dialog gets in the way.
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratchDirectory().filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratchDirectory().filePath(QStringLiteral("cache")));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), scratchDirectory().filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    process_->setProcessEnvironment(environment);
+    process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_->setStandardOutputFile(QProcess::nullDevice());
+    process_->start(program, arguments);
+    process_->waitForStarted(5000);
+}
+
+Program::~Program() {
+    if (process_->state() == QProcess::NotRunning) return;
+    resume();
+    process_->terminate();
+    if (!process_->waitForFinished(3000)) {
+        process_->kill();
+        process_->waitForFinished(3000);
+    }
+}
+
+ProcessID Program::pid() const { return static_cast<ProcessID>(process_->processId()); }
+
+void Program::suspend() { ::kill(pid(), SIGSTOP); }
+
+void Program::resume() { ::kill(pid(), SIGCONT); }
+
+std::unique_ptr<Program> testEditor(const QString& focus, const QString& text, int selectionLocation,
+                                    int selectionLength) {
+    QStringList arguments{QStringLiteral("--focus"), focus, QStringLiteral("--text"), text};
+    if (selectionLocation >= 0) {
+        arguments << QStringLiteral("--select") << QString::number(selectionLocation) << QString::number(selectionLength);
+    }
+    return std::make_unique<Program>(QStringLiteral(TALKWREN_TEST_EDITOR), arguments);
+}
+
+std::unique_ptr<Program> mousepad(std::string_view content, int column) {
+    static int files = 0;
+    const auto path = scratchFile("mousepad-" + std::to_string(++files) + ".txt", content);
+    return std::make_unique<Program>(
+        QStringLiteral("mousepad"),
+        QStringList{QStringLiteral("--disable-server"), QStringLiteral("--line=1"),
+                    QStringLiteral("--column=%1").arg(column), QString::fromStdString(path)});
+}
+
+std::unique_ptr<Program> xfceTerminal() {
+    return std::make_unique<Program>(QStringLiteral("xfce4-terminal"), QStringList{QStringLiteral("--disable-server")});
+}
+
+struct SyntheticUser::Connection {
+    Display* display = XOpenDisplay(nullptr);
+    ~Connection() {
+        if (display) XCloseDisplay(display);
+    }
+};
+
+SyntheticUser::SyntheticUser() : connection_(std::make_unique<Connection>()) {}
+
+SyntheticUser::~SyntheticUser() = default;
+
+unsigned SyntheticUser::keyCode(unsigned long keysym) const {
+    return connection_->display ? XKeysymToKeycode(connection_->display, keysym) : 0;
+}
+
+void SyntheticUser::press(unsigned code) {
+    XTestFakeKeyEvent(connection_->display, code, True, CurrentTime);
+    XSync(connection_->display, False);
+}
+
+void SyntheticUser::release(unsigned code) {
+    XTestFakeKeyEvent(connection_->display, code, False, CurrentTime);
+    XSync(connection_->display, False);
+}
+
+void SyntheticUser::tap(unsigned long keysym, std::initializer_list<unsigned long> modifiers) {
+    for (const auto modifier : modifiers) press(keyCode(modifier));
+    press(keyCode(keysym));
+    release(keyCode(keysym));
+    for (auto modifier = std::rbegin(modifiers); modifier != std::rend(modifiers); ++modifier) {
+        release(keyCode(*modifier));
+    }
+}
+
+void SyntheticUser::type(std::string_view text) {
+    for (const char character : text) {
+        const bool upper = character >= 'A' && character <= 'Z';
+        const unsigned long keysym = character == ' ' ? XK_space : static_cast<unsigned long>(upper ? character + 32 : character);
+        if (upper) {
+            tap(keysym, {XK_Shift_L});
+        } else {
+            tap(keysym);
+        }
+    }
+}
+
+void SyntheticUser::click(unsigned button) {
+    XTestFakeButtonEvent(connection_->display, button, True, CurrentTime);
+    XTestFakeButtonEvent(connection_->display, button, False, CurrentTime);
+    XSync(connection_->display, False);
+}
+
+} // namespace talkwren::desktop

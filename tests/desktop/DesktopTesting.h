@@ -1,0 +1,74 @@
+#pragma once
+
+#include "platform/ProcessID.h"
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// Helpers of the desktop tests, which run inside the virtual desktop of scripts/desktop-session.
+namespace talkwren::desktop {
+
+using namespace std::chrono_literals;
+
+// Runs the Qt event loop until the condition holds or the time-out passes; true when it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+// A private directory of this test process, removed at its end.
+const QTemporaryDir& scratchDirectory();
+// Writes a file into the scratch directory and answers its path.
+std::string scratchFile(std::string_view name, std::string_view content);
+
+// A program the test starts, with its settings in the scratch directory, and ends by its PID.
+class Program {
+public:
+    Program(const QString& program, const QStringList& arguments);
+    ~Program();
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    ProcessID pid() const;
+    // Suspends or resumes the process, as when an application hangs.
+    void suspend();
+    void resume();
+
+private:
+    std::unique_ptr<QProcess> process_;
+};
+
+// The tests' own Qt editor (tests/desktop/TestEditor.cpp): focus is "field", "password" or "area".
+std::unique_ptr<Program> testEditor(const QString& focus, const QString& text = {}, int selectionLocation = -1,
+                                    int selectionLength = 0);
+// Mousepad (GTK) editing a file with this content, the caret at the given line and column.
+std::unique_ptr<Program> mousepad(std::string_view content, int column = 0);
+std::unique_ptr<Program> xfceTerminal();
+
+// Keys and buttons pressed through XTest on a connection of the test's own, as a user's arrive.
+class SyntheticUser {
+public:
+    SyntheticUser();
+    ~SyntheticUser();
+
+    // The key code of a key symbol (X11/keysym.h) in the current layout.
+    unsigned keyCode(unsigned long keysym) const;
+    void press(unsigned keyCode);
+    void release(unsigned keyCode);
+    // Presses and releases a key while the modifiers are held.
+    void tap(unsigned long keysym, std::initializer_list<unsigned long> modifiers = {});
+    // Types plain ASCII letters, digits and spaces.
+    void type(std::string_view text);
+    void click(unsigned button);
+
+private:
+    struct Connection;
+    std::unique_ptr<Connection> connection_;
+};
+
+} // namespace talkwren::desktop

@@ -1,0 +1,81 @@
+// A small Qt editor the desktop tests drive: a single-line field, a password field and a text
+// area, one of which has the focus, with a given text and selection.
+//
+//   talkwren_test_editor --focus field|password|area [--text TEXT] [--select LOCATION LENGTH]
+//
+// LOCATION and LENGTH count UTF-16 units, as Qt does.
+#include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QStringList>
+#include <QTextCursor>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+struct Options {
+    QString focus = QStringLiteral("field");
+    QString text;
+    int location = -1;
+    int length = 0;
+};
+
+Options parse(const QStringList& arguments) {
+    Options options;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString& argument = arguments[index];
+        const bool hasValue = index + 1 < arguments.size();
+        if (argument == QLatin1String("--focus") && hasValue) options.focus = arguments[++index];
+        if (argument == QLatin1String("--text") && hasValue) options.text = arguments[++index];
+        if (argument == QLatin1String("--select") && index + 2 < arguments.size()) {
+            options.location = arguments[++index].toInt();
+            options.length = arguments[++index].toInt();
+        }
+    }
+    return options;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    const Options options = parse(application.arguments());
+
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Talkwren test editor"));
+    auto* layout = new QVBoxLayout(&window);
+    auto* field = new QLineEdit;
+    field->setAccessibleName(QStringLiteral("field"));
+    auto* password = new QLineEdit;
+    password->setEchoMode(QLineEdit::Password);
+    password->setAccessibleName(QStringLiteral("password"));
+    auto* area = new QPlainTextEdit;
+    area->setAccessibleName(QStringLiteral("area"));
+    layout->addWidget(field);
+    layout->addWidget(password);
+    layout->addWidget(area);
+
+    QWidget* focused = field;
+    if (options.focus == QLatin1String("password")) focused = password;
+    if (options.focus == QLatin1String("area")) focused = area;
+    if (auto* line = qobject_cast<QLineEdit*>(focused)) {
+        line->setText(options.text);
+        if (options.location >= 0) line->setSelection(options.location, options.length);
+    } else {
+        area->setPlainText(options.text);
+        if (options.location >= 0) {
+            QTextCursor cursor = area->textCursor();
+            cursor.setPosition(options.location);
+            cursor.setPosition(options.location + options.length, QTextCursor::KeepAnchor);
+            area->setTextCursor(cursor);
+        }
+    }
+    window.resize(480, 320);
+    window.show();
+    window.activateWindow();
+    focused->setFocus();
+    return application.exec();
+}
