@@ -1,5 +1,8 @@
 #include "SessionHarness.h"
 
+#include "core/PersonalDictionary.h"
+#include "core/ProviderErrors.h"
+
 namespace talkwren::testing {
 namespace {
 
@@ -131,6 +134,109 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
         app.reset();
         advance(2.0);
     }
+}
+
+TEST_F(Dictation, AFieldThatChangedWithoutANotificationIsNotPasted) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    // Completion follows the draft at once, before the next tick's watchdog could notice.
+    view->onStatus = [this](const std::string& text) {
+        if (text == "Drafting\u2026") field.makeUnreadable(AXAttribute::value);
+    };
+    dictate(0.5);
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Destination changed");
+    EXPECT_TRUE(logged("No insertion: Destination changed. Use Copy draft."));
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    EXPECT_EQ(app->drafts().items().size(), 1u);
+}
+
+TEST_F(Dictation, ARecordingWithoutAFieldToReceiveItKeepsTheDraftWithTheReason) {
+    desktop.deactivate();
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    dictate(0.5);
+    const std::string prefix = "Draft available \u00b7 ";
+    ASSERT_TRUE(view->status().starts_with(prefix)) << view->status();
+    const std::string reason = view->status().substr(prefix.size());
+    EXPECT_TRUE(logged(reason));
+    EXPECT_TRUE(logged("No insertion: " + reason + ". Use Copy draft."));
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    EXPECT_EQ(app->drafts().items().size(), 1u);
+    expectPrivateLog();
+}
+
+TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
+    struct Case {
+        std::string name;
+        APIProvider provider;
+        std::function<void(Dictation&)> beforeRelease;
+        std::string status;
+        std::size_t drafts;
+    };
+    const auto resize = [](std::uintmax_t size) {
+        return [size](Dictation& t) { std::filesystem::resize_file(t.recordedFile(), size); };
+    };
+    const Case cases[] = {
+        {"a recording of exactly the upload limit is sent", APIProvider::openAI, resize(OpenAIClient::uploadLimit),
+         inserted, 0},
+        {"one byte more is refused before any request", APIProvider::openAI, resize(OpenAIClient::uploadLimit + 1),
+         OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0},
+        {"an empty recording", APIProvider::openAI, resize(0),
+         OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0},
+        {"Meta Muse cannot convert the recording", APIProvider::meta, [](Dictation&) {},
+         DraftingFailure::wavConversionFailed().message(), 0},
+        {"on-device recognition fails", APIProvider::anthropic,
+         [](Dictation& t) { t.platform.speechRecognizer->result = {SpeechRecognition::Outcome::failed, ""}; },
+         "Apple could not transcribe this recording on device. Check your language and speech settings, then retry.",
+         0},
+        {"the provider refuses the draft", APIProvider::openAI,
+         [](Dictation& t) {
+             t.standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+             t.standIn.enqueue(500, "{}");
+         },
+         OpenAIError::http(500).errorDescription(), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        defaults->remove("draftsV2");
+        field.setText(AXAttribute::value, "Hello");
+        launchArmed(c.provider);
+        if (c.status == inserted) expectDictationReplies(c.provider);
+        const std::size_t requestsBefore = standIn.requests().size();
+        press();
+        advance(0.5);
+        c.beforeRelease(*this);
+        release();
+        advance(1.0);
+
+        EXPECT_EQ(view->status(), c.status);
+        EXPECT_TRUE(logged(c.status == inserted ? "Read-back matched exact expected text, including surrounding "
+                                                  "content."
+                                                : c.status));
+        EXPECT_EQ(app->drafts().items().size(), c.drafts);
+        EXPECT_FALSE(app->isProcessing());
+        if (c.status != inserted && c.drafts == 0 && c.provider != APIProvider::anthropic) {
+            EXPECT_EQ(standIn.requests().size(), requestsBefore);
+        }
+        EXPECT_TRUE(std::filesystem::exists(recordedFile()));
+        expectPrivateLog();
+        app.reset();
+        advance(2.0);
+    }
+}
+
+TEST_F(Dictation, TheVerbatimStyleSkipsTheDictionaryAndTheProvider) {
+    defaults->setData("personalDictionary", PersonalDictionary::encode({{"Figures", "figures"}}));
+    DraftingPreferences preferences;
+    preferences.defaultStyle = DraftingStyle::verbatim;
+    defaults->setData("draftingStylesV1", preferences.encode());
+    platform.keyPoster->onPaste = nullptr;
+    launchArmed();
+    standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+    dictate(0.5);
+    ASSERT_EQ(platform.keyPoster->pastes().size(), 1u);
+    EXPECT_EQ(platform.keyPoster->pastes()[0].pasteboardText, spokenWords);
+    EXPECT_EQ(standIn.requests().size(), 1u);
 }
 
 TEST_F(Dictation, HighlightedTextIsSentAndTheDraftIsNeverPasted) {

@@ -1,5 +1,7 @@
 #include "SessionHarness.h"
 
+#include "core/ProviderErrors.h"
+
 namespace talkwren::testing {
 namespace {
 
@@ -91,6 +93,16 @@ TEST_F(DraftActions, RetryingDraftingNeedsATranscriptAndAnIdleSession) {
     EXPECT_EQ(std::find(steps.begin(), steps.end(), "Transcribing\u2026"), steps.end());
     ASSERT_EQ(standIn.requests().size(), 1u);
     EXPECT_EQ(standIn.requests()[0].target, "/v1/responses");
+}
+
+TEST_F(DraftActions, ARetryWithoutAnUnlockedKeyFailsWithTheMissingKeyMessage) {
+    app->pauseMonitoring();
+    app->retryDrafting();
+    advance(0.5);
+    const std::string missingKey = OpenAIError(OpenAIError::Kind::missingKey).errorDescription();
+    EXPECT_EQ(view->status(), missingKey);
+    EXPECT_TRUE(logged(missingKey));
+    EXPECT_EQ(app->drafts().items().size(), 3u);
 }
 
 TEST_F(DraftActions, RetryingAudioAfterItWasDeletedDoesNothing) {
