@@ -27,6 +27,7 @@ TEST_F(Arming, OneKeyReadAtATimeAndStaleAnswersAreDropped) {
     advance(0.1);
     EXPECT_EQ(view->status(), "Setup needed \u00b7 add a project key in API Settings");
     EXPECT_EQ(platform.secretStore->calls().back().service, "app.talkwren.keys.groq");
+    expectPrivateLog();
 }
 
 TEST_F(Arming, PausingDuringAReadKeepsThePause) {
@@ -67,6 +68,7 @@ TEST_F(Arming, CapturingANewShortcutStoresItAndResumes) {
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
     EXPECT_TRUE(logged("Shortcut set to Fn / Globe."));
     EXPECT_EQ(view->status(), "Ready \u00b7 hold Fn / Globe to record");
+    expectPrivateLog();
 }
 
 TEST_F(Arming, EscapeOrClosingTheWindowRestoresTheEarlierPauseState) {

@@ -1,3 +1,4 @@
+#include "app/RecordingFiles.h"
 #include "app/RecordingMeter.h"
 #include "app/SessionLog.h"
 #include "app/SessionSettings.h"
@@ -9,7 +10,10 @@
 
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <regex>
 
 namespace talkwren::testing {
@@ -78,6 +82,46 @@ TEST_F(Meter, StoppingStillsTheWaveformAndTheTimer) {
     mainThread->advance(1.0);
     EXPECT_EQ(shown.size(), frames);
     EXPECT_FALSE(meter.isRunning());
+}
+
+// Restores XDG_RUNTIME_DIR as it was when the test began.
+class RuntimeDirectory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* value = std::getenv("XDG_RUNTIME_DIR")) saved = value;
+    }
+    void TearDown() override {
+        if (saved) {
+            setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
+        } else {
+            unsetenv("XDG_RUNTIME_DIR");
+        }
+    }
+    std::optional<std::string> saved;
+    QTemporaryDir scratch;
+};
+
+TEST_F(RuntimeDirectory, RecordingsGoOnlyToADirectoryNobodyElseCanEnter) {
+    const std::string runtime = scratch.filePath("runtime").toStdString();
+    ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    EXPECT_EQ(RecordingFiles::userTemporaryDirectory(), std::filesystem::path(runtime));
+
+    chmod(runtime.c_str(), 0755);
+    const std::filesystem::path fallback = RecordingFiles::userTemporaryDirectory();
+    EXPECT_NE(fallback, std::filesystem::path(runtime));
+    struct stat info {};
+    ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISDIR(info.st_mode));
+    EXPECT_EQ(info.st_mode & 077, 0u);
+    EXPECT_EQ(info.st_uid, getuid());
+
+    const std::filesystem::path recording = RecordingFiles::newRecordingPath(fallback);
+    EXPECT_EQ(recording.parent_path(), fallback);
+    EXPECT_TRUE(std::regex_match(recording.filename().string(),
+                                 std::regex("talkwren-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.m4a")));
+    EXPECT_TRUE(RecordingFiles::isOwnRecording(recording));
+    EXPECT_FALSE(RecordingFiles::isOwnRecording("/home/user/talkwren/notes.m4a"));
 }
 
 TEST(SessionLogLines, AreTheLocalTimeTwoSpacesAndTheMessage) {
