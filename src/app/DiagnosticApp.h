@@ -154,7 +154,7 @@ private:
     template <typename Result>
     void inBackground(const Run& run, std::function<Result(std::stop_token)> work, std::function<void(Result)> then);
     void obtainKey(const Run& run);
-    void transcribeAudio(const Run& run);
+    void obtainTranscript(const Run& run);
     void transcribeRemotely(const Run& run);
     void receivedTranscript(const Run& run, const std::string& transcript, bool fromAudio);
     void finishRun(const Run& run, const std::string& transcript, const std::string& draft);

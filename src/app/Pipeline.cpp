@@ -108,7 +108,7 @@ void DiagnosticApp::inBackground(const Run& run, std::function<Result(std::stop_
 
 void DiagnosticApp::obtainKey(const Run& run) {
     if (run->key) {
-        transcribeAudio(run);
+        obtainTranscript(run);
         return;
     }
     if (!run->practice) {
@@ -124,11 +124,11 @@ void DiagnosticApp::obtainKey(const Run& run) {
                 return;
             }
             run->key = std::move(key);
-            transcribeAudio(run);
+            obtainTranscript(run);
         });
 }
 
-void DiagnosticApp::transcribeAudio(const Run& run) {
+void DiagnosticApp::obtainTranscript(const Run& run) {
     if (run->stop.stop_requested()) return failRun(run, std::make_exception_ptr(OperationCancelled()));
     if (run->transcript) return receivedTranscript(run, *run->transcript, false);
     if (!run->audio) return failRun(run, std::make_exception_ptr(Failure("No recording available. Record again.")));

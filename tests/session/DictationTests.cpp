@@ -239,6 +239,39 @@ TEST_F(Dictation, TheVerbatimStyleSkipsTheDictionaryAndTheProvider) {
     EXPECT_EQ(standIn.requests().size(), 1u);
 }
 
+TEST_F(Dictation, ACancelBeforeTheReadBackKeepsTheDraftAndSkipsTheCheck) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    advance(0.5);
+    release();
+    platform.mainThread->runPending();
+    ASSERT_TRUE(app->isCompleting());
+    app->cancelClicked();
+    advance(1.0);
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Recording or processing cancelled");
+    EXPECT_EQ(app->drafts().items().size(), 1u);
+    EXPECT_FALSE(logged("Read-back matched exact expected text, including surrounding content."));
+}
+
+TEST_F(Dictation, OnlyTheFirstReasonToKeepTheDraftIsLogged) {
+    launchArmed();
+    FakeElement files = desktop.addApplication(5151, "org.gnome.Nautilus", "Files");
+    press();
+    desktop.activate(files);
+    advance(0.05);
+    desktop.activate(editor);
+    advance(0.05);
+    const std::vector<std::string> lines = app->logLines();
+    EXPECT_EQ(std::count_if(lines.begin(), lines.end(),
+                            [](const std::string& line) {
+                                return line.find("Automatic insertion cancelled: ") != std::string::npos;
+                            }),
+              1);
+    EXPECT_TRUE(logged("Automatic insertion cancelled: Application focus changed. Draft will remain available."));
+    EXPECT_EQ(app->gate().reason(), "Application focus changed");
+}
+
 TEST_F(Dictation, HighlightedTextIsSentAndTheDraftIsNeverPasted) {
     field.setRange(AXAttribute::selectedTextRange, TextRange{0, 5}).setText(AXAttribute::selectedText, "Hello");
     launchArmed();
@@ -285,7 +318,7 @@ TEST_F(Dictation, NoSpeechReturnsToTheReadyTextButNotInPractice) {
     view->guideTakesPractice = true;
     standIn.enqueue(200, R"({"text":"  "})");
     dictate();
-    EXPECT_NE(view->status().find("speech"), std::string::npos) << view->status();
+    EXPECT_EQ(view->status(), OpenAIError(OpenAIError::Kind::noSpeech).errorDescription());
 }
 
 TEST_F(Dictation, APracticeRecordingReadsTheKeyItselfAndKeepsTheDraftForTheGuide) {
