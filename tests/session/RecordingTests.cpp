@@ -1,0 +1,128 @@
+#include "SessionHarness.h"
+
+#include "core/ProviderErrors.h"
+
+namespace talkwren::testing {
+namespace {
+
+class Recording : public SessionTest {};
+
+TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
+    struct Case {
+        std::string name;
+        std::function<void(Recording&)> setUp;
+        std::string status;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {"no microphone permission",
+         [](Recording& t) { t.platform.microphoneAccess->authorization = MicrophoneAuthorization::denied; },
+         "Microphone permission required", ""},
+        {"an invalid provider configuration", [](Recording& t) { t.defaults->setString("apiOrganization", "bad org"); },
+         OpenAIError(OpenAIError::Kind::configuration).errorDescription(), ""},
+        {"a recorder that will not start",
+         [](Recording& t) { t.platform.audioRecorder->startFailure = "Microphone could not start recording"; },
+         "Recording failed", "Microphone could not start recording"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchArmed();
+        c.setUp(*this);
+        press();
+        EXPECT_EQ(view->status(), c.status);
+        EXPECT_FALSE(app->isRecording());
+        EXPECT_FALSE(view->recordingIndicatorOpen);
+        if (!c.logLine.empty()) {
+            EXPECT_TRUE(logged(c.logLine));
+        }
+        EXPECT_TRUE(std::filesystem::is_empty(directory));
+        release();
+        app.reset();
+        platform.microphoneAccess->authorization = MicrophoneAuthorization::authorized;
+        platform.audioRecorder->startFailure.reset();
+        defaults->remove("apiOrganization");
+    }
+}
+
+TEST_F(Recording, EveryCancelEndsTheRecordingAndKeepsItsFile) {
+    struct Case {
+        std::string name;
+        std::function<void(Recording&)> cancel;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"the microphone stops by itself", [](Recording& t) { t.platform.audioRecorder->interrupt(); },
+         "Microphone recording interrupted"},
+        {"the encoder fails", [](Recording& t) { t.platform.audioRecorder->failEncoding("disk full"); },
+         "Audio recording error: disk full"},
+        {"the encoder fails without a reason",
+         [](Recording& t) { t.platform.audioRecorder->failEncoding(std::nullopt); }, "Audio recording error: unknown error"},
+        {"the computer goes to sleep", [](Recording& t) { t.platform.workspace->sleep(); }, "Mac is going to sleep"},
+        {"the API settings change", [](Recording& t) { t.app->apiSettingsChanged(); }, "API settings updated"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchArmed();
+        press();
+        advance(0.5);
+        EXPECT_EQ(view->status(), "Recording \u00b7 release to finish");
+        EXPECT_TRUE(view->recordingIndicatorOpen);
+        c.cancel(*this);
+        advance(0.1);
+        EXPECT_TRUE(logged(c.reason));
+        EXPECT_NE(std::find(view->statuses.begin(), view->statuses.end(), HeadlessSessionView::Status{c.reason, false}),
+                  view->statuses.end());
+        EXPECT_FALSE(app->isRecording());
+        EXPECT_FALSE(view->recordingIndicatorOpen);
+        EXPECT_EQ(view->inputLevel, 0);
+        EXPECT_TRUE(std::filesystem::exists(recordedFile()));
+        EXPECT_EQ(defaults->string("temporaryAudio"), recordedFile().string());
+        release();
+        advance(1.0);
+        EXPECT_TRUE(standIn.requests().empty());
+        app.reset();
+    }
+}
+
+TEST_F(Recording, ShowsTheLevelAndStillsTheWaveformAfterwards) {
+    launchArmed();
+    platform.audioRecorder->level = -20;
+    press();
+    advance(0.2);
+    EXPECT_NEAR(view->inputLevel, 0.1, 1e-6);
+    ASSERT_FALSE(view->waveform.empty());
+    EXPECT_GT(view->waveform.back().first, 0.5);
+    app->cancelClicked();
+    EXPECT_EQ(view->waveform.back(), std::make_pair(0.0, true));
+    const std::size_t frames = view->waveform.size();
+    advance(1.0);
+    EXPECT_EQ(view->waveform.size(), frames);
+}
+
+TEST_F(Recording, PlaysTheLastRecordingOnlyWhenNothingRuns) {
+    launchArmed();
+    app->playRecording();
+    EXPECT_TRUE(logged("No completed recording available for playback."));
+
+    press();
+    advance(0.5);
+    app->cancelClicked();
+    release();
+    app->playRecording();
+    EXPECT_TRUE(logged("Playing local recording."));
+    EXPECT_EQ(platform.audioPlayer->playedFiles().back(), recordedFile().string());
+
+    platform.audioPlayer->playFailure = "no output device";
+    app->playRecording();
+    EXPECT_TRUE(logged("Playback failed: no output device"));
+
+    // A new recording stops the playback and replaces the file.
+    const std::filesystem::path earlier = recordedFile();
+    press();
+    EXPECT_FALSE(platform.audioPlayer->isPlaying());
+    EXPECT_FALSE(std::filesystem::exists(earlier));
+    release();
+}
+
+} // namespace
+} // namespace talkwren::testing
