@@ -143,9 +143,11 @@ private:
     void registerWorkspaceObservers();
 
     // Recording.
+    bool mayRecord(bool fromSetupButton);
+    void captureHighlightedText();
     void captureDestination(const std::optional<RunningApplication>& frontmost);
     void keepDestination(std::shared_ptr<PasteDestination> captured);
-    bool beginRecorder();
+    void beginRecorder();
     void stopRecorder();
     void dropDestination();
     void watchInsertion();

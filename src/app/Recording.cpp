@@ -25,20 +25,7 @@ void DiagnosticApp::startRecording(bool fromSetupButton) {
     }
     if (view_->setupGuideBlocksRecording()) return;
     const std::optional<RunningApplication> frontmost = services_.workspace->frontmostApplication();
-    if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
-        status("Microphone permission required");
-        return;
-    }
-    if (!cachedKey_ && !fromSetupButton && !view_->setupGuideIsPractising()) {
-        status("Add your project API key in API Settings");
-        return;
-    }
-    try {
-        settings_.configuration().validate();
-    } catch (const DescribedError& error) {
-        status(error.errorDescription());
-        return;
-    }
+    if (!mayRecord(fromSetupButton)) return;
     removeAudio();
     gate_ = InsertionGate();
     generation_ = Uuid::random();
@@ -50,13 +37,36 @@ void DiagnosticApp::startRecording(bool fromSetupButton) {
         gate_.invalidate(reason);
         log(reason);
     } else {
-        if (settings_.includeHighlightedText()) {
-            recordingSelection_ = Destination::highlightedText(services_);
-            if (recordingSelection_) gate_.invalidate("Highlighted text used \u00b7 copy your draft from the menu");
-        }
+        captureHighlightedText();
         captureDestination(frontmost);
     }
     beginRecorder();
+}
+
+// The checks that say why a recording cannot start; the practice recording may start without a key.
+bool DiagnosticApp::mayRecord(bool fromSetupButton) {
+    if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
+        status("Microphone permission required");
+        return false;
+    }
+    if (!cachedKey_ && !fromSetupButton && !view_->setupGuideIsPractising()) {
+        status("Add your project API key in API Settings");
+        return false;
+    }
+    try {
+        settings_.configuration().validate();
+    } catch (const DescribedError& error) {
+        status(error.errorDescription());
+        return false;
+    }
+    return true;
+}
+
+// A draft made with highlighted text is never pasted.
+void DiagnosticApp::captureHighlightedText() {
+    if (!settings_.includeHighlightedText()) return;
+    recordingSelection_ = Destination::highlightedText(services_);
+    if (recordingSelection_) gate_.invalidate("Highlighted text used \u00b7 copy your draft from the menu");
 }
 
 void DiagnosticApp::captureDestination(const std::optional<RunningApplication>& frontmost) {
@@ -89,7 +99,7 @@ void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) 
         " accessibility focus, insertion mode guarded paste. " + gate_.reason().value_or("Focus observer active."));
 }
 
-bool DiagnosticApp::beginRecorder() {
+void DiagnosticApp::beginRecorder() {
     const std::filesystem::path path = RecordingFiles::newRecordingPath(temporaryDirectory_);
     const std::optional<std::string> failure =
         services_.audioRecorder->start(path.string(), [this, alive = std::weak_ptr<const bool>(alive_)](
@@ -102,7 +112,7 @@ bool DiagnosticApp::beginRecorder() {
         dropDestination();
         status("Recording failed");
         log(*failure);
-        return false;
+        return;
     }
     recording_ = true;
     audioURL_ = path;
@@ -113,7 +123,6 @@ bool DiagnosticApp::beginRecorder() {
     recordingStarted_ = mainThread().now();
     status(recordingSelection_ ? "Recording with highlighted text" : "Recording \u00b7 release to finish");
     log("Recording started locally.");
-    return true;
 }
 
 void DiagnosticApp::finishRecording() {
