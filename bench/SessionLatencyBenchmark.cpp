@@ -1,6 +1,8 @@
 // What the session controller adds to a dictation: the time from the shortcut's release to the
 // paste key press, with providers that answer at once on the loopback interface and the fake
-// platform, set beside the time the same two provider round trips take on their own.
+// platform, set beside the time the same two provider round trips take on their own. The
+// controller runs on Qt's event loop with its work on the thread pool, as in the program, so the
+// thread hand-offs are part of the figure.
 
 #include "BenchSupport.h"
 
@@ -10,6 +12,10 @@
 #include "core/InMemoryDefaults.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/fake/FakePlatform.h"
+#include "platform/linux/QtMainThread.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <httplib.h>
 
@@ -75,12 +81,23 @@ std::vector<bench::Milliseconds> roundTrips(const ZeroDelayProvider& provider) {
     return times;
 }
 
+// Runs the event loop until the condition holds or ten seconds have passed.
+bool waitFor(const std::function<bool()>& condition) {
+    const QDeadlineTimer deadline(10000);
+    while (!condition()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
 // Release to paste key press, through the whole controller.
 std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
     FakePlatform platform;
     FakeElement editor = platform.desktop->addApplication(4242, "org.gnome.TextEditor", "Text Editor");
     FakeElement field = editor.addWindow().addTextField("Hello", TextRange{5, 0});
     platform.desktop->focus(field);
+    platform.mainThread->runPending();
     Clock::time_point pasted;
     platform.keyPoster->onPaste = [&](ProcessID) {
         pasted = Clock::now();
@@ -90,22 +107,28 @@ std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
     defaults->setBoolean("standaloneSetupComplete", true);
     APIKeyStore(platform.secretStore, APIProvider::openAI).save(key);
     const std::filesystem::path directory = bench::makeScratchDirectory("talkwren-session-bench");
-    DiagnosticApp app(SessionEnvironment{platform.services(), defaults, std::make_shared<HeadlessSessionView>(),
-                                         provider.session(), directory});
+    PlatformServices services = platform.services();
+    services.mainThread = std::make_shared<QtMainThread>();
+    DiagnosticApp app(
+        SessionEnvironment{services, defaults, std::make_shared<HeadlessSessionView>(), provider.session(), directory});
     app.applicationDidFinishLaunching();
-    platform.mainThread->runPending();
+    if (!waitFor([&] { return app.isMonitorEnabled(); })) throw std::runtime_error("the shortcut was not armed");
 
     std::vector<bench::Milliseconds> times;
     for (int run = 0; run <= runs; ++run) {
         field.setText(AXAttribute::value, "Hello");
-        platform.mainThread->advance(2.0);
+        // The fake desktop's notifications of that change arrive before the next recording starts.
+        platform.mainThread->runPending();
         platform.eventTap->flagsChanged(KeyCode::function, ModifierFlag::secondaryFn);
+        // The fake recorder's length follows the fake clock.
         platform.mainThread->advance(1.0);
         const auto released = Clock::now();
         platform.eventTap->flagsChanged(KeyCode::function, 0);
-        platform.mainThread->runPending();
+        if (!waitFor([&] { return !app.isProcessing(); })) throw std::runtime_error("the dictation did not finish");
+        if (app.statusText() != "Inserted and verified \u00b7 edit and send yourself") {
+            throw std::runtime_error("the dictation ended with: " + app.statusText());
+        }
         if (run > 0) times.push_back(pasted - released);
-        platform.mainThread->advance(1.0);
     }
     std::filesystem::remove_all(directory);
     return times;
@@ -113,7 +136,8 @@ std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const QCoreApplication application(argc, argv);
     const ZeroDelayProvider provider;
     const std::vector<bench::Milliseconds> alone = roundTrips(provider);
     const std::vector<bench::Milliseconds> whole = dictations(provider);
