@@ -2,6 +2,8 @@
 
 #include "app/PipelineRun.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 
 namespace talkwren {
@@ -107,6 +109,8 @@ void DiagnosticApp::toggleLogin() {
     status(label);
     log("Login registration failed: " + *failure);
 }
+
+void DiagnosticApp::quit() { QCoreApplication::quit(); }
 
 void DiagnosticApp::openLoginSettings() { services_.loginItem->openSettings(); }
 

@@ -57,6 +57,8 @@ public:
     // Launch and termination, system events, reporting.
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
+    // Asks the application to end; the termination sequence follows from its event loop.
+    void quit();
     // The API settings changed: the key is read again and any work in progress ends.
     void apiSettingsChanged();
     void log(std::string_view message);

@@ -14,13 +14,14 @@ constexpr double rearmDelay = 1.0;
 } // namespace
 
 void DiagnosticApp::loadStoredShortcut() {
-    const std::optional<std::string> stored = defaults_->data("shortcut");
-    if (!stored) return;
-    try {
-        monitor_.shortcut = Shortcut::decode(*stored);
-    } catch (const DecodingError&) {
-        monitor_.shortcut = Shortcut::fn;
+    if (const std::optional<std::string> stored = defaults_->data("shortcut")) {
+        try {
+            monitor_.shortcut = Shortcut::decode(*stored);
+        } catch (const DecodingError&) {
+            monitor_.shortcut = Shortcut::fn;
+        }
     }
+    view_->showShortcutTitle(monitor_.shortcut.title);
 }
 
 void DiagnosticApp::configureMonitor() {

@@ -430,6 +430,8 @@ TEST_F(Dictation, ALockedSessionOrALostTapCancelsTheRecording) {
     platform.eventTap->disable();
     EXPECT_FALSE(app->isRecording());
     EXPECT_FALSE(app->isMonitorEnabled());
+    EXPECT_EQ(view->status(), "Keyboard monitoring was interrupted. Re-enable monitoring.");
+    EXPECT_TRUE(logged("Keyboard monitoring was interrupted. Re-enable monitoring."));
     advance(1.0);
     EXPECT_TRUE(app->isMonitorEnabled());
 }

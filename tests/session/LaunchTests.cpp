@@ -13,6 +13,7 @@ TEST_F(Launch, AFirstLaunchOpensTheGuideLogsTheVersionAndArms) {
     launch();
 
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
+    EXPECT_EQ(view->shortcutTitle, "Fn / Globe");
     EXPECT_TRUE(app->drafts().items().empty());
     EXPECT_EQ(view->setupGuideShown, 1);
     const std::vector<std::string> lines = app->logLines();
@@ -62,6 +63,19 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
         platform.secretStore->injectStatus(SecretOperation::read, std::nullopt);
         platform.eventTap->listenAccessGranted = true;
     }
+}
+
+TEST_F(Launch, LoadsTheStoredShortcutAndIgnoresOneThatDoesNotDecode) {
+    const Shortcut stored = Shortcut::captured(KeyCode::space, ModifierFlag::control | ModifierFlag::option, " ");
+    defaults->setData("shortcut", stored.encode());
+    launch();
+    EXPECT_EQ(app->shortcut(), stored);
+    EXPECT_EQ(view->shortcutTitle, stored.title);
+
+    app.reset();
+    defaults->setData("shortcut", "{\"keyCode\": \"space\"}");
+    launch();
+    EXPECT_EQ(app->shortcut(), Shortcut::fn);
 }
 
 TEST_F(Launch, MigratesAPendingDraftOnlyWhenNoSavedDraftsExist) {
