@@ -17,6 +17,7 @@ namespace {
 std::mutex registryMutex;
 std::vector<XDisplay*> registry;
 XErrorHandler previousErrorHandler = nullptr;
+XIOErrorHandler previousIOErrorHandler = nullptr;
 
 XDisplay* registered(Display* display) {
     const std::lock_guard lock(registryMutex);
@@ -36,6 +37,13 @@ struct XDisplayCallbacks {
             return 0;
         }
         return previousErrorHandler ? previousErrorHandler(display, error) : 0;
+    }
+
+    // Also process-wide; the one that was there before may end the process (Qt's does), so it
+    // only hears of other connections.
+    static int reportBrokenConnection(Display* display) {
+        if (registered(display)) return 0;
+        return previousIOErrorHandler ? previousIOErrorHandler(display) : 0;
     }
 
     // Returning instead of exiting leaves the connection marked broken; Xlib ignores later requests.
@@ -73,6 +81,8 @@ XDisplay::XDisplay(Display* display) : display_(display) {
         if (registry.empty()) {
             XErrorHandler previous = XSetErrorHandler(&XDisplayCallbacks::recordError);
             if (previous != &XDisplayCallbacks::recordError) previousErrorHandler = previous;
+            XIOErrorHandler previousIO = XSetIOErrorHandler(&XDisplayCallbacks::reportBrokenConnection);
+            if (previousIO != &XDisplayCallbacks::reportBrokenConnection) previousIOErrorHandler = previousIO;
         }
         registry.push_back(this);
     }

@@ -1,0 +1,208 @@
+#include "DesktopTesting.h"
+
+#include "platform/AccessibilityNames.h"
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/OwnInput.h"
+#include "platform/linux/QtMainThread.h"
+#include "platform/linux/X11SecureInput.h"
+#include "platform/linux/XDisplay.h"
+#include "platform/linux/XInputEventTap.h"
+#include "platform/linux/XTestKeyPoster.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+namespace talkwren::desktop {
+namespace {
+
+constexpr std::int64_t storedA = 0x00;
+constexpr std::int64_t storedD = 0x02;
+constexpr std::int64_t storedLeftShift = 0x38;
+
+class InputOnTheDesktop : public testing::Test {
+protected:
+    std::shared_ptr<x11::XDisplay> display = x11::XDisplay::open();
+    std::shared_ptr<QtMainThread> mainThread = std::make_shared<QtMainThread>();
+    std::shared_ptr<OwnInput> ownInput = std::make_shared<OwnInput>();
+    XInputEventTap tap{"", ownInput, mainThread};
+    AtspiAccessibility accessibility{display, mainThread};
+    SyntheticUser user;
+    std::vector<InputEvent> events;
+
+    EventTap::Handler recorder() {
+        return [this](const InputEvent& event) {
+            events.push_back(event);
+            return false;
+        };
+    }
+
+    bool received(std::size_t count) { return waitUntil([&] { return events.size() >= count; }); }
+
+    // The focused field of a program once it is in front.
+    std::optional<AccessibleElement> focusedField(const Program& program) const {
+        std::optional<AccessibleElement> element;
+        const bool found = waitUntil([&] {
+            element = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+            return element && accessibility.processIdentifier(*element) == program.pid();
+        });
+        return found ? element : std::nullopt;
+    }
+
+    std::optional<std::string> value(const AccessibleElement& element) const {
+        return accessibility.textAttribute(element, AXAttribute::value);
+    }
+};
+
+TEST_F(InputOnTheDesktop, ReportsKeysModifiersAndButtonsInStoredCodes) {
+    ASSERT_TRUE(tap.preflightListenAccess());
+    ASSERT_TRUE(tap.start(std::nullopt, recorder()));
+    const unsigned a = user.keyCode(XK_a);
+    user.press(a);
+    user.press(a);  // the keyboard repeating it
+    user.release(a);
+    user.press(user.keyCode(XK_Shift_L));
+    user.tap(XK_d);
+    user.release(user.keyCode(XK_Shift_L));
+    user.press(user.keyCode(XK_Control_R));
+    user.release(user.keyCode(XK_Control_R));
+    user.click(Button1);
+    user.click(Button3);
+    user.click(Button4);
+    user.click(2);
+    const std::vector<InputEvent> expected{
+        {InputEventType::keyDown, storedA, 0, false},
+        {InputEventType::keyDown, storedA, 0, true},
+        {InputEventType::keyUp, storedA, 0, false},
+        {InputEventType::flagsChanged, storedLeftShift, ModifierFlag::shift, false},
+        {InputEventType::keyDown, storedD, ModifierFlag::shift, false},
+        {InputEventType::keyUp, storedD, ModifierFlag::shift, false},
+        {InputEventType::flagsChanged, storedLeftShift, 0, false},
+        // Right Control is the modifier-only shortcut's key.
+        {InputEventType::flagsChanged, KeyCode::function, ModifierFlag::secondaryFn, false},
+        {InputEventType::flagsChanged, KeyCode::function, 0, false},
+        {InputEventType::leftMouseDown, 0, 0, false},
+        {InputEventType::rightMouseDown, 0, 0, false},
+        {InputEventType::scrollWheel, 0, 0, false},
+        {InputEventType::otherMouseDown, 0, 0, false},
+    };
+    ASSERT_TRUE(received(expected.size()));
+    EXPECT_EQ(events, expected);
+    tap.stop();
+    events.clear();
+    user.tap(XK_a);
+    // A listening connection of the test's own sees the key, the stopped tap does not.
+    XInputEventTap witness("", ownInput, mainThread);
+    bool witnessed = false;
+    ASSERT_TRUE(witness.start(std::nullopt, [&](const InputEvent&) { return witnessed = true; }));
+    user.tap(XK_a);
+    ASSERT_TRUE(waitUntil([&] { return witnessed; }));
+    EXPECT_TRUE(events.empty());
+}
+
+TEST_F(InputOnTheDesktop, KeepsTheConsumedShortcutFromTheEditorWithAnyLockOn) {
+    const auto editor = testEditor("field", "abc", 3, 0);
+    const auto field = focusedField(*editor);
+    ASSERT_TRUE(field);
+    const Shortcut shiftD = Shortcut::captured(storedD, ModifierFlag::shift, "d");
+    ASSERT_TRUE(tap.start(shiftD, recorder()));
+    for (const unsigned long lock : {0ul, static_cast<unsigned long>(XK_Caps_Lock), static_cast<unsigned long>(XK_Num_Lock)}) {
+        SCOPED_TRACE(lock);
+        if (lock) user.tap(lock);
+        events.clear();
+        user.tap(XK_d, {XK_Shift_L});
+        ASSERT_TRUE(waitUntil([&] {
+            return std::any_of(events.begin(), events.end(), [](const InputEvent& event) {
+                return event.type == InputEventType::keyUp && event.keyCode == storedD;
+            });
+        }));
+        if (lock) user.tap(lock);
+    }
+    // A key that is not the shortcut reaches the editor; the shortcut never did.
+    user.type("x");
+    EXPECT_TRUE(waitUntil([&] { return value(*field) == "abcx"; })) << value(*field).value_or("(none)");
+}
+
+TEST_F(InputOnTheDesktop, CannotTakeAShortcutAnotherClientHolds) {
+    const auto other = x11::XDisplay::open();
+    const unsigned d = user.keyCode(XK_d);
+    XGrabKey(other->get(), static_cast<int>(d), ShiftMask, other->rootWindow(), False, GrabModeAsync, GrabModeAsync);
+    XSync(other->get(), False);
+    EXPECT_FALSE(tap.start(Shortcut::captured(storedD, ModifierFlag::shift, "d"), recorder()));
+    EXPECT_TRUE(tap.start(std::nullopt, recorder())) << "listening needs no grab";
+}
+
+TEST_F(InputOnTheDesktop, PastesOnceIntoTheFocusedFieldWithoutReportingItsOwnKeys) {
+    const auto editor = testEditor("field", "", 0, 0);
+    const auto field = focusedField(*editor);
+    ASSERT_TRUE(field);
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    ASSERT_TRUE(tap.start(std::nullopt, recorder()));
+    XTestKeyPoster poster(display, ownInput, mainThread);
+    ASSERT_TRUE(poster.mayPost());
+
+    EXPECT_FALSE(poster.postPaste(editor->pid() + 100000)) << "not the process in front";
+    user.press(user.keyCode(XK_Shift_L));
+    EXPECT_FALSE(poster.postPaste(editor->pid())) << "a modifier is still held";
+    user.release(user.keyCode(XK_Shift_L));
+    ASSERT_TRUE(received(2));
+    events.clear();
+
+    EXPECT_TRUE(poster.postPaste(editor->pid()));
+    ASSERT_TRUE(waitUntil([&] { return value(*field) == "pasted"; })) << value(*field).value_or("(none)");
+    // The user's next key arrives after the chord's echoes; nothing before it was reported.
+    user.tap(XK_a);
+    ASSERT_TRUE(received(2));
+    EXPECT_EQ(events.front(), (InputEvent{InputEventType::keyDown, storedA, 0, false}));
+}
+
+TEST_F(InputOnTheDesktop, TheSecureInputCheckLeavesTheFocusAlone) {
+    const auto editor = testEditor("field", "", 0, 0);
+    const auto field = focusedField(*editor);
+    ASSERT_TRUE(field);
+    std::vector<std::string> notifications;
+    auto observer = accessibility.makeObserver(editor->pid(), [&](std::string_view notification, const AccessibleElement&) {
+        notifications.emplace_back(notification);
+    });
+    ASSERT_TRUE(observer);
+    const auto application = accessibility.applicationElement(editor->pid());
+    ASSERT_TRUE(observer->add(application, AXNotification::focusedUIElementChanged));
+    ASSERT_TRUE(observer->add(application, AXNotification::focusedWindowChanged));
+    ASSERT_TRUE(observer->add(*field, AXNotification::valueChanged));
+    const X11SecureInput secureInput(display, ownInput);
+    for (int check = 0; check < 5; ++check) EXPECT_FALSE(secureInput.isEnabled());
+    // Typing makes the editor report a value change after anything the checks caused.
+    user.type("z");
+    ASSERT_TRUE(waitUntil([&] { return !notifications.empty() && notifications.back() == AXNotification::valueChanged; }));
+    EXPECT_EQ(notifications.front(), AXNotification::valueChanged);
+}
+
+TEST_F(InputOnTheDesktop, ReportsTheTapDisabledWhenTheDisplayGoesAway) {
+    // A display of the test's own, ended while the tap listens to it.
+    QProcess server;
+    server.setProgram(QStringLiteral("Xvfb"));
+    // The server picks a free display number and writes it to its output.
+    server.setArguments({QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                         QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                         QStringLiteral("320x200x24")});
+    server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    server.start();
+    ASSERT_TRUE(server.waitForStarted(5000));
+    ASSERT_TRUE(waitUntil([&] { return server.canReadLine(); }));
+    const QString name = QStringLiteral(":") + QString::fromLatin1(server.readLine()).trimmed();
+    XInputEventTap remoteTap(name.toStdString(), ownInput, mainThread);
+    ASSERT_TRUE(waitUntil([&] { return remoteTap.start(std::nullopt, recorder()); }));
+    server.terminate();
+    ASSERT_TRUE(server.waitForFinished(5000));
+    ASSERT_TRUE(received(1));
+    EXPECT_EQ(events.back().type, InputEventType::tapDisabledByUserInput);
+    remoteTap.stop();
+}
+
+} // namespace
+} // namespace talkwren::desktop
