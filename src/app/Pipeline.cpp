@@ -10,16 +10,19 @@
 
 #include <fstream>
 #include <iterator>
+#include <stdexcept>
 
 namespace talkwren {
 
 namespace {
 
+// The recording as recorded. A file that cannot be read is not the user's doing: it gets the
+// general processing message.
 std::string fileBytes(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
-    if (!file) throw Failure("The recording could not be read.");
+    if (!file) throw std::runtime_error("recording unreadable");
     std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) throw Failure("The recording could not be read.");
+    if (file.bad()) throw std::runtime_error("recording unreadable");
     return bytes;
 }
 

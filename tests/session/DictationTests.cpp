@@ -183,6 +183,9 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
          OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0},
         {"an empty recording", APIProvider::openAI, resize(0),
          OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0},
+        {"the recording is gone before it is read", APIProvider::openAI,
+         [](Dictation& t) { std::filesystem::remove(t.recordedFile()); },
+         "Processing failed. Retry the available audio or transcript.", 0},
         {"Meta Muse cannot convert the recording", APIProvider::meta, [](Dictation&) {},
          DraftingFailure::wavConversionFailed().message(), 0},
         {"on-device recognition fails", APIProvider::anthropic,
@@ -218,7 +221,8 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
         if (c.status != inserted && c.drafts == 0 && c.provider != APIProvider::anthropic) {
             EXPECT_EQ(standIn.requests().size(), requestsBefore);
         }
-        EXPECT_TRUE(std::filesystem::exists(recordedFile()));
+        // The recording stays for a retry.
+        EXPECT_EQ(app->audioPath(), recordedFile());
         expectPrivateLog();
         app.reset();
         advance(2.0);
