@@ -30,6 +30,29 @@ TEST_F(Arming, OneKeyReadAtATimeAndStaleAnswersAreDropped) {
     expectPrivateLog();
 }
 
+TEST_F(Arming, AProviderChangeDuringAReadDropsItsAnswerAndReadsAgain) {
+    useProvider(APIProvider::openAI);
+    defaults->setBoolean("shortcutPaused", true);
+    launch();
+    app->enableMonitoring();
+    EXPECT_EQ(view->status(), "Unlocking saved API key\u2026");
+    defaults->setString("apiProvider", APIProvider(APIProvider::gemini).rawValue());
+    app->apiSettingsChanged();
+    advance(0.1);
+
+    std::vector<std::string> services;
+    for (const FakeSecretStore::Call& call : platform.secretStore->calls()) {
+        if (call.operation == SecretOperation::read) services.push_back(call.service);
+    }
+    ASSERT_GE(services.size(), 2u);
+    EXPECT_EQ(services[services.size() - 2], "app.talkwren.keys.openai");
+    EXPECT_EQ(services.back(), "app.talkwren.keys.gemini");
+    // The OpenAI key that was found is not used for Gemini.
+    EXPECT_FALSE(app->hasCachedKey());
+    EXPECT_FALSE(app->isMonitorEnabled());
+    EXPECT_EQ(view->status(), "Setup needed \u00b7 add a project key in API Settings");
+}
+
 TEST_F(Arming, PausingDuringAReadKeepsThePause) {
     useProvider(APIProvider::openAI);
     launch();
