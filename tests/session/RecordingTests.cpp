@@ -15,6 +15,8 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         std::string logLine;
     };
     const Case cases[] = {
+        {"the setup guide is in front on another step, silently",
+         [](Recording& t) { t.view->guideBlocksRecording = true; }, "Ready \u00b7 hold Fn / Globe to record", ""},
         {"no microphone permission",
          [](Recording& t) { t.platform.microphoneAccess->authorization = MicrophoneAuthorization::denied; },
          "Microphone permission required", ""},
@@ -41,6 +43,7 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         platform.microphoneAccess->authorization = MicrophoneAuthorization::authorized;
         platform.audioRecorder->startFailure.reset();
         defaults->remove("apiOrganization");
+        view->guideBlocksRecording = false;
     }
 }
 
