@@ -54,6 +54,22 @@ inline std::filesystem::path makeScratchDirectory(const char* name) {
     return pattern;
 }
 
+// Runs a benchmark in a scratch directory of its own, removed afterwards; reports a failure and
+// answers the process's exit status.
+inline int runInScratchDirectory(const char* name, const std::function<void(const std::filesystem::path&)>& benchmark) {
+    std::filesystem::path scratch;
+    int status = 0;
+    try {
+        scratch = makeScratchDirectory(name);
+        benchmark(scratch);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
+        status = 1;
+    }
+    if (!scratch.empty()) std::filesystem::remove_all(scratch);
+    return status;
+}
+
 // Prints both timings and their ratio against the target; returns whether the target is met.
 inline bool report(const char* ours, Milliseconds ourTime, const char* theirs, Milliseconds theirTime, double target) {
     const double ratio = ourTime / theirTime;

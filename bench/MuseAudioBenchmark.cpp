@@ -8,10 +8,9 @@
 
 int main() {
     namespace fs = std::filesystem;
-    const fs::path scratch = bench::makeScratchDirectory("talkwren-bench-muse");
-    const fs::path recording = scratch / "recording.m4a";
-    const fs::path converted = scratch / "converted.wav";
-    try {
+    return bench::runInScratchDirectory("talkwren-bench-muse", [&](const fs::path& scratch) {
+        const fs::path recording = scratch / "recording.m4a";
+        const fs::path converted = scratch / "converted.wav";
         // A voice-like mix of a tone and noise, recorded as the recorder does: AAC, 44.1 kHz, mono.
         bench::runCommand({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
                            "sine=frequency=220:sample_rate=44100:duration=120", "-f", "lavfi", "-i",
@@ -27,11 +26,5 @@ int main() {
                     static_cast<std::uintmax_t>(fs::file_size(recording)), waveSize,
                     static_cast<std::uintmax_t>(fs::file_size(converted)));
         bench::report("MuseAudio::wave", ours, "ffmpeg command", theirs, 0.5);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        fs::remove_all(scratch);
-        return 1;
-    }
-    fs::remove_all(scratch);
-    return 0;
+    });
 }

@@ -62,8 +62,7 @@ std::string recordingBytes(std::size_t size) {
 int main() {
     namespace fs = std::filesystem;
     using namespace talkwren;
-    const fs::path scratch = bench::makeScratchDirectory("talkwren-bench-transfer");
-    try {
+    return bench::runInScratchDirectory("talkwren-bench-transfer", [&](const fs::path& scratch) {
         StandIn standIn;
         const OpenAIClient client(ProviderSession{ProviderEndpoints::allAt(standIn.origin()), HttpTransport()});
         const OpenAIConfiguration config{"gpt-transcribe", "gpt-5.4-mini", "", ""};
@@ -89,11 +88,5 @@ int main() {
         });
         std::printf("round trip with a %zu-byte form\n", body.size());
         bench::report("OpenAIClient::transcribe", ours, "curl command", theirs, 1.1);
-    } catch (const std::exception& error) {
-        std::fprintf(stderr, "benchmark failed: %s\n", error.what());
-        fs::remove_all(scratch);
-        return 1;
-    }
-    fs::remove_all(scratch);
-    return 0;
+    });
 }
