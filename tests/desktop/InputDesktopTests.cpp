@@ -153,8 +153,15 @@ TEST_F(InputOnTheDesktop, PastesOnceIntoTheFocusedFieldWithoutReportingItsOwnKey
     ASSERT_TRUE(received(2));
     events.clear();
 
+    // Waiting for the editor's report rather than asking it: while it fetches the text from this
+    // process it cannot answer, and this process could not serve the fetch while it asks.
+    bool changed = false;
+    auto observer = accessibility.makeObserver(
+        editor->pid(), [&](std::string_view, const AccessibleElement&) { changed = true; });
+    ASSERT_TRUE(observer && observer->add(*field, AXNotification::valueChanged));
     EXPECT_TRUE(poster.postPaste(editor->pid()));
-    ASSERT_TRUE(waitUntil([&] { return value(*field) == "pasted"; })) << value(*field).value_or("(none)");
+    ASSERT_TRUE(waitUntil([&] { return changed; }));
+    EXPECT_EQ(value(*field), "pasted");
     // The user's next key arrives after the chord's echoes; nothing before it was reported.
     user.tap(XK_a);
     ASSERT_TRUE(received(2));

@@ -1,0 +1,48 @@
+// Time from starting a recording to its first captured audio, with the real recorder on the
+// session's default microphone (target: 50 ms or less). Run it inside a desktop session:
+//   scripts/desktop-session run build/bench/talkwren_bench_recording_start
+#include "platform/linux/QtAudioRecorder.h"
+#include "platform/linux/QtMainThread.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    const QTemporaryDir directory;
+    auto mainThread = std::make_shared<talkwren::QtMainThread>();
+    talkwren::QtAudioRecorder recorder(mainThread);
+    constexpr int runs = 20;
+    constexpr qint64 giveUpMilliseconds = 2000;
+    std::vector<double> delays;
+    for (int run = 0; run <= runs; ++run) {
+        const auto path = directory.filePath(QStringLiteral("run-%1.m4a").arg(run)).toStdString();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        if (const auto failure = recorder.start(path, nullptr)) {
+            std::fprintf(stderr, "The recording did not start: %s\n", failure->c_str());
+            return 1;
+        }
+        while (recorder.currentTime() == 0 && elapsed.elapsed() < giveUpMilliseconds) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        }
+        const double delay = double(elapsed.nsecsElapsed()) / 1e6;
+        recorder.stop();
+        if (recorder.currentTime() == 0) {
+            std::fprintf(stderr, "No audio arrived within %lld ms\n", giveUpMilliseconds);
+            return 1;
+        }
+        // The first run opens the audio system and is not counted.
+        if (run > 0) delays.push_back(delay);
+    }
+    std::sort(delays.begin(), delays.end());
+    std::printf("Start to first captured audio over %d recordings: min %.1f ms, median %.1f ms, max %.1f ms "
+                "(target 50 ms)\n",
+                runs, delays.front(), delays[delays.size() / 2], delays.back());
+    return 0;
+}

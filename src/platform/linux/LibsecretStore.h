@@ -1,0 +1,24 @@
+#pragma once
+
+#include "platform/SecretStore.h"
+
+namespace talkwren {
+
+// Generic passwords in the Secret Service (gnome-keyring, KWallet) through libsecret: items of the
+// schema "app.talkwren.GenericPassword" with the attributes "service" and "account", added to the
+// default collection, which stays on this computer. Calls are serialised, so any thread may make
+// them. Failures map onto the keychain's status codes: a missing item is itemNotFound, a locked
+// store that may not prompt is interactionNotAllowed, a dismissed prompt userCanceled, no Secret
+// Service on the bus notAvailable, anything else `internalError`.
+class LibsecretStore final : public SecretStore {
+public:
+    // The keychain's errSecInternalError.
+    static constexpr std::int32_t internalError = -26276;
+
+    SecretRead read(std::string_view service, std::string_view account) override;
+    std::int32_t update(std::string_view service, std::string_view account, std::string_view secret) override;
+    std::int32_t add(std::string_view service, std::string_view account, std::string_view secret) override;
+    std::int32_t remove(std::string_view service, std::string_view account) override;
+};
+
+} // namespace talkwren

@@ -1,0 +1,54 @@
+// The platform services of a Linux X11 desktop.
+#include "platform/PlatformServices.h"
+
+#include "platform/linux/AtspiAccessibility.h"
+#include "platform/linux/DesktopSystemSettings.h"
+#include "platform/linux/LibsecretStore.h"
+#include "platform/linux/OwnInput.h"
+#include "platform/linux/PocketsphinxRecognizer.h"
+#include "platform/linux/QtAudioPlayer.h"
+#include "platform/linux/QtAudioRecorder.h"
+#include "platform/linux/QtMainThread.h"
+#include "platform/linux/QtMicrophoneAccess.h"
+#include "platform/linux/QtPasteboard.h"
+#include "platform/linux/X11SecureInput.h"
+#include "platform/linux/X11WindowList.h"
+#include "platform/linux/X11Workspace.h"
+#include "platform/linux/XDisplay.h"
+#include "platform/linux/XInputEventTap.h"
+#include "platform/linux/XTestKeyPoster.h"
+#include "platform/linux/XdgLoginItem.h"
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace talkwren {
+
+PlatformServices makePlatformServices() {
+    // FFmpeg's informational lines (encoder statistics) are no use to the user.
+    av_log_set_level(AV_LOG_ERROR);
+    const auto mainThread = std::make_shared<QtMainThread>();
+    // One connection for the queries and the workspace's reports; the event tap makes its own.
+    const auto display = x11::XDisplay::open();
+    const auto ownInput = std::make_shared<OwnInput>();
+    PlatformServices services;
+    services.mainThread = mainThread;
+    services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
+    services.workspace = std::make_shared<X11Workspace>(display);
+    services.eventTap = std::make_shared<XInputEventTap>("", ownInput, mainThread);
+    services.keyPoster = std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
+    services.windowList = std::make_shared<X11WindowList>(display);
+    services.secureInput = std::make_shared<X11SecureInput>(display, ownInput);
+    services.pasteboard = std::make_shared<QtPasteboard>(ownInput, mainThread);
+    services.secretStore = std::make_shared<LibsecretStore>();
+    services.audioRecorder = std::make_shared<QtAudioRecorder>(mainThread);
+    services.audioPlayer = std::make_shared<QtAudioPlayer>();
+    services.microphoneAccess = std::make_shared<QtMicrophoneAccess>(mainThread);
+    services.speechRecognizer = std::make_shared<PocketsphinxRecognizer>();
+    services.loginItem = std::make_shared<XdgLoginItem>();
+    services.systemSettings = std::make_shared<DesktopSystemSettings>();
+    return services;
+}
+
+} // namespace talkwren

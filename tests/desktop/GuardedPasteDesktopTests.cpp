@@ -1,0 +1,111 @@
+#include "DesktopTesting.h"
+
+#include "app/Destination.h"
+#include "app/Failure.h"
+#include "platform/AccessibilityNames.h"
+#include "platform/PlatformServices.h"
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace talkwren::desktop {
+namespace {
+
+class GuardedPasteOnTheDesktop : public testing::Test {
+protected:
+    PlatformServices services = makePlatformServices();
+    SyntheticUser user;
+
+    // The focused field once the program is in front and its focus shows this value.
+    bool focusReady(const Program& program, std::string_view value) {
+        return waitUntil([&] {
+            auto& accessibility = *services.accessibility;
+            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(),
+                                                              AXAttribute::focusedUIElement);
+            return field && accessibility.processIdentifier(*field) == program.pid() &&
+                   accessibility.textAttribute(*field, AXAttribute::value) == value;
+        });
+    }
+
+    std::optional<std::string> clipboardText() const {
+        const auto items = services.pasteboard->snapshot();
+        if (!items || items->empty()) return std::nullopt;
+        for (const auto& representation : items->front().representations) {
+            if (representation.type == "text/plain") return representation.data;
+        }
+        return std::nullopt;
+    }
+
+    // Runs the event loop until every task due within `seconds` on the main thread has run.
+    void letTimePass(double seconds) {
+        bool passed = false;
+        services.mainThread->runAfter(seconds, [&] { passed = true; });
+        ASSERT_TRUE(waitUntil([&] { return passed; }));
+    }
+};
+
+TEST_F(GuardedPasteOnTheDesktop, PastesOnceVerifiesAndRestoresTheClipboardInBothToolkits) {
+    const std::pair<const char*, std::function<std::unique_ptr<Program>()>> programs[] = {
+        {"Qt", [] { return testEditor("area", "Dear team, \nthanks", 11, 0); }},
+        {"GTK", [] { return mousepad("Dear team, \nthanks", 11); }},
+    };
+    for (const auto& [toolkit, launch] : programs) {
+        SCOPED_TRACE(toolkit);
+        const auto program = launch();
+        ASSERT_TRUE(focusReady(*program, "Dear team, \nthanks"));
+        ASSERT_TRUE(services.pasteboard->setString("the user's own clipboard"));
+        const auto destination = Destination::capture(services);
+        ASSERT_TRUE(destination->matches());
+
+        const std::string draft = "the meeting moves to Tuesday \U0001F4C5";
+        ASSERT_TRUE(destination->paste(draft));
+        EXPECT_TRUE(waitUntil([&] { return destination->verify(draft); }));
+        letTimePass(1.2);
+        EXPECT_EQ(clipboardText(), "the user's own clipboard");
+    }
+}
+
+TEST_F(GuardedPasteOnTheDesktop, LeavesANewerClipboardAlone) {
+    const auto editor = testEditor("field", "", 0, 0);
+    ASSERT_TRUE(focusReady(*editor, ""));
+    ASSERT_TRUE(services.pasteboard->setString("older clipboard"));
+    const auto destination = Destination::capture(services);
+    ASSERT_TRUE(destination->paste("draft"));
+    ASSERT_TRUE(waitUntil([&] { return destination->verify("draft"); }));
+    // The user copies in the editor before the restore is due.
+    const auto beforeCopy = services.pasteboard->changeCount();
+    user.tap(XK_a, {XK_Control_L});
+    user.tap(XK_c, {XK_Control_L});
+    ASSERT_TRUE(waitUntil([&] { return services.pasteboard->changeCount() != beforeCopy; }));
+    letTimePass(1.2);
+    EXPECT_EQ(clipboardText(), "draft") << "the user's copy of the field stays";
+}
+
+TEST_F(GuardedPasteOnTheDesktop, RefusesPasswordFieldsAndTerminals) {
+    const std::pair<std::function<std::unique_ptr<Program>()>, std::string> cases[] = {
+        {[] { return testEditor("password", "secret"); },
+         "Focused control does not expose editable text; draft will be saved"},
+        {[] { return xfceTerminal(); }, "Terminal destinations require manual copying; draft will be saved"},
+    };
+    for (const auto& [launch, message] : cases) {
+        SCOPED_TRACE(message);
+        const auto program = launch();
+        ASSERT_TRUE(waitUntil([&] {
+            const auto front = services.workspace->frontmostApplication();
+            const auto& accessibility = *services.accessibility;
+            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(),
+                                                              AXAttribute::focusedUIElement);
+            return front && front->pid == program->pid() && field;
+        }));
+        try {
+            Destination::capture(services);
+            ADD_FAILURE() << "captured";
+        } catch (const Failure& failure) {
+            EXPECT_EQ(failure.errorDescription(), message);
+        }
+    }
+}
+
+} // namespace
+} // namespace talkwren::desktop

@@ -1,0 +1,95 @@
+#include "core/Cancellation.h"
+#include "platform/linux/AudioFiles.h"
+#include "platform/linux/PocketsphinxRecognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <numbers>
+
+namespace talkwren {
+namespace {
+
+class AudioFiles : public testing::Test {
+protected:
+    std::filesystem::path directory = std::filesystem::temp_directory_path() /
+                                      ("talkwren-audio-files-" + std::to_string(::getpid()));
+    void SetUp() override { std::filesystem::create_directories(directory); }
+    void TearDown() override { std::filesystem::remove_all(directory); }
+};
+
+std::vector<std::int16_t> tone(double seconds) {
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * AacFileWriter::sampleRate));
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        samples[index] = static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * double(index) /
+                                                                   AacFileWriter::sampleRate));
+    }
+    return samples;
+}
+
+TEST_F(AudioFiles, WritesAacThatDecodesBackToTheSameLength) {
+    const auto path = (directory / "tone.m4a").string();
+    const auto samples = tone(1.3);
+    {
+        AacFileWriter writer(path);
+        // In uneven pieces, as buffers arrive.
+        writer.write(samples.data(), 1000);
+        writer.write(samples.data() + 1000, samples.size() - 1000);
+        writer.finish();
+    }
+    struct stat status {};
+    ASSERT_EQ(::stat(path.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+
+    const auto decoded = decodeMono(path, 16'000);
+    EXPECT_NEAR(double(decoded.size()) / 16'000, 1.3, 0.03);
+    double energy = 0;
+    for (const auto sample : decoded) energy += double(sample) * sample;
+    EXPECT_NEAR(std::sqrt(energy / double(decoded.size())), 8000 / std::numbers::sqrt2, 600);
+}
+
+TEST_F(AudioFiles, CreatesOnlyNewFiles) {
+    const auto existing = directory / "existing.m4a";
+    ::close(createPrivateFile(existing.string()));
+    EXPECT_THROW(createPrivateFile(existing.string()), AudioFileError);
+    const auto link = directory / "link.m4a";
+    std::filesystem::create_symlink(directory / "nowhere", link);
+    EXPECT_THROW(createPrivateFile(link.string()), AudioFileError);
+    EXPECT_FALSE(std::filesystem::exists(directory / "nowhere")) << "the link was not followed";
+}
+
+TEST_F(AudioFiles, ReportsFilesThatAreNotAudioAndStopsWhenAsked) {
+    const auto path = (directory / "text.m4a").string();
+    { std::ofstream(path) << "not audio at all"; }
+    EXPECT_THROW(decodeMono(path, 16'000), AudioFileError);
+    EXPECT_THROW(decodeMono((directory / "missing.m4a").string(), 16'000), AudioFileError);
+
+    const auto tonePath = (directory / "tone.m4a").string();
+    AacFileWriter writer(tonePath);
+    const auto samples = tone(0.5);
+    writer.write(samples.data(), samples.size());
+    writer.finish();
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_THROW(decodeMono(tonePath, 16'000, stop.get_token()), OperationCancelled);
+}
+
+TEST(PocketsphinxModels, ServeEveryEnglishLocaleAndNoOther) {
+    const std::string models = "/usr/share/pocketsphinx/model";
+    for (const char* locale : {"en_US.UTF-8", "en_GB", "en", "C", "POSIX", "C.UTF-8", ""}) {
+        EXPECT_TRUE(PocketsphinxRecognizer::modelFor(locale, models)) << locale;
+    }
+    for (const char* locale : {"de_DE.UTF-8", "fr_FR", "ja_JP.UTF-8"}) {
+        EXPECT_FALSE(PocketsphinxRecognizer::modelFor(locale, models)) << locale;
+        EXPECT_FALSE(PocketsphinxRecognizer(locale, models).supportsOnDeviceRecognition()) << locale;
+    }
+    EXPECT_FALSE(PocketsphinxRecognizer::modelFor("en_US", "/nonexistent")) << "model not installed";
+}
+
+} // namespace
+} // namespace talkwren
