@@ -1,5 +1,6 @@
 #include "core/Cancellation.h"
-#include "platform/linux/AudioFiles.h"
+#include "platform/linux/AacFileWriter.h"
+#include "platform/linux/MonoAudioDecoding.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "platform/linux/QtAudioRecorder.h"
 
-#include "platform/linux/AudioFiles.h"
+#include "platform/linux/AacFileWriter.h"
 
 #include <QAudioSource>
 #include <QMediaDevices>

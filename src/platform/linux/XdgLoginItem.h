@@ -8,7 +8,7 @@ namespace talkwren {
 
 // Starting at login through the XDG autostart entry talkwren.desktop in $XDG_CONFIG_HOME/autostart
 // (~/.config/autostart). The entry starts this program's executable; a path with spaces or other
-// reserved characters is quoted and escaped as the Desktop Entry specification asks, so that it
+// reserved characters is quoted and escaped by freedesktop's desktop entry rules, so that it
 // always names exactly this file.
 class XdgLoginItem final : public LoginItem {
 public:

@@ -1,19 +1,12 @@
 #pragma once
 
+#include "platform/linux/AudioFileError.h"
+
 #include <cstdint>
 #include <memory>
-#include <stdexcept>
-#include <stop_token>
 #include <string>
-#include <vector>
 
 namespace talkwren {
-
-// An audio file that could not be created, written or read, with the system's description.
-class AudioFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // Creates a new file at `path` for writing, with mode 0600: a recording is the user's private
 // speech. Never opens an existing file or follows a link. Answers the descriptor; throws
@@ -41,10 +34,5 @@ private:
     struct Encoder;
     std::unique_ptr<Encoder> encoder_;
 };
-
-// The audio of any file FFmpeg reads, mixed down to one channel of 16-bit samples at
-// `sampleRate`. Throws AudioFileError, and OperationCancelled between reads once `stop` is
-// requested.
-std::vector<std::int16_t> decodeMono(const std::string& path, int sampleRate, const std::stop_token& stop = {});
 
 } // namespace talkwren
