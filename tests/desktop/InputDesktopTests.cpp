@@ -123,6 +123,22 @@ TEST_F(InputOnTheDesktop, KeepsTheConsumedShortcutFromTheEditorWithAnyLockOn) {
         }));
         if (lock) user.tap(lock);
     }
+    // Shift let go before D: every key of the grabbed press is still reported, in order.
+    events.clear();
+    user.press(user.keyCode(XK_Shift_L));
+    user.press(user.keyCode(XK_d));
+    user.release(user.keyCode(XK_Shift_L));
+    user.release(user.keyCode(XK_d));
+    const std::vector<InputEvent> expected{
+        {InputEventType::flagsChanged, storedLeftShift, ModifierFlag::shift, false},
+        {InputEventType::keyDown, storedD, ModifierFlag::shift, false},
+        {InputEventType::flagsChanged, storedLeftShift, 0, false},
+        {InputEventType::keyUp, storedD, 0, false},
+    };
+    // After the last lock key's own events, which may still be on their way.
+    const auto shiftDown = [&] { return std::find(events.begin(), events.end(), expected.front()); };
+    ASSERT_TRUE(waitUntil([&] { return events.end() - shiftDown() >= std::ptrdiff_t(expected.size()); }));
+    EXPECT_EQ(std::vector<InputEvent>(shiftDown(), events.end()), expected);
     // A key that is not the shortcut reaches the editor; the shortcut never did.
     user.type("x");
     EXPECT_TRUE(waitUntil([&] { return value(*field) == "abcx"; })) << value(*field).value_or("(none)");
