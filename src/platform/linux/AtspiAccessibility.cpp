@@ -52,7 +52,7 @@ AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, s
         });
 }
 
-AtspiAccessibility::~AtspiAccessibility() = default;
+AtspiAccessibility::~AtspiAccessibility() { events_->shutDown(); }
 
 bool AtspiAccessibility::isProcessTrusted() const {
     if (!connected_) return false;

@@ -66,13 +66,13 @@ public:
         const auto* target = AtspiElement::of(element);
         if (!target || target->pid() != subscriptions_->pid) return false;
         if (isApplicationNotification(notification)) {
-            if (target->kind() != AtspiElement::Kind::application || !hub_->canObserve_(*target)) return false;
+            if (target->kind() != AtspiElement::Kind::application || !hub_->canObserve(*target)) return false;
             subscriptions_->applicationNotifications.push_back(notification);
             return true;
         }
         const bool textNotification = notification == AXNotification::valueChanged ||
                                       notification == AXNotification::selectedTextChanged;
-        if (!textNotification || target->kind() != AtspiElement::Kind::object || !hub_->canObserve_(*target)) {
+        if (!textNotification || target->kind() != AtspiElement::Kind::object || !hub_->canObserve(*target)) {
             return false;
         }
         subscriptions_->elementNotifications.emplace_back(element, notification);
@@ -100,6 +100,12 @@ std::unique_ptr<AccessibilityObserver> AtspiEventHub::makeObserver(ProcessID pid
     return std::make_unique<Observer>(shared_from_this(), std::move(subscriptions));
 }
 
+void AtspiEventHub::shutDown() {
+    listen(false);
+    processOf_ = nullptr;
+    canObserve_ = nullptr;
+}
+
 void AtspiEventHub::onEvent(AtspiEvent* event, void* hub) {
     static_cast<AtspiEventHub*>(hub)->receive(*event);
     g_boxed_free(ATSPI_TYPE_EVENT, event);
@@ -107,7 +113,7 @@ void AtspiEventHub::onEvent(AtspiEvent* event, void* hub) {
 
 void AtspiEventHub::receive(const AtspiEvent& event) {
     const auto notification = event.type ? notificationOf(event.type) : std::nullopt;
-    if (!notification || !event.source) return;
+    if (!notification || !event.source || !processOf_) return;
     const auto pid = processOf_(event.source);
     if (!pid) return;
     const auto source = AtspiElement::object(*pid, GObjectRef<AtspiAccessible>::retain(event.source));
@@ -120,6 +126,8 @@ void AtspiEventHub::receive(const AtspiEvent& event) {
         });
     }
 }
+
+bool AtspiEventHub::canObserve(const AtspiElement& element) const { return canObserve_ && canObserve_(element); }
 
 void AtspiEventHub::attach(const std::shared_ptr<Subscriptions>& subscriptions) {
     observers_.push_back(subscriptions);
@@ -135,7 +143,7 @@ void AtspiEventHub::detach(const Subscriptions* subscriptions) {
 }
 
 void AtspiEventHub::listen(bool on) {
-    if (on == listening_) return;
+    if (on == listening_ || (on && !processOf_)) return;
     listening_ = on;
     for (const char* type : eventTypes) {
         if (on) {

@@ -35,6 +35,8 @@ public:
     AtspiEventHub& operator=(const AtspiEventHub&) = delete;
 
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, Accessibility::NotificationHandler handler);
+    // Stops every notification and forgets the callbacks, for observers that outlive whoever gave them.
+    void shutDown();
 
     struct Subscriptions;
 
@@ -45,6 +47,7 @@ private:
     void attach(const std::shared_ptr<Subscriptions>& subscriptions);
     void detach(const Subscriptions* subscriptions);
     void listen(bool on);
+    bool canObserve(const AtspiElement& element) const;
 
     std::shared_ptr<MainThread> mainThread_;
     ProcessOf processOf_;

@@ -108,7 +108,8 @@ void QtAudioRecorder::stopInput() {
     if (!source_) return;
     source_->disconnect(this);
     source_->stop();
-    source_.reset();
+    // Deleted later: this may run inside one of the source's own signals.
+    source_.release()->deleteLater();
 }
 
 std::optional<std::string> QtAudioRecorder::finish() {
