@@ -143,12 +143,20 @@ TEST_F(AccessibilityOnTheDesktop, CountsSelectionsInUtf16UnitsInBothToolkits) {
     }
 }
 
-TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingAndCaretMovesOnTheMainThread) {
-    const std::pair<const char*, std::function<std::unique_ptr<Program>()>> programs[] = {
-        {"Qt", [] { return testEditor("field", "abc", 3, 0); }},
-        {"GTK", [] { return mousepad("abc", 3); }},
+TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingCaretMovesAndFocusOnTheMainThread) {
+    struct Case {
+        const char* toolkit;
+        std::function<std::unique_ptr<Program>()> launch;
+        // Keys that move the focus to another element, and that open another window (if any).
+        std::function<void(SyntheticUser&)> moveFocus;
+        std::function<void(SyntheticUser&)> openWindow;
     };
-    for (const auto& [toolkit, launch] : programs) {
+    const Case cases[] = {
+        {"Qt", [] { return testEditor("field", "abc", 3, 0); }, [](SyntheticUser& keys) { keys.tap(XK_Tab); }, nullptr},
+        {"GTK", [] { return mousepad("abc", 3); }, [](SyntheticUser& keys) { keys.tap(XK_f, {XK_Control_L}); },
+         [](SyntheticUser& keys) { keys.tap(XK_n, {XK_Control_L, XK_Shift_L}); }},
+    };
+    for (const auto& [toolkit, launch, moveFocus, openWindow] : cases) {
         SCOPED_TRACE(toolkit);
         const auto program = launch();
         std::optional<AccessibleElement> element;
@@ -179,6 +187,13 @@ TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingAndCaretMovesOnTheMainThr
         notifications.clear();
         user.tap(XK_Left);
         EXPECT_TRUE(arrived(AXNotification::selectedTextChanged));
+        notifications.clear();
+        moveFocus(user);
+        EXPECT_TRUE(arrived(AXNotification::focusedUIElementChanged));
+        if (openWindow) {
+            openWindow(user);
+            EXPECT_TRUE(arrived(AXNotification::focusedWindowChanged));
+        }
         EXPECT_FALSE(offMainThread);
     }
 }
