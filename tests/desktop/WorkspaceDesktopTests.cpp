@@ -140,19 +140,21 @@ TEST_F(WorkspaceOnTheDesktop, ListsTheActiveWindowFirstAndPanelsAboveOrdinaryWin
 TEST_F(WorkspaceOnTheDesktop, SeesAnotherClientsKeyboardGrabWithoutTakingTheKeyboard) {
     const auto ownInput = std::make_shared<OwnInput>();
     const X11SecureInput secureInput(display, ownInput);
-    EXPECT_FALSE(secureInput.isEnabled());
+    // Programs of an earlier test may still be going away.
+    ASSERT_TRUE(waitUntil([&] { return !secureInput.isEnabled(); }));
 
     const auto prompt = x11::XDisplay::open();
-    ASSERT_EQ(XGrabKeyboard(prompt->get(), prompt->rootWindow(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-              GrabSuccess);
+    const auto grab = [&] {
+        return XGrabKeyboard(prompt->get(), prompt->rootWindow(), False, GrabModeAsync, GrabModeAsync, CurrentTime);
+    };
+    ASSERT_EQ(grab(), GrabSuccess);
     XSync(prompt->get(), False);
     EXPECT_TRUE(secureInput.isEnabled());
     XUngrabKeyboard(prompt->get(), CurrentTime);
     XSync(prompt->get(), False);
     EXPECT_FALSE(secureInput.isEnabled());
     // Checking never took the grab itself: another client can still grab at once.
-    EXPECT_EQ(XGrabKeyboard(prompt->get(), prompt->rootWindow(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
-              GrabSuccess);
+    EXPECT_EQ(grab(), GrabSuccess);
     XUngrabKeyboard(prompt->get(), CurrentTime);
 }
 
