@@ -45,7 +45,11 @@ void DiagnosticApp::status(const std::string& text, bool showProcessingHUD) {
     view_->showStatus(text, showProcessingHUD);
 }
 
-std::string DiagnosticApp::readyText() const { return "Ready \u00b7 hold " + monitor_.shortcut.title + " to record"; }
+std::string DiagnosticApp::readyText() const { return "Ready \u00b7 hold " + shownTitle(monitor_.shortcut) + " to record"; }
+
+std::string DiagnosticApp::shownTitle(const Shortcut& shortcut) const {
+    return shortcut.isModifierOnly() ? services_.eventTap->modifierOnlyKeyTitle() : shortcut.title;
+}
 
 void DiagnosticApp::refreshDrafts() {
     try {

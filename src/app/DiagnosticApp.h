@@ -134,6 +134,8 @@ private:
     MainThread::Task guarded(std::function<void()> task) const;
     MainThread& mainThread() const { return *services_.mainThread; }
     std::string readyText() const;
+    // The title the user sees: the system's own name for the modifier-only key, else the stored title.
+    std::string shownTitle(const Shortcut& shortcut) const;
     const SavedDraft* selectedDraft() const;
     void writePasteboard(const std::string& text);
 

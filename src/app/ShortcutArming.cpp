@@ -21,7 +21,7 @@ void DiagnosticApp::loadStoredShortcut() {
             monitor_.shortcut = Shortcut::fn;
         }
     }
-    view_->showShortcutTitle(monitor_.shortcut.title);
+    view_->showShortcutTitle(shownTitle(monitor_.shortcut));
 }
 
 void DiagnosticApp::configureMonitor() {
@@ -148,8 +148,8 @@ void DiagnosticApp::applyShortcut(const Shortcut& shortcut) {
     } catch (const std::exception&) {
         defaults_->remove("shortcut");
     }
-    view_->showShortcutTitle(shortcut.title);
-    log("Shortcut set to " + shortcut.title + ".");
+    view_->showShortcutTitle(shownTitle(shortcut));
+    log("Shortcut set to " + shownTitle(shortcut) + ".");
     if (!shortcutCapture_) {
         defaults_->setBoolean(pausedKey, false);
         armShortcut();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace talkwren {
 
@@ -55,6 +56,10 @@ public:
     // Whether this program may listen to the session's events (macOS: Input Monitoring is
     // granted). Never asks the user. Linux: the X server offers XInput2.
     virtual bool preflightListenAccess() const = 0;
+
+    // The modifier-only shortcut's key as the user knows it on this system ("Fn / Globe" on macOS,
+    // "Right Ctrl" on Linux). Its stored form, and so its stored title, is the same everywhere.
+    virtual std::string modifierOnlyKeyTitle() const = 0;
 
     // Installs the tap, replacing a running one; answers whether it is installed and enabled.
     // Without `consumed` the tap is listen-only and every answer of the handler is ignored. With

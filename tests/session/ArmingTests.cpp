@@ -94,6 +94,19 @@ TEST_F(Arming, CapturingANewShortcutStoresItAndResumes) {
     expectPrivateLog();
 }
 
+TEST_F(Arming, TheModifierOnlyShortcutIsShownByTheSystemsNameForItsKey) {
+    platform.eventTap->modifierOnlyKey = "Right Ctrl";
+    launchArmed();
+    EXPECT_EQ(view->shortcutTitle, "Right Ctrl");
+    EXPECT_EQ(view->status(), "Ready \u00b7 hold Right Ctrl to record");
+
+    app->captureShortcut();
+    app->useFn();
+    advance(0.1);
+    EXPECT_TRUE(logged("Shortcut set to Right Ctrl."));
+    EXPECT_EQ(defaults->data("shortcut"), Shortcut::fn.encode()) << "the stored form stays the same everywhere";
+}
+
 TEST_F(Arming, EscapeOrClosingTheWindowRestoresTheEarlierPauseState) {
     launchArmed();
     app->pauseMonitoring();

@@ -16,8 +16,11 @@ public:
     bool listenAccessGranted = true;
     // Whether start() fails, as when no tap can be installed.
     bool refusesToStart = false;
+    // What the system calls the modifier-only shortcut's key.
+    std::string modifierOnlyKey = "Fn / Globe";
 
     bool preflightListenAccess() const override { return listenAccessGranted; }
+    std::string modifierOnlyKeyTitle() const override { return modifierOnlyKey; }
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     void stop() override;
 

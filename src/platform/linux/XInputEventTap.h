@@ -33,6 +33,8 @@ public:
     ~XInputEventTap() override;
 
     bool preflightListenAccess() const override;
+    // Held Right Control is the modifier-only shortcut here.
+    std::string modifierOnlyKeyTitle() const override { return "Right Ctrl"; }
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     void stop() override;
 
