@@ -1,6 +1,7 @@
 #include "core/MuseAudio.h"
 
 #include "core/Cancellation.h"
+#include "core/FFmpegOwners.h"
 #include "core/OpenAIClient.h"
 #include "core/ProviderErrors.h"
 
@@ -24,29 +25,13 @@ constexpr int sampleRate = 24000;
 constexpr std::size_t headerSize = 44;
 constexpr std::size_t bytesPerSample = 2;
 
-struct FormatCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
 [[noreturn]] void conversionFailed() { throw DraftingFailure::wavConversionFailed(); }
 
 void require(bool condition) {
     if (!condition) conversionFailed();
 }
 
-std::unique_ptr<AVFormatContext, FormatCloser> openInput(const std::filesystem::path& recording) {
+ffmpeg::Input openInput(const std::filesystem::path& recording) {
     // The "file:" prefix keeps a colon in the path from naming another protocol, and the whitelist
     // keeps a playlist-like file from making FFmpeg open anything but local files.
     AVDictionary* options = nullptr;
@@ -55,7 +40,7 @@ std::unique_ptr<AVFormatContext, FormatCloser> openInput(const std::filesystem::
     const int opened = avformat_open_input(&context, ("file:" + recording.string()).c_str(), nullptr, &options);
     av_dict_free(&options);
     require(opened >= 0);
-    std::unique_ptr<AVFormatContext, FormatCloser> input(context);
+    ffmpeg::Input input(context);
     require(avformat_find_stream_info(input.get(), nullptr) >= 0);
     return input;
 }
@@ -165,13 +150,13 @@ private:
         return produced;
     }
 
-    std::unique_ptr<AVFormatContext, FormatCloser> input_;
+    ffmpeg::Input input_;
     const std::stop_token& stop_;
-    std::unique_ptr<AVPacket, PacketFreer> packet_;
-    std::unique_ptr<AVFrame, FrameFreer> frame_;
+    ffmpeg::Packet packet_;
+    ffmpeg::Frame frame_;
     int stream_ = -1;
-    std::unique_ptr<AVCodecContext, CodecFreer> decoder_;
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
+    ffmpeg::Codec decoder_;
+    ffmpeg::Resampler resampler_;
     int inputFormat_ = -1;
     int inputRate_ = 0;
     AVChannelLayout inputLayout_{};

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/FFmpegOwners.h"
 #include "platform/linux/AudioFileError.h"
 
 extern "C" {
@@ -9,10 +10,9 @@ extern "C" {
 #include <libswresample/swresample.h>
 }
 
-#include <memory>
 #include <string>
 
-// Owners of FFmpeg's objects, and its error codes as AudioFileError.
+// FFmpeg's error codes as AudioFileError; its objects' owners come from core/FFmpegOwners.h.
 namespace talkwren::ffmpeg {
 
 inline std::string describe(int error) {
@@ -25,19 +25,5 @@ inline std::string describe(int error) {
 inline void require(int result, const char* step) {
     if (result < 0) throw AudioFileError(std::string(step) + ": " + describe(result));
 }
-
-struct CodecFreer {
-    void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
-};
-struct PacketFreer {
-    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
-};
-struct FrameFreer {
-    void operator()(AVFrame* frame) const { av_frame_free(&frame); }
-};
-
-using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
-using Packet = std::unique_ptr<AVPacket, PacketFreer>;
-using Frame = std::unique_ptr<AVFrame, FrameFreer>;
 
 } // namespace talkwren::ffmpeg

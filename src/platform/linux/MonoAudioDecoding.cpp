@@ -15,13 +15,6 @@ using ffmpeg::require;
 
 namespace {
 
-struct InputCloser {
-    void operator()(AVFormatContext* context) const { avformat_close_input(&context); }
-};
-struct ResamplerFreer {
-    void operator()(SwrContext* context) const { swr_free(&context); }
-};
-
 // Decodes the best audio stream and resamples it to mono 16-bit samples.
 class MonoDecoder {
 public:
@@ -109,12 +102,12 @@ private:
     }
 
     int sampleRate_;
-    std::unique_ptr<AVFormatContext, InputCloser> input_;
+    ffmpeg::Input input_;
     int stream_ = -1;
     ffmpeg::Codec decoder_;
     ffmpeg::Packet packet_{av_packet_alloc()};
     ffmpeg::Frame frame_{av_frame_alloc()};
-    std::unique_ptr<SwrContext, ResamplerFreer> resampler_;
+    ffmpeg::Resampler resampler_;
     std::vector<std::int16_t> samples_;
 };
 
