@@ -22,15 +22,7 @@ constexpr double captureTimeout = 0.2;
 } // namespace
 
 Destination::Destination(PlatformServices services, Capture capture)
-    : PasteDestination(std::move(services)),
-      pid_(capture.pid),
-      app_(std::move(capture.app)),
-      field_(std::move(capture.field)),
-      window_(std::move(capture.window)),
-      original_(std::move(capture.original)),
-      range_(capture.range),
-      role_(std::move(capture.role)),
-      focusSource_(capture.focusSource) {}
+    : PasteDestination(std::move(services)), captured_(std::move(capture)) {}
 
 Destination::~Destination() { stopObserving(); }
 

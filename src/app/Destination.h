@@ -38,16 +38,16 @@ public:
 
     ~Destination() override;
 
-    ProcessID pid() const override { return pid_; }
-    const AccessibleElement& app() const { return app_; }
-    const AccessibleElement& field() const { return field_; }
-    const AccessibleElement& window() const { return window_; }
+    ProcessID pid() const override { return captured_.pid; }
+    const AccessibleElement& app() const { return captured_.app; }
+    const AccessibleElement& field() const { return captured_.field; }
+    const AccessibleElement& window() const { return captured_.window; }
     // The field's text and selection at capture; absent when the field did not report them.
-    const std::optional<std::string>& original() const { return original_; }
-    const std::optional<TextRange>& range() const { return range_; }
-    const std::string& role() const { return role_; }
+    const std::optional<std::string>& original() const { return captured_.original; }
+    const std::optional<TextRange>& range() const { return captured_.range; }
+    const std::string& role() const { return captured_.role; }
     // Which element answered the focus query: "application" or "system-wide".
-    std::string_view focusSource() const { return focusSource_; }
+    std::string_view focusSource() const { return captured_.focusSource; }
 
     // Same application in front, same field and window, same role, still editable, same text and
     // same selection. Side-effect free.
@@ -110,14 +110,8 @@ private:
     bool isRedundantSelectionNotification();
     void diagnose(const std::string& line) const;
 
-    ProcessID pid_;
-    AccessibleElement app_;
-    AccessibleElement field_;
-    AccessibleElement window_;
-    std::optional<std::string> original_;
-    std::optional<TextRange> range_;
-    std::string role_;
-    std::string_view focusSource_;
+    // What was captured when recording began: the field, its application and window, and its text.
+    Capture captured_;
 
     std::unique_ptr<AccessibilityObserver> observer_;
     ChangeHandler onChange_;

@@ -27,21 +27,21 @@ std::string fallbackLine(bool snapshotAvailable, bool textUnchanged, bool select
 bool Destination::matches() const {
     const PlatformServices& platform = services();
     const Accessibility& accessibility = *platform.accessibility;
-    if (!accessibility.isProcessTrusted() || !isFrontmost(platform, pid_)) return false;
-    const std::optional<FocusedField> live = focusedField(platform, app_, pid_);
-    if (!live || live->element != field_) return false;
-    if (focusedWindow(accessibility, app_, live->element) != window_) return false;
-    if (accessibility.textAttribute(field_, AXAttribute::role) != role_) return false;
-    if (!isEditable(accessibility, field_, role_)) return false;
-    if (!sameText(accessibility.textAttribute(field_, AXAttribute::value), original_)) return false;
-    return axRange(accessibility, field_) == range_;
+    if (!accessibility.isProcessTrusted() || !isFrontmost(platform, captured_.pid)) return false;
+    const std::optional<FocusedField> live = focusedField(platform, captured_.app, captured_.pid);
+    if (!live || live->element != captured_.field) return false;
+    if (focusedWindow(accessibility, captured_.app, live->element) != captured_.window) return false;
+    if (accessibility.textAttribute(captured_.field, AXAttribute::role) != captured_.role) return false;
+    if (!isEditable(accessibility, captured_.field, captured_.role)) return false;
+    if (!sameText(accessibility.textAttribute(captured_.field, AXAttribute::value), captured_.original)) return false;
+    return axRange(accessibility, captured_.field) == captured_.range;
 }
 
 bool Destination::verify(std::string_view text) const {
-    if (!original_ || !range_) return false;
-    const std::optional<std::string> expected = TextReplacement::applying(text, *original_, *range_);
+    if (!captured_.original || !captured_.range) return false;
+    const std::optional<std::string> expected = TextReplacement::applying(text, *captured_.original, *captured_.range);
     if (!expected) return false;
-    const std::optional<std::string> current = services().accessibility->textAttribute(field_, AXAttribute::value);
+    const std::optional<std::string> current = services().accessibility->textAttribute(captured_.field, AXAttribute::value);
     return current && unicode::canonicallyEqual(*current, *expected);
 }
 
@@ -50,16 +50,16 @@ bool Destination::observe(ChangeHandler onChange) {
     // The observer ends every delivery when it is destroyed, which stopObserving() and the
     // destructor do, so the handler never outlives this destination.
     observer_ = services().accessibility->makeObserver(
-        pid_, [this](std::string_view notification, const AccessibleElement&) { notificationArrived(notification); });
+        captured_.pid, [this](std::string_view notification, const AccessibleElement&) { notificationArrived(notification); });
     if (!observer_) return false;
-    if (!observer_->add(app_, AXNotification::focusedUIElementChanged) ||
-        !observer_->add(app_, AXNotification::focusedWindowChanged)) {
+    if (!observer_->add(captured_.app, AXNotification::focusedUIElementChanged) ||
+        !observer_->add(captured_.app, AXNotification::focusedWindowChanged)) {
         stopObserving();
         return false;
     }
     // Many fields send neither; the tick's match catches their changes instead.
-    observer_->add(field_, AXNotification::valueChanged);
-    observer_->add(field_, AXNotification::selectedTextChanged);
+    observer_->add(captured_.field, AXNotification::valueChanged);
+    observer_->add(captured_.field, AXNotification::selectedTextChanged);
     return true;
 }
 
@@ -77,17 +77,17 @@ void Destination::notificationArrived(std::string_view notification) {
 
 bool Destination::isRedundantSelectionNotification() {
     const Accessibility& accessibility = *services().accessibility;
-    const std::optional<std::string> current = accessibility.textAttribute(field_, AXAttribute::value);
-    const std::optional<TextRange> currentRange = axRange(accessibility, field_);
-    if (SelectionNotification::isRedundant(original_, range_, current, currentRange, matches())) {
+    const std::optional<std::string> current = accessibility.textAttribute(captured_.field, AXAttribute::value);
+    const std::optional<TextRange> currentRange = axRange(accessibility, captured_.field);
+    if (SelectionNotification::isRedundant(captured_.original, captured_.range, current, currentRange, matches())) {
         if (!loggedRedundantSelection_) {
             loggedRedundantSelection_ = true;
             diagnose("Redundant selection notification ignored: field, text, and selection verified unchanged.");
         }
         return true;
     }
-    const bool snapshotAvailable = original_ && range_ && current && currentRange;
-    diagnose(fallbackLine(snapshotAvailable, sameText(original_, current), range_ == currentRange));
+    const bool snapshotAvailable = captured_.original && captured_.range && current && currentRange;
+    diagnose(fallbackLine(snapshotAvailable, sameText(captured_.original, current), captured_.range == currentRange));
     return false;
 }
 
