@@ -3,26 +3,12 @@
 #include "app/Failure.h"
 #include "core/Unicode.h"
 
-#include <unicode/utf8.h>
-
 #include <cstdint>
 #include <utility>
 
 namespace talkwren {
 
 namespace {
-
-// Strict: overlong forms, surrogates and truncated sequences are not UTF-8.
-bool isUtf8(std::string_view bytes) {
-    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
-    const auto length = static_cast<int32_t>(bytes.size());
-    for (int32_t index = 0; index < length;) {
-        UChar32 c = 0;
-        U8_NEXT(data, index, length, c);
-        if (c < 0) return false;
-    }
-    return true;
-}
 
 Failure statusFailure(std::string_view action, std::int32_t status) {
     return Failure("Keychain could not " + std::string(action) + " the API key (" + std::to_string(status) + ").");
@@ -38,7 +24,7 @@ std::optional<std::string> APIKeyStore::read() const {
     if (answer.status == SecretStatus::itemNotFound) return std::nullopt;
     if (answer.status != SecretStatus::success) throw statusFailure("read", answer.status);
     // Undecodable data is reported as a read with status 0, as there is no status to show.
-    if (!isUtf8(answer.data)) throw statusFailure("read", SecretStatus::success);
+    if (!unicode::isValidUtf8(answer.data)) throw statusFailure("read", SecretStatus::success);
     return std::move(answer.data);
 }
 

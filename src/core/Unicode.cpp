@@ -5,6 +5,7 @@
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/utf8.h>
 
 #include <memory>
 
@@ -22,7 +23,29 @@ std::string toUtf8(const icu::UnicodeString& text) {
     return result;
 }
 
+// Calls `visit` with each code point, or a negative value for each byte sequence that is not UTF-8,
+// until it answers false; answers whether the walk ran to the end.
+template <typename Visit>
+bool everyCodePoint(std::string_view text, Visit visit) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(text.data());
+    const auto length = static_cast<int32_t>(text.size());
+    for (int32_t index = 0; index < length;) {
+        UChar32 c = 0;
+        U8_NEXT(bytes, index, length, c);
+        if (!visit(c)) return false;
+    }
+    return true;
+}
+
 } // namespace
+
+bool isValidUtf8(std::string_view bytes) {
+    return everyCodePoint(bytes, [](UChar32 c) { return c >= 0; });
+}
+
+bool containsWhiteSpace(std::string_view text) {
+    return !everyCodePoint(text, [](UChar32 c) { return c < 0 || !u_isUWhiteSpace(c); });
+}
 
 std::u16string toUtf16(std::string_view utf8) {
     icu::UnicodeString text = fromUtf8(utf8);

@@ -17,6 +17,11 @@ std::size_t utf16Length(std::string_view utf8);
 std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 
+// Strict: overlong forms, surrogates and truncated sequences are not UTF-8.
+bool isValidUtf8(std::string_view bytes);
+// Whether any code point is white space or a line break; bytes that are not UTF-8 are skipped.
+bool containsWhiteSpace(std::string_view text);
+
 // Removes white space and line breaks from both ends.
 std::string trimmed(std::string_view text);
 
