@@ -1,7 +1,7 @@
 #include "DesktopTesting.h"
 
-#include "app/Destination.h"
-#include "app/Failure.h"
+#include "services/Destination.h"
+#include "services/Failure.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
 

@@ -60,7 +60,7 @@ TEST_F(Arming, PausingDuringAReadKeepsThePause) {
     app->enableMonitoring();
     app->pauseMonitoring();
     advance(0.1);
-    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the tray");
     EXPECT_FALSE(app->hasCachedKey());
     EXPECT_FALSE(platform.eventTap->isInstalled());
 }
@@ -112,7 +112,7 @@ TEST_F(Arming, EscapeOrClosingTheWindowRestoresTheEarlierPauseState) {
     app->pauseMonitoring();
     app->captureShortcut();
     EXPECT_TRUE(app->shortcutCaptureKeyDown(53, 0, std::nullopt, true));
-    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the tray");
     EXPECT_FALSE(app->isUnlocking());
 
     app->enableMonitoring();

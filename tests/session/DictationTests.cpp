@@ -57,7 +57,7 @@ TEST_F(Dictation, ReportsEachStepAndReplacesTheInterimTranscriptDraft) {
 
     EXPECT_TRUE(logged("Transcription started."));
     EXPECT_TRUE(logged("Transcript received. Prompt generation started."));
-    EXPECT_TRUE(logged("Command-V dispatched to captured application process. No Return or Send action."));
+    EXPECT_TRUE(logged("Ctrl+V dispatched to captured application process. No Return or Send action."));
     const std::vector<std::string> steps = statusTexts();
     const std::vector<std::string> expected = {"Recording \u00b7 release to finish", "Transcribing\u2026",
                                                "Drafting\u2026"};
@@ -358,14 +358,14 @@ TEST_F(Dictation, RetriesFromTheAudioAndFromTheTranscriptNeverPaste) {
     expectDictationReplies(APIProvider::openAI);
     app->retryAudio();
     advance(1.0);
-    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in menu bar");
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in the tray");
     EXPECT_EQ(app->drafts().items().size(), 2u);
 
     standIn.enqueue(200, draftReply(APIProvider::openAI, draftedText));
     app->selectDraft(app->drafts().items()[0].id);
     app->retryDrafting();
     advance(1.0);
-    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in menu bar");
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in the tray");
     EXPECT_EQ(app->drafts().items().size(), 3u);
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
     expectPrivateLog();
@@ -404,14 +404,14 @@ TEST_F(Dictation, PausingWhileRecordingEndsItAndWakingWhilePausedArmsNothing) {
     app->pauseMonitoring();
     EXPECT_FALSE(app->isRecording());
     EXPECT_TRUE(logged("Shortcut paused"));
-    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the tray");
     EXPECT_FALSE(app->hasCachedKey());
 
     const std::size_t reads = platform.secretStore->calls().size();
     platform.workspace->wake();
     advance(0.1);
     EXPECT_EQ(platform.secretStore->calls().size(), reads);
-    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the menu bar");
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the tray");
 
     defaults->setBoolean("shortcutPaused", false);
     platform.workspace->wake();

@@ -48,7 +48,7 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
          },
          "Setup needed \u00b7 allow keyboard monitoring in Settings", false},
         {"paused", [](Launch& t) { t.defaults->setBoolean("shortcutPaused", true); },
-         "Paused \u00b7 resume from the menu bar", false},
+         "Paused \u00b7 resume from the tray", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,4 +1,4 @@
-#include "app/OnDeviceTranscription.h"
+#include "session/OnDeviceTranscription.h"
 #include "core/Cancellation.h"
 #include "core/ProviderErrors.h"
 #include "platform/fake/FakeSpeechRecognizer.h"

@@ -60,7 +60,7 @@ TEST_F(Recording, EveryCancelEndsTheRecordingAndKeepsItsFile) {
          "Audio recording error: disk full"},
         {"the encoder fails without a reason",
          [](Recording& t) { t.platform.audioRecorder->failEncoding(std::nullopt); }, "Audio recording error: unknown error"},
-        {"the computer goes to sleep", [](Recording& t) { t.platform.workspace->sleep(); }, "Mac is going to sleep"},
+        {"the computer goes to sleep", [](Recording& t) { t.platform.workspace->sleep(); }, "Computer is going to sleep"},
         {"the API settings change", [](Recording& t) { t.app->apiSettingsChanged(); }, "API settings updated"},
     };
     for (const Case& c : cases) {

@@ -2,9 +2,9 @@
 
 #include "ProviderStandIn.h"
 
-#include "app/APIKeyStore.h"
-#include "app/DiagnosticApp.h"
-#include "app/HeadlessSessionView.h"
+#include "services/APIKeyStore.h"
+#include "session/DiagnosticApp.h"
+#include "session/HeadlessSessionView.h"
 #include "core/InMemoryDefaults.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/fake/FakePlatform.h"

@@ -1,8 +1,8 @@
-#include "app/RecordingFiles.h"
-#include "app/RecordingMeter.h"
-#include "app/SessionLog.h"
-#include "app/SessionSettings.h"
-#include "app/SettingsDefaults.h"
+#include "session/RecordingFiles.h"
+#include "session/RecordingMeter.h"
+#include "session/SessionLog.h"
+#include "session/SessionSettings.h"
+#include "session/SettingsDefaults.h"
 #include "core/InMemoryDefaults.h"
 #include "platform/fake/FakeMainThread.h"
 

@@ -1,0 +1,43 @@
+#include "services/APIKeyStore.h"
+
+#include "services/Failure.h"
+#include "core/Unicode.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace talkwren {
+
+namespace {
+
+Failure statusFailure(std::string_view action, std::int32_t status) {
+    return Failure("Keychain could not " + std::string(action) + " the API key (" + std::to_string(status) + ").");
+}
+
+} // namespace
+
+APIKeyStore::APIKeyStore(std::shared_ptr<SecretStore> store, APIProvider provider)
+    : store_(std::move(store)), service_("app.talkwren.keys." + unicode::lowercased(provider.rawValue())) {}
+
+std::optional<std::string> APIKeyStore::read() const {
+    SecretRead answer = store_->read(service_, account);
+    if (answer.status == SecretStatus::itemNotFound) return std::nullopt;
+    if (answer.status != SecretStatus::success) throw statusFailure("read", answer.status);
+    // Undecodable data is reported as a read with status 0, as there is no status to show.
+    if (!unicode::isValidUtf8(answer.data)) throw statusFailure("read", SecretStatus::success);
+    return std::move(answer.data);
+}
+
+void APIKeyStore::save(std::string_view key) const {
+    std::int32_t status = store_->update(service_, account, key);
+    if (status == SecretStatus::itemNotFound) status = store_->add(service_, account, key);
+    if (status != SecretStatus::success) throw statusFailure("save", status);
+    if (read() != key) throw Failure("Keychain verification failed. Please save the key again.");
+}
+
+void APIKeyStore::deleteKey() const {
+    const std::int32_t status = store_->remove(service_, account);
+    if (status != SecretStatus::success && status != SecretStatus::itemNotFound) throw statusFailure("remove", status);
+}
+
+} // namespace talkwren

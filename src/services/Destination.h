@@ -1,0 +1,121 @@
+#pragma once
+
+#include "services/PasteDestination.h"
+#include "core/TextRange.h"
+#include "platform/Accessibility.h"
+#include "platform/RunningApplication.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace talkwren {
+
+// The focused text element of another application, captured with its window, text and selection
+// at the start of a recording, so that the draft is pasted back only into that same place.
+//
+// Capture, highlighted text and preparation are in Destination.cpp and HighlightedText.cpp;
+// observation, the live match and the read-back in DestinationObservation.cpp.
+class Destination final : public PasteDestination {
+public:
+    using ChangeHandler = std::function<void(const std::string& text)>;
+
+    // The focused field of the frontmost application as a Destination or, for the chat application
+    // whose field cannot be reached, its front window as a ChatWindowDestination. Throws Failure
+    // or UnavailableFocus with the message to show when the place cannot be a paste target.
+    static std::unique_ptr<PasteDestination> capture(const PlatformServices& services);
+
+    // The text the user has highlighted in the frontmost application, exactly as read; absent when
+    // there is none, it is blank, it is in a password field, or the application changed meanwhile.
+    static std::optional<std::string> highlightedText(const PlatformServices& services);
+
+    // Asks an application built on a web runtime to expose its accessibility tree. Does nothing for
+    // an absent application, for this program, or without trust.
+    static void prepareAccessibility(const PlatformServices& services,
+                                     const std::optional<RunningApplication>& application);
+
+    ~Destination() override;
+
+    ProcessID pid() const override { return captured_.pid; }
+    const AccessibleElement& app() const { return captured_.app; }
+    const AccessibleElement& field() const { return captured_.field; }
+    const AccessibleElement& window() const { return captured_.window; }
+    // The field's text and selection at capture; absent when the field did not report them.
+    const std::optional<std::string>& original() const { return captured_.original; }
+    const std::optional<TextRange>& range() const { return captured_.range; }
+    const std::string& role() const { return captured_.role; }
+    // Which element answered the focus query: "application" or "system-wide".
+    std::string_view focusSource() const { return captured_.focusSource; }
+
+    // Same application in front, same field and window, same role, still editable, same text and
+    // same selection. Side-effect free.
+    bool matches() const override;
+    // The field now holds the captured text with `text` in place of the captured selection.
+    bool verify(std::string_view text) const override;
+
+    // Diagnostic lines for the session log about selection notifications; set before observe().
+    ChangeHandler onDiagnostic;
+
+    // Reports "Accessibility change: " and the notification's name to `onChange` whenever the
+    // application's focus or window, or the field's value or selection changes; a selection
+    // notification that reports nothing new is ignored. Answers whether observation runs; the
+    // callback is kept either way until stopObserving().
+    bool observe(ChangeHandler onChange);
+    void stopObserving() override;
+
+private:
+    struct FocusedField {
+        AccessibleElement element;
+        std::string_view source;
+    };
+
+    struct Capture {
+        ProcessID pid;
+        AccessibleElement app;
+        AccessibleElement field;
+        AccessibleElement window;
+        std::optional<std::string> original;
+        std::optional<TextRange> range;
+        std::string role;
+        std::string_view focusSource;
+    };
+
+    Destination(PlatformServices services, Capture capture);
+
+    static std::unique_ptr<Destination> build(const PlatformServices& services,
+                                              const std::optional<RunningApplication>& frontmost);
+    static std::unique_ptr<PasteDestination> chatWindow(const PlatformServices& services,
+                                                        const std::optional<RunningApplication>& frontmost);
+    static FocusedField requireFocusedField(const PlatformServices& services, const RunningApplication& frontmost,
+                                            const AccessibleElement& app);
+    static void prepareAccessibility(Accessibility& accessibility, const AccessibleElement& application,
+                                     std::string_view bundleID);
+    static bool isEditable(const Accessibility& accessibility, const AccessibleElement& element, std::string_view role);
+    // The focused element, if the frontmost application `pid` owns it: asked of the application
+    // element first, then of the system-wide element.
+    static std::optional<FocusedField> focusedField(const PlatformServices& services, const AccessibleElement& app,
+                                                    ProcessID pid);
+    static std::optional<AccessibleElement> ownedField(const PlatformServices& services,
+                                                       const AccessibleElement& asked, ProcessID pid);
+    // The application's focused window, or else the window of its focused element.
+    static std::optional<AccessibleElement> focusedWindow(const Accessibility& accessibility,
+                                                          const AccessibleElement& app,
+                                                          const AccessibleElement& element);
+    static bool isFrontmost(const PlatformServices& services, ProcessID pid);
+
+    void notificationArrived(std::string_view notification);
+    // Logs why; true when the selection notification reports nothing new about the field.
+    bool isRedundantSelectionNotification();
+    void diagnose(const std::string& line) const;
+
+    // What was captured when recording began: the field, its application and window, and its text.
+    Capture captured_;
+
+    std::unique_ptr<AccessibilityObserver> observer_;
+    ChangeHandler onChange_;
+    bool loggedRedundantSelection_ = false;
+};
+
+} // namespace talkwren

@@ -1,0 +1,98 @@
+#include "services/AccessibilityReading.h"
+#include "services/Destination.h"
+#include "core/TextRules.h"
+#include "core/Unicode.h"
+#include "platform/AccessibilityNames.h"
+
+namespace talkwren {
+
+namespace {
+
+// Both absent, or both present and canonically equal.
+bool sameText(const std::optional<std::string>& a, const std::optional<std::string>& b) {
+    if (!a || !b) return !a && !b;
+    return unicode::canonicallyEqual(*a, *b);
+}
+
+std::string_view boolText(bool value) { return value ? "true" : "false"; }
+
+std::string fallbackLine(bool snapshotAvailable, bool textUnchanged, bool selectionUnchanged) {
+    return "Selection notification requires fallback: snapshot available=" + std::string(boolText(snapshotAvailable)) +
+           ", text unchanged=" + std::string(boolText(textUnchanged)) +
+           ", selection unchanged=" + std::string(boolText(selectionUnchanged)) + ".";
+}
+
+} // namespace
+
+bool Destination::matches() const {
+    const PlatformServices& platform = services();
+    const Accessibility& accessibility = *platform.accessibility;
+    if (!accessibility.isProcessTrusted() || !isFrontmost(platform, captured_.pid)) return false;
+    const std::optional<FocusedField> live = focusedField(platform, captured_.app, captured_.pid);
+    if (!live || live->element != captured_.field) return false;
+    if (focusedWindow(accessibility, captured_.app, live->element) != captured_.window) return false;
+    if (accessibility.textAttribute(captured_.field, AXAttribute::role) != captured_.role) return false;
+    if (!isEditable(accessibility, captured_.field, captured_.role)) return false;
+    if (!sameText(accessibility.textAttribute(captured_.field, AXAttribute::value), captured_.original)) return false;
+    return axRange(accessibility, captured_.field) == captured_.range;
+}
+
+bool Destination::verify(std::string_view text) const {
+    if (!captured_.original || !captured_.range) return false;
+    const std::optional<std::string> expected = TextReplacement::applying(text, *captured_.original, *captured_.range);
+    if (!expected) return false;
+    const std::optional<std::string> current = services().accessibility->textAttribute(captured_.field, AXAttribute::value);
+    return current && unicode::canonicallyEqual(*current, *expected);
+}
+
+bool Destination::observe(ChangeHandler onChange) {
+    onChange_ = std::move(onChange);
+    // The observer ends every delivery when it is destroyed, which stopObserving() and the
+    // destructor do, so the handler never outlives this destination.
+    observer_ = services().accessibility->makeObserver(
+        captured_.pid, [this](std::string_view notification, const AccessibleElement&) { notificationArrived(notification); });
+    if (!observer_) return false;
+    if (!observer_->add(captured_.app, AXNotification::focusedUIElementChanged) ||
+        !observer_->add(captured_.app, AXNotification::focusedWindowChanged)) {
+        stopObserving();
+        return false;
+    }
+    // Many fields send neither; the tick's match catches their changes instead.
+    observer_->add(captured_.field, AXNotification::valueChanged);
+    observer_->add(captured_.field, AXNotification::selectedTextChanged);
+    return true;
+}
+
+void Destination::stopObserving() {
+    observer_.reset();
+    onChange_ = nullptr;
+    onDiagnostic = nullptr;
+}
+
+void Destination::notificationArrived(std::string_view notification) {
+    if (notification == AXNotification::selectedTextChanged && isRedundantSelectionNotification()) return;
+    // A copy: the owner may stop observing from inside its callback.
+    if (const ChangeHandler onChange = onChange_) onChange("Accessibility change: " + std::string(notification));
+}
+
+bool Destination::isRedundantSelectionNotification() {
+    const Accessibility& accessibility = *services().accessibility;
+    const std::optional<std::string> current = accessibility.textAttribute(captured_.field, AXAttribute::value);
+    const std::optional<TextRange> currentRange = axRange(accessibility, captured_.field);
+    if (SelectionNotification::isRedundant(captured_.original, captured_.range, current, currentRange, matches())) {
+        if (!loggedRedundantSelection_) {
+            loggedRedundantSelection_ = true;
+            diagnose("Redundant selection notification ignored: field, text, and selection verified unchanged.");
+        }
+        return true;
+    }
+    const bool snapshotAvailable = captured_.original && captured_.range && current && currentRange;
+    diagnose(fallbackLine(snapshotAvailable, sameText(captured_.original, current), captured_.range == currentRange));
+    return false;
+}
+
+void Destination::diagnose(const std::string& line) const {
+    if (const ChangeHandler callback = onDiagnostic) callback(line);
+}
+
+} // namespace talkwren

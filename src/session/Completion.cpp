@@ -1,0 +1,76 @@
+#include "session/DiagnosticApp.h"
+
+#include "platform/PlatformTexts.h"
+
+namespace talkwren {
+
+// What the verification step needs to know about the paste it checks.
+struct DiagnosticApp::PasteOutcome {
+    Uuid token;
+    bool dispatched = false;
+    std::shared_ptr<PasteDestination> destination;
+    std::string draft;
+    Uuid savedID;
+};
+
+namespace {
+constexpr double readBackDelay = 0.25;
+constexpr std::string_view notVerified =
+    "Insertion could not be verified from field text. Draft retained; no automatic retry.";
+} // namespace
+
+void DiagnosticApp::completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style) {
+    if (!processing_) return;
+    const Uuid savedID = drafts_.append(draft, transcript, false, style);
+    selectedDraftID_ = savedID;
+    refreshDrafts();
+    const bool destinationMatches = destination_ && destination_->matches();
+    if (destinationMatches && gate_.claimAttempt(true)) {
+        pasteDraft(draft, savedID);
+        return;
+    }
+    if (!destinationMatches) gate_.invalidate("Destination changed");
+    keepDraft();
+}
+
+void DiagnosticApp::pasteDraft(const std::string& draft, const Uuid& savedID) {
+    // The paste's own text and selection changes are not the user's.
+    destination_->stopObserving();
+    completing_ = true;
+    const bool dispatched = destination_->paste(draft);
+    log(dispatched ? platformText("Command-V dispatched to captured application process. No Return or Send action.")
+                   : "Paste aborted: focus, clipboard, or posting permission unavailable.");
+    PasteOutcome outcome{generation_, dispatched, destination_, draft, savedID};
+    mainThread().runAfter(readBackDelay, guarded([this, outcome = std::move(outcome)] { verifyPaste(outcome); }));
+}
+
+void DiagnosticApp::keepDraft() {
+    processing_ = false;
+    dropDestination();
+    const std::string reason = gate_.reason().value_or("destination unavailable");
+    status("Draft available \u00b7 " + reason);
+    log("No insertion: " + reason + ". Use Copy draft.");
+}
+
+void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
+    if (generation_ != outcome.token) return;
+    processing_ = false;
+    completing_ = false;
+    destination_.reset();
+    if (!outcome.dispatched) {
+        status("Insertion unavailable \u00b7 draft saved");
+        log(notVerified);
+        return;
+    }
+    if (!outcome.destination->verify(outcome.draft)) {
+        status("Insertion attempted \u00b7 draft saved; check the destination before copying");
+        log(notVerified);
+        return;
+    }
+    drafts_.remove(outcome.savedID);
+    refreshDrafts();
+    status("Inserted and verified \u00b7 edit and send yourself");
+    log("Read-back matched exact expected text, including surrounding content.");
+}
+
+} // namespace talkwren

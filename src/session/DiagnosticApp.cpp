@@ -1,0 +1,133 @@
+#include "session/DiagnosticApp.h"
+
+#include "platform/PlatformTexts.h"
+
+#include "session/PipelineRun.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace talkwren {
+
+DiagnosticApp::DiagnosticApp(SessionEnvironment environment)
+    : services_(std::move(environment.services)),
+      defaults_(std::move(environment.defaults)),
+      view_(std::move(environment.view)),
+      temporaryDirectory_(std::move(environment.temporaryDirectory)),
+      appVersion_(std::move(environment.appVersion)),
+      appBuild_(std::move(environment.appBuild)),
+      settings_(*defaults_),
+      apiClient_(std::move(environment.providerSession)),
+      monitor_(services_.eventTap),
+      recordingMeter_(services_.mainThread,
+                      [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); }) {}
+
+DiagnosticApp::~DiagnosticApp() {
+    services_.workspace->setHandlers({});
+    if (processingTask_) processingTask_->stop.request_stop();
+    if (destination_) destination_->stopObserving();
+    monitor_.stop();
+}
+
+MainThread::Task DiagnosticApp::guarded(std::function<void()> task) const {
+    return [alive = std::weak_ptr<const bool>(alive_), task = std::move(task)] {
+        if (alive.lock()) task();
+    };
+}
+
+void DiagnosticApp::log(std::string_view message) {
+    logs_.append(message, std::chrono::system_clock::now());
+    view_->showLog(logs_.lines());
+}
+
+void DiagnosticApp::status(const std::string& text, bool showProcessingHUD) {
+    statusText_ = text;
+    if (!recording_) recordingMeter_.stop();
+    view_->showStatus(text, showProcessingHUD);
+    announceChange();
+}
+
+bool DiagnosticApp::isPaused() const { return defaults_->boolean(shortcutPausedKey).value_or(false); }
+
+std::string DiagnosticApp::readyText() const { return "Ready \u00b7 hold " + shownTitle(monitor_.shortcut) + " to record"; }
+
+std::string DiagnosticApp::shownTitle(const Shortcut& shortcut) const {
+    return shortcut.isModifierOnly() ? services_.eventTap->modifierOnlyKeyTitle() : shortcut.title;
+}
+
+void DiagnosticApp::refreshDrafts() {
+    try {
+        defaults_->setData("draftsV2", drafts_.encode());
+    } catch (const std::exception&) {
+        defaults_->remove("draftsV2");
+    }
+    if (!selectedDraft()) {
+        selectedDraftID_ = drafts_.items().empty() ? std::nullopt : std::optional<Uuid>(drafts_.items().back().id);
+    }
+    view_->showDrafts(drafts_, selectedDraftID_);
+    announceChange();
+}
+
+const SavedDraft* DiagnosticApp::selectedDraft() const {
+    if (!selectedDraftID_) return nullptr;
+    const auto& items = drafts_.items();
+    const auto found = std::find_if(items.begin(), items.end(), [&](const SavedDraft& draft) {
+        return draft.id == *selectedDraftID_;
+    });
+    return found == items.end() ? nullptr : &*found;
+}
+
+void DiagnosticApp::writePasteboard(const std::string& text) {
+    services_.pasteboard->clear();
+    services_.pasteboard->setString(text);
+}
+
+void DiagnosticApp::updateLoginState() {
+    showLoginState();
+    announceChange();
+}
+
+void DiagnosticApp::showLoginState() {
+    switch (services_.loginItem->status()) {
+    case LoginItemStatus::enabled:
+        view_->showLoginState("Launch at login is enabled.", LoginSwitchState::on);
+        return;
+    case LoginItemStatus::requiresApproval:
+        view_->showLoginState(platformText("Approve Talkwren in Login Items to finish setup."), LoginSwitchState::mixed);
+        return;
+    case LoginItemStatus::notFound:
+        view_->showLoginState(platformText("Install the app in Applications before enabling login startup."),
+                              LoginSwitchState::off);
+        return;
+    case LoginItemStatus::notRegistered:
+        break;
+    }
+    view_->showLoginState("Launch at login is off.", LoginSwitchState::off);
+}
+
+void DiagnosticApp::toggleLogin() {
+    LoginItem& loginItem = *services_.loginItem;
+    const LoginItemStatus current = loginItem.status();
+    if (current == LoginItemStatus::requiresApproval) {
+        loginItem.openSettings();
+        updateLoginState();
+        return;
+    }
+    const std::optional<std::string> failure =
+        current == LoginItemStatus::enabled ? loginItem.unregisterItem() : loginItem.registerItem();
+    if (!failure) {
+        updateLoginState();
+        return;
+    }
+    const std::string label = "Could not change login startup: " + *failure;
+    view_->showLoginState(label, current == LoginItemStatus::enabled ? LoginSwitchState::on : LoginSwitchState::off);
+    status(label);
+    log("Login registration failed: " + *failure);
+}
+
+void DiagnosticApp::quit() { QCoreApplication::quit(); }
+
+void DiagnosticApp::openLoginSettings() { services_.loginItem->openSettings(); }
+
+} // namespace talkwren

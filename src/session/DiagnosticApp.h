@@ -1,0 +1,230 @@
+#pragma once
+
+#include "services/PasteDestination.h"
+#include "session/RecordingMeter.h"
+#include "session/SessionLog.h"
+#include "session/SessionSettings.h"
+#include "session/SessionView.h"
+#include "services/ShortcutMonitor.h"
+#include "core/Defaults.h"
+#include "core/DraftStore.h"
+#include "core/DraftingStyle.h"
+#include "core/InsertionGate.h"
+#include "core/OpenAIClient.h"
+#include "core/ProviderSession.h"
+#include "core/Uuid.h"
+#include "platform/PlatformServices.h"
+
+#include <exception>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace talkwren {
+
+// The stored flag of a shortcut the user paused.
+inline constexpr std::string_view shortcutPausedKey = "shortcutPaused";
+
+// What the session controller is built from.
+struct SessionEnvironment {
+    PlatformServices services;
+    std::shared_ptr<Defaults> defaults;
+    std::shared_ptr<SessionView> view;
+    // Where the providers are; tests point it at a stand-in on the loopback interface.
+    ProviderSession providerSession;
+    // Where recordings are made (RecordingFiles::userTemporaryDirectory() in the program).
+    std::filesystem::path temporaryDirectory;
+    std::string appVersion = "development";
+    std::string appBuild = "unknown";
+};
+
+// The session controller: owns the saved drafts, the shortcut monitor, the provider client, the
+// recording, the captured destination and its insertion gate, and reports every step through the
+// status line and the session log. Main thread only; every timer, delayed step and result from a
+// worker comes back through the MainThread service and does nothing once the controller is gone
+// or its `generation` has moved on.
+//
+// Its duties are split over DiagnosticApp.cpp (status, log, saved drafts, login item), Launch.cpp,
+// Recording.cpp, Pipeline.cpp, Completion.cpp, DraftActions.cpp and ShortcutArming.cpp.
+class DiagnosticApp {
+public:
+    explicit DiagnosticApp(SessionEnvironment environment);
+    DiagnosticApp(const DiagnosticApp&) = delete;
+    DiagnosticApp& operator=(const DiagnosticApp&) = delete;
+    ~DiagnosticApp();
+
+    // Launch and termination, system events, reporting.
+    void applicationDidFinishLaunching();
+    void applicationWillTerminate();
+    // Asks the application to end; the termination sequence follows from its event loop.
+    void quit();
+    // The API settings changed: the key is read again and any work in progress ends.
+    void apiSettingsChanged();
+    void log(std::string_view message);
+    void status(const std::string& text, bool showProcessingHUD = false);
+    void refreshDrafts();
+    void updateLoginState();
+    void toggleLogin();
+    void openLoginSettings();
+    void tick();
+
+    // The recording session.
+    void startRecording(bool fromSetupButton);
+    void finishRecording();
+    void cancel(const std::string& reason);
+    void invalidate(const std::string& reason);
+    void removeAudio();
+    void playRecording();
+    void deleteAudio();
+
+    // The processing pipeline and completion.
+    void runPipeline(std::optional<std::filesystem::path> audio, std::optional<std::string> transcript,
+                     DraftingStyle style, std::optional<std::string> selection);
+    void completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style);
+
+    // Draft actions.
+    void selectDraft(const Uuid& id);
+    void retryAudio();
+    void retryDrafting();
+    void addTermFromDraft();
+    void copyTranscript();
+    void copyDraft();
+    void discardDraft();
+    void copyLogs();
+    // The draft menu passes the menu item's represented object, a draft's UUID as text.
+    void copyMenuDraft(std::string_view representedObject);
+    void discardMenuDraft(std::string_view representedObject);
+    void cancelClicked();
+
+    // Shortcut arming and capture.
+    void armShortcut();
+    void enableMonitoring();
+    void pauseMonitoring();
+    void captureShortcut();
+    void useFn();
+    void settingsWindowWillClose();
+    // A key press of this program while a capture runs; answers whether it was consumed.
+    bool shortcutCaptureKeyDown(std::int64_t keyCode, std::uint64_t modifierFlags,
+                                std::optional<std::string_view> charactersIgnoringModifiers, bool inSettingsWindow);
+
+    // State, as the views read it.
+    bool isRecording() const { return recording_; }
+    bool isProcessing() const { return processing_; }
+    bool isCompleting() const { return completing_; }
+    bool isMonitorEnabled() const { return monitorEnabled_; }
+    bool hasCachedKey() const { return cachedKey_.has_value(); }
+    bool isUnlocking() const { return keyLoadID_.has_value(); }
+    bool isCapturingShortcut() const { return shortcutCapture_; }
+    // The user paused the shortcut (stored, so it outlives the process).
+    bool isPaused() const;
+    const Uuid& generation() const { return generation_; }
+    const InsertionGate& gate() const { return gate_; }
+    const DraftStore& drafts() const { return drafts_; }
+    const std::optional<Uuid>& selectedDraftID() const { return selectedDraftID_; }
+    const std::optional<std::filesystem::path>& audioPath() const { return audioURL_; }
+    const Shortcut& shortcut() const { return monitor_.shortcut; }
+    // The shortcut's title as the user sees it on this system.
+    std::string shownShortcutTitle() const { return shownTitle(monitor_.shortcut); }
+    std::vector<std::string> logLines() const { return logs_.lines(); }
+    const std::string& statusText() const { return statusText_; }
+
+private:
+    struct PipelineRun;
+    struct PasteOutcome;
+    using Run = std::shared_ptr<PipelineRun>;
+
+    // Wraps a main-thread task so that it does nothing once the controller is gone.
+    MainThread::Task guarded(std::function<void()> task) const;
+    MainThread& mainThread() const { return *services_.mainThread; }
+    std::string readyText() const;
+    void announceChange() { view_->stateChanged(); }
+    // The title the user sees: the system's own name for the modifier-only key, else the stored title.
+    std::string shownTitle(const Shortcut& shortcut) const;
+    const SavedDraft* selectedDraft() const;
+    void writePasteboard(const std::string& text);
+    void showLoginState();
+
+    // Launch.
+    void loadStoredShortcut();
+    void cleanupPreviousAudio();
+    void loadDrafts();
+    void keepUnreadableDrafts(const std::string& bytes);
+    void registerWorkspaceObservers();
+
+    // Recording.
+    bool mayRecord(bool fromSetupButton);
+    void captureHighlightedText();
+    void captureDestination(const std::optional<RunningApplication>& frontmost);
+    void keepDestination(std::shared_ptr<PasteDestination> captured);
+    void beginRecorder();
+    void stopRecorder();
+    void dropDestination();
+    void watchInsertion();
+
+    // Pipeline.
+    template <typename Result>
+    void inBackground(const Run& run, std::function<Result(std::stop_token)> work, std::function<void(Result)> then);
+    void obtainKey(const Run& run);
+    void obtainTranscript(const Run& run);
+    void transcribeRemotely(const Run& run);
+    void receivedTranscript(const Run& run, const std::string& transcript, bool fromAudio);
+    void finishRun(const Run& run, const std::string& transcript, const std::string& draft);
+    void failRun(const Run& run, const std::exception_ptr& error);
+    void retryWithClosedGate();
+
+    // Completion.
+    void pasteDraft(const std::string& draft, const Uuid& savedID);
+    void keepDraft();
+    void verifyPaste(const PasteOutcome& outcome);
+
+    // Arming.
+    void configureMonitor();
+    void keyRead(const Uuid& readID, bool failed, std::optional<std::string> key);
+    void endShortcutCapture();
+    void resumeOrStayPaused();
+    void applyShortcut(const Shortcut& shortcut);
+
+    PlatformServices services_;
+    std::shared_ptr<Defaults> defaults_;
+    std::shared_ptr<SessionView> view_;
+    std::filesystem::path temporaryDirectory_;
+    std::string appVersion_;
+    std::string appBuild_;
+    SessionSettings settings_;
+    OpenAIClient apiClient_;
+    ShortcutMonitor monitor_;
+    RecordingMeter recordingMeter_;
+    SessionLog logs_;
+    std::string statusText_;
+
+    std::optional<std::string> cachedKey_;
+    std::optional<Uuid> keyLoadID_;
+    bool monitorEnabled_ = false;
+    bool shortcutCapture_ = false;
+    bool wasShortcutPaused_ = false;
+
+    bool recording_ = false;
+    std::optional<double> recordingStarted_;
+    DraftingStyle recordingStyle_ = DraftingStyle::default_;
+    std::optional<std::string> recordingSelection_;
+    std::optional<std::filesystem::path> audioURL_;
+    std::shared_ptr<PasteDestination> destination_;
+    InsertionGate gate_;
+
+    bool processing_ = false;
+    bool completing_ = false;
+    Run processingTask_;
+    Uuid generation_ = Uuid::random();
+
+    DraftStore drafts_;
+    std::optional<Uuid> selectedDraftID_;
+    MainThread::Timer timer_;
+    // Tasks for the main thread hold it weakly: gone with the controller.
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+};
+
+} // namespace talkwren

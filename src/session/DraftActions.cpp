@@ -1,0 +1,92 @@
+#include "session/DiagnosticApp.h"
+
+#include "platform/PlatformTexts.h"
+
+namespace talkwren {
+
+namespace {
+constexpr std::string_view manualRetry = "Manual retry; draft available in menu bar";
+} // namespace
+
+void DiagnosticApp::selectDraft(const Uuid& id) {
+    selectedDraftID_ = id;
+    refreshDrafts();
+}
+
+// A manual retry runs under a new token with a closed gate: it never pastes.
+void DiagnosticApp::retryWithClosedGate() {
+    generation_ = Uuid::random();
+    gate_ = InsertionGate();
+    gate_.invalidate(platformText(manualRetry));
+    dropDestination();
+}
+
+void DiagnosticApp::retryAudio() {
+    if (recording_ || processing_ || !audioURL_) return;
+    retryWithClosedGate();
+    runPipeline(audioURL_, std::nullopt, recordingStyle_, std::nullopt);
+}
+
+void DiagnosticApp::retryDrafting() {
+    const SavedDraft* draft = selectedDraft();
+    if (recording_ || processing_ || !draft || !draft->transcript) {
+        status("Select a draft with a transcript to retry");
+        return;
+    }
+    const std::string transcript = *draft->transcript;
+    const DraftingStyle style = draft->style.value_or(DraftingStyle::default_);
+    retryWithClosedGate();
+    runPipeline(std::nullopt, transcript, style, std::nullopt);
+}
+
+void DiagnosticApp::addTermFromDraft() {
+    const SavedDraft* draft = selectedDraft();
+    if (!draft) return;
+    const std::string heardAs = draft->transcript ? view_->selectedTranscriptText() : std::string();
+    std::string spelling = draft->isTranscriptOnly() ? std::string() : view_->selectedDraftText();
+    if (spelling.empty()) spelling = heardAs;
+    view_->openTermEditor(spelling, heardAs);
+}
+
+void DiagnosticApp::copyTranscript() {
+    const SavedDraft* draft = selectedDraft();
+    if (draft && draft->transcript) writePasteboard(*draft->transcript);
+}
+
+void DiagnosticApp::copyDraft() {
+    const SavedDraft* draft = selectedDraft();
+    if (!draft) return;
+    writePasteboard(draft->text);
+    log("Pending draft copied by explicit request. It remains available until discarded.");
+}
+
+void DiagnosticApp::discardDraft() {
+    if (selectedDraftID_) drafts_.remove(*selectedDraftID_);
+    refreshDrafts();
+    log("Selected draft discarded.");
+    status("Draft discarded \u00b7 ready to record");
+}
+
+void DiagnosticApp::copyLogs() { writePasteboard(logs_.text()); }
+
+void DiagnosticApp::copyMenuDraft(std::string_view representedObject) {
+    const std::optional<Uuid> id = Uuid::parse(representedObject);
+    if (!id) return;
+    for (const SavedDraft& draft : drafts_.items()) {
+        if (draft.id != *id) continue;
+        writePasteboard(draft.text);
+        status("Draft copied \u00b7 paste it wherever you choose");
+        return;
+    }
+}
+
+void DiagnosticApp::discardMenuDraft(std::string_view representedObject) {
+    const std::optional<Uuid> id = Uuid::parse(representedObject);
+    if (!id) return;
+    drafts_.remove(*id);
+    refreshDrafts();
+}
+
+void DiagnosticApp::cancelClicked() { cancel("Recording or processing cancelled"); }
+
+} // namespace talkwren

@@ -1,0 +1,44 @@
+#include "session/HeadlessSessionView.h"
+
+namespace talkwren {
+
+const std::string& HeadlessSessionView::status() const {
+    static const std::string none;
+    return statuses.empty() ? none : statuses.back().text;
+}
+
+void HeadlessSessionView::showStatus(const std::string& text, bool showProcessingPanel) {
+    statuses.push_back({text, showProcessingPanel});
+    if (onStatus) onStatus(text);
+}
+
+void HeadlessSessionView::showDrafts(const DraftStore& store, const std::optional<Uuid>& selected) {
+    drafts = store;
+    selectedDraft = selected;
+}
+
+void HeadlessSessionView::showLoginState(const std::string& label, LoginSwitchState state) {
+    loginLabel = label;
+    loginState = state;
+}
+
+void HeadlessSessionView::openRecordingIndicator() {
+    recordingIndicatorOpen = true;
+    ++recordingIndicatorOpenings;
+}
+
+void HeadlessSessionView::openTermEditor(const std::string& spelling, const std::string& heardAs) {
+    termEditor = {spelling, heardAs};
+}
+
+bool HeadlessSessionView::offerPracticeRecording(const Uuid& generation, bool) {
+    if (!guideTakesPractice) return false;
+    practiceGeneration = generation;
+    return true;
+}
+
+void HeadlessSessionView::practiceFinished(const Uuid& generation, const std::string& draft) {
+    practiceResults.emplace_back(generation, draft);
+}
+
+} // namespace talkwren

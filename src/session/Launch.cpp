@@ -1,0 +1,101 @@
+#include "session/DiagnosticApp.h"
+
+#include "platform/PlatformTexts.h"
+
+#include "services/Destination.h"
+#include "session/PipelineRun.h"
+#include "session/RecordingFiles.h"
+
+namespace talkwren {
+
+namespace {
+// Saved drafts that could not be read are kept here, once, rather than being overwritten.
+constexpr std::string_view unreadableDraftsKey = "draftsV2.unreadable";
+} // namespace
+
+void DiagnosticApp::applicationDidFinishLaunching() {
+    loadStoredShortcut();
+    cleanupPreviousAudio();
+    view_->buildInterface();
+    configureMonitor();
+    loadDrafts();
+    refreshDrafts();
+    defaults_->remove("pendingDraft");
+    registerWorkspaceObservers();
+    timer_ = mainThread().runEvery(0.1, guarded([this] { tick(); }));
+    log("Talkwren " + appVersion_ + " (build " + appBuild_ + ").");
+    log("Provider transcription and drafting enabled. Credentials and content are excluded from diagnostics.");
+    updateLoginState();
+    if (!defaults_->boolean("standaloneSetupComplete").value_or(false)) view_->showSetupGuide();
+    if (isPaused()) {
+        status(platformText("Paused \u00b7 resume from the menu bar"));
+    } else {
+        armShortcut();
+    }
+}
+
+void DiagnosticApp::applicationWillTerminate() {
+    cachedKey_.reset();
+    if (processingTask_) processingTask_->stop.request_stop();
+    processingTask_.reset();
+    stopRecorder();
+    monitor_.stop();
+    monitorEnabled_ = false;
+    removeAudio();
+    announceChange();
+}
+
+void DiagnosticApp::apiSettingsChanged() {
+    keyLoadID_.reset();
+    cachedKey_.reset();
+    cancel("API settings updated");
+    armShortcut();
+}
+
+void DiagnosticApp::cleanupPreviousAudio() {
+    if (const std::optional<std::string> path = defaults_->string("temporaryAudio")) {
+        if (RecordingFiles::isOwnRecording(*path)) {
+            std::error_code ignored;
+            std::filesystem::remove(*path, ignored);
+        }
+    }
+    defaults_->remove("temporaryAudio");
+}
+
+void DiagnosticApp::loadDrafts() {
+    if (const std::optional<std::string> stored = defaults_->data("draftsV2")) {
+        try {
+            drafts_ = DraftStore::decode(*stored);
+            return;
+        } catch (const DecodingError&) {
+            keepUnreadableDrafts(*stored);
+        }
+    }
+    if (const std::optional<std::string> pending = defaults_->string("pendingDraft")) {
+        drafts_.append(*pending, std::nullopt, false, std::nullopt);
+    }
+}
+
+// The refresh that follows stores a fresh list under "draftsV2"; the unreadable bytes stay aside so
+// the user's drafts are never silently destroyed. A later failure never replaces the first copy.
+void DiagnosticApp::keepUnreadableDrafts(const std::string& bytes) {
+    if (!defaults_->data(unreadableDraftsKey)) defaults_->setData(unreadableDraftsKey, bytes);
+    log("Saved drafts could not be read; they were set aside and the list starts empty.");
+}
+
+void DiagnosticApp::registerWorkspaceObservers() {
+    WorkspaceHandlers handlers;
+    handlers.applicationActivated = [this](const std::optional<RunningApplication>& application) {
+        invalidate("Application focus changed");
+        Destination::prepareAccessibility(services_, application);
+    };
+    handlers.willSleep = [this] { cancel(platformText("Mac is going to sleep")); };
+    handlers.sessionResignedActive = [this] { cancel("Session locked or became inactive"); };
+    handlers.didWake = [this] {
+        if (!isPaused()) armShortcut();
+    };
+    services_.workspace->setHandlers(std::move(handlers));
+    Destination::prepareAccessibility(services_, services_.workspace->frontmostApplication());
+}
+
+} // namespace talkwren

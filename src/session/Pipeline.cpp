@@ -1,0 +1,223 @@
+#include "session/DiagnosticApp.h"
+
+#include "services/APIKeyStore.h"
+#include "services/Failure.h"
+#include "session/OnDeviceTranscription.h"
+#include "session/PipelineRun.h"
+#include "core/Cancellation.h"
+#include "core/MuseAudio.h"
+#include "core/ProviderErrors.h"
+
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
+
+namespace talkwren {
+
+namespace {
+
+// The recording as recorded. A file that cannot be read is not the user's doing: it gets the
+// general processing message.
+std::string fileBytes(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) throw std::runtime_error("recording unreadable");
+    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    if (file.bad()) throw std::runtime_error("recording unreadable");
+    return bytes;
+}
+
+// What the user is told when a run fails.
+std::string failureMessage(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const OperationCancelled&) {
+        return "Request cancelled.";
+    } catch (const DraftingFailure& failure) {
+        return failure.message();
+    } catch (const Failure& failure) {
+        return failure.message();
+    } catch (const OpenAIError& providerError) {
+        return providerError.errorDescription();
+    } catch (...) {
+        return "Processing failed. Retry the available audio or transcript.";
+    }
+}
+
+bool isNoSpeech(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const OpenAIError& providerError) {
+        return providerError.kind() == OpenAIError::Kind::noSpeech;
+    } catch (...) {
+        return false;
+    }
+}
+
+} // namespace
+
+void DiagnosticApp::runPipeline(std::optional<std::filesystem::path> audio, std::optional<std::string> transcript,
+                                DraftingStyle style, std::optional<std::string> selection) {
+    if (processing_) return;
+    const DraftingPreferences preferences = settings_.draftingPreferences();
+    auto run = std::make_shared<PipelineRun>(PersonalDictionary(*defaults_));
+    run->key = cachedKey_;
+    run->practice = view_->isPracticeRecording(generation_);
+    run->provider = settings_.provider();
+    run->configuration = settings_.configuration();
+    try {
+        run->configuration.validate();
+    } catch (const DescribedError& error) {
+        status(error.errorDescription());
+        return;
+    }
+    processing_ = true;
+    run->token = generation_;
+    run->customInstructions = preferences.customInstructions.value_or("");
+    run->audio = std::move(audio);
+    run->transcript = std::move(transcript);
+    run->style = style;
+    run->selection = std::move(selection);
+    processingTask_ = run;
+    mainThread().post(guarded([this, run] { obtainKey(run); }));
+}
+
+// Runs `work` on a worker with the run's stop token and hands its result to `then` on the main
+// thread; a failure, or a stop requested meanwhile, goes to the run's error handler instead.
+template <typename Result>
+void DiagnosticApp::inBackground(const Run& run, std::function<Result(std::stop_token)> work,
+                                 std::function<void(Result)> then) {
+    auto finish = [this, run, then = std::move(then)](std::shared_ptr<Result> result, std::exception_ptr error) {
+        if (!error && run->stop.stop_requested()) error = std::make_exception_ptr(OperationCancelled());
+        if (error) {
+            failRun(run, error);
+        } else {
+            then(std::move(*result));
+        }
+    };
+    mainThread().runInBackground([main = services_.mainThread, stop = run->stop.get_token(), work = std::move(work),
+                                  deliver = std::move(finish), alive = std::weak_ptr<const bool>(alive_)] {
+        std::shared_ptr<Result> result;
+        std::exception_ptr error;
+        try {
+            result = std::make_shared<Result>(work(stop));
+        } catch (...) {
+            error = std::current_exception();
+        }
+        main->post([alive, deliver, result, error] {
+            if (alive.lock()) deliver(result, error);
+        });
+    });
+}
+
+void DiagnosticApp::obtainKey(const Run& run) {
+    if (run->key) {
+        obtainTranscript(run);
+        return;
+    }
+    if (!run->practice) {
+        failRun(run, std::make_exception_ptr(OpenAIError(OpenAIError::Kind::missingKey)));
+        return;
+    }
+    inBackground<std::optional<std::string>>(
+        run,
+        [store = APIKeyStore(services_.secretStore, run->provider)](std::stop_token) { return store.read(); },
+        [this, run](std::optional<std::string> key) {
+            if (!key) {
+                failRun(run, std::make_exception_ptr(OpenAIError(OpenAIError::Kind::missingKey)));
+                return;
+            }
+            run->key = std::move(key);
+            obtainTranscript(run);
+        });
+}
+
+void DiagnosticApp::obtainTranscript(const Run& run) {
+    if (run->stop.stop_requested()) return failRun(run, std::make_exception_ptr(OperationCancelled()));
+    if (run->transcript) return receivedTranscript(run, *run->transcript, false);
+    if (!run->audio) return failRun(run, std::make_exception_ptr(Failure("No recording available. Record again.")));
+    std::error_code sizeError;
+    const std::uintmax_t size = std::filesystem::file_size(*run->audio, sizeError);
+    if (sizeError) {
+        return failRun(run, std::make_exception_ptr(std::filesystem::filesystem_error("size", sizeError)));
+    }
+    if (size == 0 || size > OpenAIClient::uploadLimit) {
+        return failRun(run, std::make_exception_ptr(OpenAIError(OpenAIError::Kind::audioSize)));
+    }
+    status("Transcribing\u2026", true);
+    log("Transcription started.");
+    if (run->provider == APIProvider::anthropic) {
+        inBackground<std::string>(
+            run,
+            [recognizer = services_.speechRecognizer, path = run->audio->string()](std::stop_token stop) {
+                return OnDeviceTranscription::transcribe(*recognizer, path, stop);
+            },
+            [this, run](std::string transcript) { receivedTranscript(run, transcript, true); });
+        return;
+    }
+    transcribeRemotely(run);
+}
+
+void DiagnosticApp::transcribeRemotely(const Run& run) {
+    inBackground<std::string>(
+        run,
+        [path = *run->audio, wave = run->provider == APIProvider::meta](std::stop_token stop) {
+            return wave ? MuseAudio::wave(path, stop) : fileBytes(path);
+        },
+        [this, run](std::string audio) {
+            inBackground<std::string>(
+                run,
+                [client = apiClient_, audio = std::move(audio), provider = run->provider, key = *run->key,
+                 configuration = run->configuration](std::stop_token stop) {
+                    return client.transcribe(audio, provider, key, configuration, stop);
+                },
+                [this, run](std::string transcript) { receivedTranscript(run, transcript, true); });
+        });
+}
+
+void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transcript, bool fromAudio) {
+    if (generation_ != run->token) return;
+    if (fromAudio) {
+        run->transcriptOnlyDraft = drafts_.append(transcript, transcript, true, run->style);
+        selectedDraftID_ = run->transcriptOnlyDraft;
+        refreshDrafts();
+    }
+    status(run->selection ? "Drafting with highlighted text\u2026" : "Drafting\u2026", true);
+    log("Transcript received. Prompt generation started.");
+    std::string input = run->style == DraftingStyle::verbatim ? transcript : run->dictionary.applying(transcript);
+    inBackground<std::string>(
+        run,
+        [client = apiClient_, input = std::move(input), run](std::stop_token stop) {
+            const std::optional<std::string_view> selection =
+                run->selection ? std::optional<std::string_view>(*run->selection) : std::nullopt;
+            return client.generate(input, selection, run->style, run->customInstructions, run->provider, *run->key,
+                                   run->configuration, stop);
+        },
+        [this, run, transcript](std::string draft) { finishRun(run, transcript, draft); });
+}
+
+void DiagnosticApp::finishRun(const Run& run, const std::string& transcript, const std::string& draft) {
+    if (generation_ != run->token) return;
+    completeDraft(draft, transcript, run->style);
+    view_->practiceFinished(run->token, draft);
+    if (run->transcriptOnlyDraft) {
+        drafts_.remove(*run->transcriptOnlyDraft);
+        refreshDrafts();
+    }
+    processingTask_.reset();
+}
+
+void DiagnosticApp::failRun(const Run& run, const std::exception_ptr& error) {
+    if (generation_ != run->token) return;
+    processing_ = false;
+    processingTask_.reset();
+    dropDestination();
+    const std::string message = failureMessage(error);
+    log(message);
+    if (isNoSpeech(error) && monitorEnabled_ && !run->practice) {
+        status(readyText());
+    } else {
+        status(message);
+    }
+}
+
+} // namespace talkwren

@@ -1,0 +1,237 @@
+#include "session/DiagnosticApp.h"
+
+#include "services/ChatWindowDestination.h"
+#include "services/Destination.h"
+#include "session/PipelineRun.h"
+#include "session/RecordingFiles.h"
+#include "core/DescribedError.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <utility>
+
+namespace talkwren {
+
+namespace {
+constexpr double shortestRecording = 0.15;
+constexpr double longestRecording = 120;
+} // namespace
+
+void DiagnosticApp::startRecording(bool fromSetupButton) {
+    if (recording_ || processing_) {
+        log("Shortcut ignored while a recording or API request is active.");
+        return;
+    }
+    if (view_->setupGuideBlocksRecording()) return;
+    const std::optional<RunningApplication> frontmost = services_.workspace->frontmostApplication();
+    if (!mayRecord(fromSetupButton)) return;
+    removeAudio();
+    gate_ = InsertionGate();
+    generation_ = Uuid::random();
+    recordingStyle_ = settings_.draftingPreferences().style(
+        frontmost && frontmost->bundleIdentifier ? std::optional<std::string_view>(*frontmost->bundleIdentifier)
+                                                 : std::nullopt);
+    if (view_->offerPracticeRecording(generation_, fromSetupButton)) {
+        const std::string reason = "Setup recording \u00b7 draft available in Get started";
+        gate_.invalidate(reason);
+        log(reason);
+    } else {
+        captureHighlightedText();
+        captureDestination(frontmost);
+    }
+    beginRecorder();
+}
+
+// The checks that say why a recording cannot start; the practice recording may start without a key.
+bool DiagnosticApp::mayRecord(bool fromSetupButton) {
+    if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
+        status("Microphone permission required");
+        return false;
+    }
+    if (!cachedKey_ && !fromSetupButton && !view_->setupGuideIsPractising()) {
+        status("Add your project API key in API Settings");
+        return false;
+    }
+    try {
+        settings_.configuration().validate();
+    } catch (const DescribedError& error) {
+        status(error.errorDescription());
+        return false;
+    }
+    return true;
+}
+
+// A draft made with highlighted text is never pasted.
+void DiagnosticApp::captureHighlightedText() {
+    if (!settings_.includeHighlightedText()) return;
+    recordingSelection_ = Destination::highlightedText(services_);
+    if (recordingSelection_) gate_.invalidate("Highlighted text used \u00b7 copy your draft from the menu");
+}
+
+void DiagnosticApp::captureDestination(const std::optional<RunningApplication>& frontmost) {
+    std::string problem = "Recording destination changed";
+    try {
+        std::shared_ptr<PasteDestination> captured = Destination::capture(services_);
+        if (frontmost && captured->pid() == frontmost->pid) {
+            keepDestination(std::move(captured));
+            return;
+        }
+    } catch (const DescribedError& error) {
+        problem = error.errorDescription();
+    }
+    dropDestination();
+    gate_.invalidate(problem);
+    log(problem);
+}
+
+void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) {
+    destination_ = std::move(captured);
+    auto* field = dynamic_cast<Destination*>(destination_.get());
+    if (!field) {
+        log("ChatGPT window captured. App, window, and input changes guard a single paste. Draft retained for review.");
+        return;
+    }
+    field->onDiagnostic = [this](const std::string& line) { log(line); };
+    const bool observing = field->observe([this](const std::string& change) { invalidate(change); });
+    if (!observing) gate_.invalidate("Focus notifications unavailable; automatic insertion disabled");
+    log("Target captured: " + field->role() + " via " + std::string(field->focusSource()) +
+        " accessibility focus, insertion mode guarded paste. " + gate_.reason().value_or("Focus observer active."));
+}
+
+void DiagnosticApp::beginRecorder() {
+    const std::filesystem::path path = RecordingFiles::newRecordingPath(temporaryDirectory_);
+    const std::optional<std::string> failure =
+        services_.audioRecorder->start(path.string(), [this, alive = std::weak_ptr<const bool>(alive_)](
+                                                          const std::optional<std::string>& description) {
+            if (alive.lock()) cancel("Audio recording error: " + description.value_or("unknown error"));
+        });
+    if (failure) {
+        std::error_code ignored;
+        std::filesystem::remove(path, ignored);
+        dropDestination();
+        status("Recording failed");
+        log(*failure);
+        return;
+    }
+    recording_ = true;
+    audioURL_ = path;
+    defaults_->setString("temporaryAudio", path.string());
+    recordingMeter_.start([this](double level, bool reduceMotion) { view_->showWaveform(level, reduceMotion); },
+                          [recorder = services_.audioRecorder] { return recorder->averagePower(); });
+    view_->openRecordingIndicator();
+    recordingStarted_ = mainThread().now();
+    status(recordingSelection_ ? "Recording with highlighted text" : "Recording \u00b7 release to finish");
+    log("Recording started locally.");
+}
+
+void DiagnosticApp::finishRecording() {
+    if (!recording_) return;
+    const double length = services_.audioRecorder->currentTime();
+    stopRecorder();
+    char line[96];
+    std::snprintf(line, sizeof line, "Recording stopped: %.2f seconds. Audio retained locally for playback.", length);
+    log(line);
+    // The length comes out of clock arithmetic in floating point: compare it to the microsecond.
+    if (std::round(length * 1e6) >= shortestRecording * 1e6) {
+        std::optional<std::string> selection = std::exchange(recordingSelection_, std::nullopt);
+        runPipeline(audioURL_, std::nullopt, recordingStyle_, std::move(selection));
+        return;
+    }
+    dropDestination();
+    removeAudio();
+    status(readyText());
+}
+
+// Ends a running recording: the meter stills, the recorder closes its file, the indicator closes.
+void DiagnosticApp::stopRecorder() {
+    if (!recording_) return;
+    recordingMeter_.stop();
+    services_.audioRecorder->stop();
+    recording_ = false;
+    recordingStarted_.reset();
+    view_->showInputLevel(0);
+    view_->closeRecordingIndicator();
+}
+
+void DiagnosticApp::tick() {
+    view_->refreshPermissions();
+    if (recording_) {
+        const float power = services_.audioRecorder->averagePower();
+        view_->showInputLevel(std::min(1.0, std::pow(10.0, power / 20.0)));
+        if (!services_.audioRecorder->isRecording()) {
+            cancel("Microphone recording interrupted");
+            return;
+        }
+        if (recordingStarted_ && mainThread().now() - *recordingStarted_ > longestRecording) {
+            cancel("Two-minute recording safety limit reached");
+            return;
+        }
+    }
+    watchInsertion();
+}
+
+// The watchdog behind the observers: a destination that no longer matches the live focus closes
+// the gate even when no notification said so.
+void DiagnosticApp::watchInsertion() {
+    if (!recording_ && !processing_) return;
+    if (completing_ || gate_.reason()) return;
+    if (destination_ && destination_->matches()) return;
+    invalidate("Focused field, caret, text, or permissions changed");
+}
+
+void DiagnosticApp::cancel(const std::string& reason) {
+    recordingSelection_.reset();
+    if (processingTask_) processingTask_->stop.request_stop();
+    processingTask_.reset();
+    generation_ = Uuid::random();
+    stopRecorder();
+    processing_ = false;
+    completing_ = false;
+    dropDestination();
+    log(reason);
+    status(selectedDraft() ? "Draft available \u00b7 " + reason : reason);
+}
+
+void DiagnosticApp::invalidate(const std::string& reason) {
+    if (!recording_ && !processing_) return;
+    if (completing_ || gate_.reason()) return;
+    gate_.invalidate(reason);
+    log("Automatic insertion cancelled: " + reason + ". Draft will remain available.");
+}
+
+void DiagnosticApp::dropDestination() {
+    if (destination_) destination_->stopObserving();
+    destination_.reset();
+}
+
+void DiagnosticApp::removeAudio() {
+    recordingSelection_.reset();
+    services_.audioPlayer->stop();
+    if (audioURL_) {
+        std::error_code ignored;
+        std::filesystem::remove(*audioURL_, ignored);
+        audioURL_.reset();
+    }
+    defaults_->remove("temporaryAudio");
+}
+
+void DiagnosticApp::playRecording() {
+    if (recording_ || processing_ || !audioURL_) {
+        log("No completed recording available for playback.");
+        return;
+    }
+    if (const std::optional<std::string> failure = services_.audioPlayer->play(audioURL_->string())) {
+        log("Playback failed: " + *failure);
+        return;
+    }
+    log("Playing local recording.");
+}
+
+void DiagnosticApp::deleteAudio() {
+    if (recording_ || processing_) return;
+    removeAudio();
+    log("Local recording deleted.");
+}
+
+} // namespace talkwren

@@ -1,0 +1,71 @@
+#include "session/SettingsDefaults.h"
+
+namespace talkwren {
+
+namespace {
+
+QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+
+} // namespace
+
+SettingsDefaults::SettingsDefaults() : SettingsDefaults(std::make_unique<QSettings>("Talkwren", "Talkwren")) {}
+
+SettingsDefaults::SettingsDefaults(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {}
+
+QVariant SettingsDefaults::value(std::string_view key) const { return settings_->value(keyName(key)); }
+
+void SettingsDefaults::setValue(std::string_view key, const QVariant& value) {
+    settings_->setValue(keyName(key), value);
+    settings_->sync();
+}
+
+std::optional<std::string> SettingsDefaults::data(std::string_view key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
+    const QByteArray bytes = stored.toByteArray();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+}
+
+void SettingsDefaults::setData(std::string_view key, std::string_view bytes) {
+    setValue(key, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+std::optional<std::string> SettingsDefaults::string(std::string_view key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() != QMetaType::QString) return std::nullopt;
+    return stored.toString().toStdString();
+}
+
+void SettingsDefaults::setString(std::string_view key, std::string_view value) { setValue(key, keyName(value)); }
+
+std::optional<bool> SettingsDefaults::boolean(std::string_view key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() == QMetaType::Bool) return stored.toBool();
+    if (stored.typeId() != QMetaType::QString) return std::nullopt;
+    const QString text = stored.toString();
+    if (text == "true") return true;
+    if (text == "false") return false;
+    return std::nullopt;
+}
+
+void SettingsDefaults::setBoolean(std::string_view key, bool value) { setValue(key, value); }
+
+std::optional<std::int64_t> SettingsDefaults::integer(std::string_view key) const {
+    const QVariant stored = value(key);
+    if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int) return stored.toLongLong();
+    if (stored.typeId() != QMetaType::QString) return std::nullopt;
+    bool isNumber = false;
+    const qlonglong number = stored.toString().toLongLong(&isNumber);
+    return isNumber ? std::optional<std::int64_t>(number) : std::nullopt;
+}
+
+void SettingsDefaults::setInteger(std::string_view key, std::int64_t value) {
+    setValue(key, static_cast<qlonglong>(value));
+}
+
+void SettingsDefaults::remove(std::string_view key) {
+    settings_->remove(keyName(key));
+    settings_->sync();
+}
+
+} // namespace talkwren

@@ -1,0 +1,171 @@
+#include "session/DiagnosticApp.h"
+
+#include "platform/PlatformTexts.h"
+
+#include "services/APIKeyStore.h"
+#include "core/DescribedError.h"
+
+namespace talkwren {
+
+namespace {
+constexpr std::int64_t escapeKeyCode = 53;
+// Shift, Control, Option and Command as a captured key event carries them.
+constexpr std::uint64_t capturedModifierMask = 0x1e0000;
+constexpr double rearmDelay = 1.0;
+} // namespace
+
+void DiagnosticApp::loadStoredShortcut() {
+    if (const std::optional<std::string> stored = defaults_->data("shortcut")) {
+        try {
+            monitor_.shortcut = Shortcut::decode(*stored);
+        } catch (const DecodingError&) {
+            monitor_.shortcut = Shortcut::fn;
+        }
+    }
+    view_->showShortcutTitle(shownTitle(monitor_.shortcut));
+}
+
+void DiagnosticApp::configureMonitor() {
+    monitor_.onPress = [this] { startRecording(false); };
+    monitor_.onRelease = [this] { finishRecording(); };
+    monitor_.onEvent = [this](const std::string& line) { log(line); };
+    monitor_.onInterference = [this](const std::string& reason) { invalidate(reason); };
+    monitor_.onFailure = [this](const std::string& reason) {
+        cancel(reason);
+        monitorEnabled_ = false;
+        status(reason);
+        mainThread().runAfter(rearmDelay, guarded([this] { armShortcut(); }));
+    };
+}
+
+void DiagnosticApp::armShortcut() {
+    if (isPaused() || keyLoadID_) return;
+    if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
+        status("Setup needed \u00b7 allow microphone access in Settings");
+        return;
+    }
+    const Uuid readID = Uuid::random();
+    keyLoadID_ = readID;
+    status("Unlocking saved API key\u2026");
+    mainThread().runInBackground([main = services_.mainThread, store = APIKeyStore(services_.secretStore, settings_.provider()),
+                                  deliver = [this, readID](bool failed, std::optional<std::string> key) {
+                                      keyRead(readID, failed, std::move(key));
+                                  },
+                                  alive = std::weak_ptr<const bool>(alive_)] {
+        std::optional<std::string> key;
+        bool failed = false;
+        try {
+            key = store.read();
+        } catch (const std::exception&) {
+            failed = true;
+        }
+        main->post([alive, deliver, failed, key = std::move(key)] {
+            if (alive.lock()) deliver(failed, key);
+        });
+    });
+}
+
+void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::string> key) {
+    if (keyLoadID_ != readID) return;
+    keyLoadID_.reset();
+    if (isPaused()) return;
+    if (failed) {
+        cachedKey_.reset();
+        status("Keychain access needed \u00b7 open API Settings");
+        return;
+    }
+    cachedKey_ = std::move(key);
+    if (!cachedKey_) {
+        status("Setup needed \u00b7 add a project key in API Settings");
+        return;
+    }
+    monitorEnabled_ = monitor_.start();
+    if (monitorEnabled_) {
+        status(readyText());
+        log("Shortcut monitoring active.");
+    } else {
+        status("Setup needed \u00b7 allow keyboard monitoring in Settings");
+        log("Shortcut monitoring unavailable.");
+    }
+}
+
+void DiagnosticApp::pauseMonitoring() {
+    defaults_->setBoolean(shortcutPausedKey, true);
+    cancel("Shortcut paused");
+    monitor_.stop();
+    monitorEnabled_ = false;
+    cachedKey_.reset();
+    status(platformText("Paused \u00b7 resume from the menu bar"));
+}
+
+void DiagnosticApp::enableMonitoring() {
+    if (shortcutCapture_) return;
+    defaults_->setBoolean(shortcutPausedKey, false);
+    armShortcut();
+}
+
+void DiagnosticApp::captureShortcut() {
+    if (shortcutCapture_) return;
+    wasShortcutPaused_ = isPaused();
+    pauseMonitoring();
+    shortcutCapture_ = true;
+    view_->beginShortcutCapture();
+    status("Press a key combination in this window \u00b7 Escape cancels");
+}
+
+bool DiagnosticApp::shortcutCaptureKeyDown(std::int64_t keyCode, std::uint64_t modifierFlags,
+                                           std::optional<std::string_view> charactersIgnoringModifiers,
+                                           bool inSettingsWindow) {
+    if (!shortcutCapture_ || !inSettingsWindow) return false;
+    endShortcutCapture();
+    if (keyCode == escapeKeyCode) {
+        resumeOrStayPaused();
+    } else {
+        applyShortcut(Shortcut::captured(keyCode, modifierFlags & capturedModifierMask, charactersIgnoringModifiers));
+    }
+    return true;
+}
+
+void DiagnosticApp::endShortcutCapture() {
+    if (!shortcutCapture_) return;
+    shortcutCapture_ = false;
+    view_->endShortcutCapture();
+}
+
+void DiagnosticApp::resumeOrStayPaused() {
+    if (wasShortcutPaused_) {
+        status(platformText("Paused \u00b7 resume from the menu bar"));
+        return;
+    }
+    defaults_->setBoolean(shortcutPausedKey, false);
+    armShortcut();
+}
+
+void DiagnosticApp::applyShortcut(const Shortcut& shortcut) {
+    pauseMonitoring();
+    monitor_.shortcut = shortcut;
+    try {
+        defaults_->setData("shortcut", shortcut.encode());
+    } catch (const std::exception&) {
+        defaults_->remove("shortcut");
+    }
+    view_->showShortcutTitle(shownTitle(shortcut));
+    log("Shortcut set to " + shownTitle(shortcut) + ".");
+    if (!shortcutCapture_) {
+        defaults_->setBoolean(shortcutPausedKey, false);
+        armShortcut();
+    }
+}
+
+void DiagnosticApp::useFn() {
+    endShortcutCapture();
+    applyShortcut(Shortcut::fn);
+}
+
+void DiagnosticApp::settingsWindowWillClose() {
+    if (!shortcutCapture_) return;
+    endShortcutCapture();
+    resumeOrStayPaused();
+}
+
+} // namespace talkwren
