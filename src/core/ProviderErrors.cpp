@@ -1,25 +1,25 @@
 #include "core/ProviderErrors.h"
 
-#include <cassert>
 #include <utility>
 
 namespace talkwren {
 
 namespace {
 
-std::string describe(OpenAIError::Kind kind, std::optional<int> statusCode) {
+std::string describe(int statusCode) {
+    switch (statusCode) {
+    case 401: return "OpenAI rejected the key. Replace it in API Settings.";
+    case 403: return "The project lacks access. Check key permissions, organization, and selected models.";
+    case 404: return "The selected model is unavailable. Check model names and project access.";
+    case 429:
+        return "OpenAI rate or quota limit reached. Check the intended organization\u2019s credits and usage, then retry.";
+    default: return "OpenAI request failed (HTTP " + std::to_string(statusCode) + "). Retry when service is available.";
+    }
+}
+
+std::string describe(OpenAIError::Kind kind) {
     using Kind = OpenAIError::Kind;
     switch (kind) {
-    case Kind::http:
-        switch (*statusCode) {
-        case 401: return "OpenAI rejected the key. Replace it in API Settings.";
-        case 403: return "The project lacks access. Check key permissions, organization, and selected models.";
-        case 404: return "The selected model is unavailable. Check model names and project access.";
-        case 429:
-            return "OpenAI rate or quota limit reached. Check the intended organization\u2019s credits and usage, then retry.";
-        default:
-            return "OpenAI request failed (HTTP " + std::to_string(*statusCode) + "). Retry when service is available.";
-        }
     case Kind::configuration: return "Check model names and organization/project IDs in API Settings.";
     case Kind::missingKey: return "Save your project API key in API Settings first.";
     case Kind::audioSize: return "Recording is empty or exceeds the 24 MB upload limit. Record a shorter request.";
@@ -39,14 +39,21 @@ std::string named(APIProvider provider, std::string_view rest) {
 
 } // namespace
 
-OpenAIError::OpenAIError(Kind kind, std::optional<int> statusCode)
-    : DescribedError(describe(kind, statusCode)), kind_(kind), statusCode_(statusCode) {}
+OpenAIError::OpenAIError(Kind kind) : DescribedError(describe(kind)), failure_(kind) {}
 
-OpenAIError::OpenAIError(Kind kind) : OpenAIError(kind, std::nullopt) {
-    assert(kind != Kind::http && "an HTTP failure needs its status: use OpenAIError::http");
+OpenAIError::OpenAIError(HttpStatus status) : DescribedError(describe(status.code)), failure_(status) {}
+
+OpenAIError OpenAIError::http(int statusCode) { return OpenAIError(HttpStatus{statusCode}); }
+
+std::optional<OpenAIError::Kind> OpenAIError::kind() const noexcept {
+    if (const Kind* kind = std::get_if<Kind>(&failure_)) return *kind;
+    return std::nullopt;
 }
 
-OpenAIError OpenAIError::http(int statusCode) { return OpenAIError(Kind::http, statusCode); }
+std::optional<int> OpenAIError::statusCode() const noexcept {
+    if (const HttpStatus* status = std::get_if<HttpStatus>(&failure_)) return status->code;
+    return std::nullopt;
+}
 
 DraftingFailure::DraftingFailure(std::string message) : DescribedError(std::move(message)) {}
 

@@ -4,32 +4,35 @@
 #include "core/DescribedError.h"
 
 #include <optional>
+#include <variant>
 
 namespace talkwren {
 
-// The error of the provider clients, with the user-visible description of each case.
+// The error of the provider clients, with the user-visible description of each case: either an
+// HTTP failure status or one of the other kinds, never both and never an HTTP failure without its status.
 class OpenAIError : public DescribedError {
 public:
-    enum class Kind { http, configuration, missingKey, audioSize, noSpeech, invalidResponse, incomplete, refusal, network };
+    enum class Kind { configuration, missingKey, audioSize, noSpeech, invalidResponse, incomplete, refusal, network };
 
-    // Any case but `Kind::http`, which carries its status.
     explicit OpenAIError(Kind kind);
     // An HTTP failure status; only OpenAI's replies are reported this way.
     static OpenAIError http(int statusCode);
 
-    Kind kind() const noexcept { return kind_; }
-    // Present only for `Kind::http`.
-    std::optional<int> statusCode() const noexcept { return statusCode_; }
+    // Absent for an HTTP failure.
+    std::optional<Kind> kind() const noexcept;
+    // Present only for an HTTP failure.
+    std::optional<int> statusCode() const noexcept;
 
-    bool operator==(const OpenAIError& other) const {
-        return kind_ == other.kind_ && statusCode_ == other.statusCode_;
-    }
+    bool operator==(const OpenAIError& other) const { return failure_ == other.failure_; }
 
 private:
-    OpenAIError(Kind kind, std::optional<int> statusCode);
+    struct HttpStatus {
+        int code;
+        bool operator==(const HttpStatus&) const = default;
+    };
+    explicit OpenAIError(HttpStatus status);
 
-    Kind kind_;
-    std::optional<int> statusCode_;
+    std::variant<Kind, HttpStatus> failure_;
 };
 
 // A provider failure whose wording names a provider or condition OpenAIError has no case for.

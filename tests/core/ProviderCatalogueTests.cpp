@@ -125,8 +125,15 @@ TEST(OpenAIError, DescribesEveryCaseWithItsExactText) {
         EXPECT_STREQ(error.what(), description.c_str());
     }
     EXPECT_EQ(OpenAIError::http(503).statusCode(), 503);
+    EXPECT_EQ(OpenAIError::http(503).kind(), std::nullopt);
     EXPECT_EQ(OpenAIError(OpenAIError::Kind::network).statusCode(), std::nullopt);
+    EXPECT_EQ(OpenAIError(OpenAIError::Kind::network).kind(), OpenAIError::Kind::network);
 }
+
+// An HTTP failure cannot be built without its status: no kind stands for it.
+template <typename Error>
+constexpr bool buildsHttpFailureWithoutStatus = requires { Error(Error::Kind::http); };
+static_assert(!buildsHttpFailureWithoutStatus<OpenAIError>);
 
 TEST(DraftingFailure, ComposesProviderMessagesFromDisplayNames) {
     const std::vector<std::pair<DraftingFailure, std::string>> table = {
