@@ -5,8 +5,10 @@
 #include "core/LocalizedStandardOrder.h"
 #include "core/Unicode.h"
 
+#include <unicode/brkiter.h>
 #include <unicode/locid.h>
 #include <unicode/regex.h>
+#include <unicode/uniset.h>
 #include <unicode/unistr.h>
 
 #include <algorithm>
@@ -39,24 +41,57 @@ void sortBySpelling(std::vector<DictionaryTerm>& terms) {
                      [&](const DictionaryTerm& a, const DictionaryTerm& b) { return order(a.spelling, b.spelling); });
 }
 
-void appendEscaped(icu::UnicodeString& pattern, UChar32 c) {
-    static const icu::UnicodeString metacharacters(u"\\^$.|?*+()[]{}");
-    if (metacharacters.indexOf(c) >= 0) pattern.append(u'\\');
-    pattern.append(c);
+// The case foldings longer than one code point (a dotted capital I folds to "i" and a combining dot,
+// a sharp s to "ss", the "ffi" ligature to "ffi"). A text character with such a folding matches a
+// key's run of code points only within one literal of the expression, never across a branch.
+const std::vector<icu::UnicodeString>& expandingFoldings() {
+    static const std::vector<icu::UnicodeString> foldings = [] {
+        std::vector<icu::UnicodeString> found;
+        UErrorCode status = U_ZERO_ERROR;
+        const icu::UnicodeSet casemapped(icu::UnicodeString(u"[:Changes_When_Casemapped:]"), status);
+        for (int32_t i = 0; U_SUCCESS(status) && i < casemapped.size(); ++i) {
+            icu::UnicodeString folded(casemapped.charAt(i));
+            if (folded.foldCase().countChar32() > 1) found.push_back(folded);
+        }
+        return found;
+    }();
+    return foldings;
 }
 
+// A folded key cut into the pieces the prefix tree may branch between: single code points, except
+// that every run matching an expanding folding (overlapping runs joined) stays one piece.
+std::vector<icu::UnicodeString> foldedPieces(const icu::UnicodeString& folded) {
+    std::vector<bool> joinedToPrevious(static_cast<std::size_t>(folded.length()) + 1, false);
+    for (const icu::UnicodeString& folding : expandingFoldings()) {
+        for (int32_t at = folded.indexOf(folding); at >= 0; at = folded.indexOf(folding, at + 1)) {
+            for (int32_t inside = at + 1; inside < at + folding.length(); ++inside) joinedToPrevious[inside] = true;
+        }
+    }
+    std::vector<icu::UnicodeString> pieces;
+    for (int32_t i = 0; i < folded.length(); i = folded.moveIndex32(i, 1)) {
+        if (pieces.empty() || !joinedToPrevious[i]) pieces.emplace_back();
+        pieces.back().append(folded.char32At(i));
+    }
+    return pieces;
+}
 
-// A prefix tree of the lower-cased keys, by code point, written out as one regular expression.
+int32_t characterCount(const icu::UnicodeString& text, icu::BreakIterator& characters) {
+    characters.setText(text);
+    int32_t count = 0;
+    while (characters.next() != icu::BreakIterator::DONE) ++count;
+    return count;
+}
+
+// A prefix tree of the case-folded keys, by piece, written out as one regular expression.
 class KeyTree {
 public:
-    void add(const icu::UnicodeString& key) {
+    void add(const std::vector<icu::UnicodeString>& pieces) {
         Node* node = &root_;
-        for (int32_t i = 0; i < key.length(); i = key.moveIndex32(i, 1)) {
-            const UChar32 c = key.char32At(i);
+        for (const icu::UnicodeString& piece : pieces) {
             auto child = std::find_if(node->children.begin(), node->children.end(),
-                                      [c](const auto& entry) { return entry.first == c; });
+                                      [&piece](const auto& entry) { return entry.first == piece; });
             if (child == node->children.end()) {
-                node->children.emplace_back(c, std::make_unique<Node>());
+                node->children.emplace_back(piece, std::make_unique<Node>());
                 child = std::prev(node->children.end());
             }
             node = child->second.get();
@@ -69,26 +104,35 @@ public:
 private:
     struct Node {
         bool endsKey = false;
-        std::vector<std::pair<UChar32, std::unique_ptr<Node>>> children;
+        std::vector<std::pair<icu::UnicodeString, std::unique_ptr<Node>>> children;
     };
+
+    static void appendEscaped(icu::UnicodeString& pattern, const icu::UnicodeString& piece) {
+        static const icu::UnicodeString metacharacters(u"\\^$.|?*+()[]{}");
+        for (int32_t i = 0; i < piece.length(); i = piece.moveIndex32(i, 1)) {
+            const UChar32 c = piece.char32At(i);
+            if (metacharacters.indexOf(c) >= 0) pattern.append(u'\\');
+            pattern.append(c);
+        }
+    }
 
     static void writeChildren(const Node& node, icu::UnicodeString& pattern) {
         for (std::size_t i = 0; i < node.children.size(); ++i) {
             if (i > 0) pattern.append(u'|');
-            const auto& [c, child] = node.children[i];
-            appendEscaped(pattern, c);
+            const auto& [piece, child] = node.children[i];
+            appendEscaped(pattern, piece);
             writeTail(*child, pattern);
         }
     }
 
-    // What may follow a character: nothing, one path, or a group of paths that is optional when
+    // What may follow a piece: nothing, one path, or a group of paths that is optional when
     // a key also ends here. Greedy, so the longer keys are tried first.
     static void writeTail(const Node& node, icu::UnicodeString& pattern) {
         if (node.children.empty()) return;
         const bool single = node.children.size() == 1 && !node.endsKey;
         if (single) {
-            const auto& [c, child] = node.children.front();
-            appendEscaped(pattern, c);
+            const auto& [piece, child] = node.children.front();
+            appendEscaped(pattern, piece);
             writeTail(*child, pattern);
             return;
         }
@@ -99,6 +143,48 @@ private:
 
     Node root_;
 };
+
+// The keys as the alternatives of one expression, longest first by characters. A tree tries its
+// longer folded keys first, which is the same order while every key has as many folded code points as
+// characters. Keys of a length where some key has more (expanding foldings, combining marks, emoji
+// sequences) get a tree of their own, placed among the others by length.
+icu::UnicodeString alternatives(const std::vector<icu::UnicodeString>& keys) {
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status)) return {};
+    struct Key {
+        int32_t length;
+        std::vector<icu::UnicodeString> pieces;
+        bool regular;
+    };
+    std::vector<Key> ordered;
+    for (const icu::UnicodeString& key : keys) {
+        icu::UnicodeString folded(key);
+        folded.foldCase();
+        const int32_t length = characterCount(key, *characters);
+        ordered.push_back({length, foldedPieces(folded), folded.countChar32() == length});
+    }
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Key& a, const Key& b) { return a.length > b.length; });
+
+    icu::UnicodeString pattern;
+    for (auto band = ordered.begin(); band != ordered.end();) {
+        // A run of whole lengths: either every key regular, or the keys of one length.
+        auto end = std::find_if(band, ordered.end(), [&](const Key& key) { return key.length != band->length; });
+        const bool regular = std::all_of(band, end, [](const Key& key) { return key.regular; });
+        while (regular && end != ordered.end()) {
+            auto next = std::find_if(end, ordered.end(), [&](const Key& key) { return key.length != end->length; });
+            if (!std::all_of(end, next, [](const Key& key) { return key.regular; })) break;
+            end = next;
+        }
+        KeyTree tree;
+        std::for_each(band, end, [&tree](const Key& key) { tree.add(key.pieces); });
+        if (!pattern.isEmpty()) pattern.append(u'|');
+        tree.write(pattern);
+        band = end;
+    }
+    return pattern;
+}
 
 } // namespace
 
@@ -160,15 +246,16 @@ private:
         spellings_.insert_or_assign(std::move(lowered), icuString(spelling));
     }
 
-    // One alternation of every key, written as a prefix tree: "new york city", "new york" and "nest"
+    // One alternation of every key, written as prefix trees: "new york city", "new york" and "nest"
     // become "ne(?:w york(?: city)?|st)". The expression matches what the flat alternation of the keys,
-    // longest first, would match (a longer key is tried before its own prefix; keys that are not each
-    // other's prefixes could only both match in one place through case folding), but the engine no longer tries every key at every position.
+    // longest first, would match (a longer key is tried before its own prefix, and case-insensitive
+    // matching never branches inside a run a text character folds to), but the engine no longer tries
+    // every key at every position.
     icu::UnicodeString patternText() const {
-        KeyTree tree;
-        for (const auto& entry : spellings_) tree.add(entry.first);
+        std::vector<icu::UnicodeString> keys;
+        for (const auto& entry : spellings_) keys.push_back(entry.first);
         icu::UnicodeString pattern(u"(?<![\\p{L}\\p{M}\\p{N}_])(?:");
-        tree.write(pattern);
+        pattern.append(alternatives(keys));
         return pattern.append(u")(?![\\p{L}\\p{M}\\p{N}_])");
     }
 
