@@ -24,10 +24,12 @@ using HeaderList = std::unique_ptr<curl_slist, HeaderListDeleter>;
 struct Transfer {
     CURL* handle;
     const std::stop_token* stop;
-    std::chrono::milliseconds idleLimit;
+    const TransferLimits* limits;
     std::string body;
-    curl_off_t bytesMoved = 0;
-    std::chrono::steady_clock::time_point lastMoved = std::chrono::steady_clock::now();
+    bool oversized = false;
+    // The bytes moved when the current idle period began.
+    curl_off_t periodStartBytes = 0;
+    std::chrono::steady_clock::time_point periodStart = std::chrono::steady_clock::now();
 };
 
 size_t receiveBody(char* data, size_t size, size_t count, void* context) {
@@ -35,21 +37,27 @@ size_t receiveBody(char* data, size_t size, size_t count, void* context) {
     long status = 0;
     curl_easy_getinfo(transfer->handle, CURLINFO_RESPONSE_CODE, &status);
     // The body of a failure reply is never read, so it is not kept either.
-    if (HttpResponse::isSuccess(status)) transfer->body.append(data, size * count);
+    if (!HttpResponse::isSuccess(status)) return size * count;
+    if (transfer->body.size() + size * count > transfer->limits->largestReply) {
+        transfer->oversized = true;
+        return 0;
+    }
+    transfer->body.append(data, size * count);
     return size * count;
 }
 
 // Called by libcurl while the transfer runs, at least about once a second; a non-zero answer ends it.
+// Each idle period must move its share of bytes, so a peer that trickles ends like one that is silent.
 int watchTransfer(void* context, curl_off_t, curl_off_t received, curl_off_t, curl_off_t sent) {
     auto* transfer = static_cast<Transfer*>(context);
     if (transfer->stop->stop_requested()) return 1;
     const auto now = std::chrono::steady_clock::now();
-    if (received + sent != transfer->bytesMoved) {
-        transfer->bytesMoved = received + sent;
-        transfer->lastMoved = now;
-        return 0;
-    }
-    return now - transfer->lastMoved > transfer->idleLimit ? 1 : 0;
+    if (now - transfer->periodStart < transfer->limits->idle) return 0;
+    const curl_off_t moved = received + sent - transfer->periodStartBytes;
+    if (moved < static_cast<curl_off_t>(transfer->limits->idleBytes)) return 1;
+    transfer->periodStartBytes = received + sent;
+    transfer->periodStart = now;
+    return 0;
 }
 
 void initializeCurlOnce() {
@@ -103,16 +111,15 @@ HttpResponse HttpTransport::perform(const HttpRequest& request, const std::stop_
     const EasyHandle handle(curl_easy_init());
     if (!handle) throw OpenAIError(OpenAIError::Kind::network);
     const HeaderList headers = headerList(request);
-    Transfer transfer{handle.get(), &stop, limits_.idle, {}};
+    Transfer transfer{handle.get(), &stop, &limits_, {}};
     configure(handle.get(), request, headers.get(), transfer, limits_);
 
-    if (curl_easy_perform(handle.get()) != CURLE_OK) {
-        throwIfCancelled(stop);
-        throw OpenAIError(OpenAIError::Kind::network);
-    }
+    const CURLcode result = curl_easy_perform(handle.get());
     throwIfCancelled(stop);
+    if (result != CURLE_OK && !transfer.oversized) throw OpenAIError(OpenAIError::Kind::network);
     long status = 0;
     curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (transfer.oversized) return {static_cast<int>(status), {}};
     return {static_cast<int>(status), std::move(transfer.body)};
 }
 

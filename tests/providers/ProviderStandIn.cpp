@@ -56,7 +56,17 @@ ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()
         if (reply.stall) holdBack();
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers) response.set_header(name, value);
-        response.set_content(reply.body, "application/json");
+        if (reply.cutShort) {
+            return response.set_content_provider(reply.body.size(), "application/json",
+                                                 [reply](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                                     return offset == 0 && sink.write(reply.body.data(), reply.body.size() / 2);
+                                                 });
+        }
+        if (reply.trickle.count() == 0) return response.set_content(reply.body, "application/json");
+        response.set_content_provider(reply.body.size(), "application/json",
+                                      [this, reply](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                          return pause(reply.trickle) && sink.write(&reply.body[offset], 1);
+                                      });
     };
     server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
         return hideContentType(request);
@@ -134,6 +144,11 @@ CannedReply ProviderStandIn::cannedReply() {
     CannedReply next = std::move(queued_.front());
     queued_.pop_front();
     return next;
+}
+
+bool ProviderStandIn::pause(std::chrono::milliseconds interval) {
+    std::unique_lock lock(mutex_);
+    return !changed_.wait_for(lock, interval, [this] { return released_; });
 }
 
 void ProviderStandIn::holdBack() {

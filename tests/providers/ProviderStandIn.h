@@ -39,6 +39,10 @@ struct CannedReply {
     HeaderMap headers;
     // Holds the reply back until the stand-in is destroyed, as a stalled server would.
     bool stall = false;
+    // When set, the body goes out one byte per interval, as over a failing link.
+    std::chrono::milliseconds trickle{0};
+    // The connection is dropped halfway through the announced body.
+    bool cutShort = false;
 };
 
 // Every provider at once, on the loopback interface: records each request and answers with the
@@ -67,6 +71,8 @@ private:
     void record(RecordedRequest request);
     CannedReply cannedReply();
     void holdBack();
+    // Waits for `interval`; false when the stand-in is being destroyed.
+    bool pause(std::chrono::milliseconds interval);
 
     std::unique_ptr<httplib::Server> server_;
     std::thread thread_;
