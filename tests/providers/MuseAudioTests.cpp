@@ -4,13 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <string_view>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -148,10 +154,35 @@ TEST_F(MuseAudioTest, StopsAsSoonAsTheWaveWouldPassTheUploadLimit) {
     EXPECT_EQ(justUnder.size(), 44u + 480 * 48000);
 }
 
+// Writes all of `bytes` to the descriptor; false once the reader has gone.
+bool writeAll(int descriptor, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 TEST_F(MuseAudioTest, EndsWithCancellationBetweenReads) {
+    // The recording arrives through a pipe, so the conversion is known to be reading it: the stop
+    // comes once the first half has been taken, and only then does the rest follow.
+    const fs::path pipe = directory / "arriving.wav";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const std::string wave = silentWave(8000, 120 * 8000);
+    const auto previousHandler = std::signal(SIGPIPE, SIG_IGN);
     std::stop_source stop;
-    stop.request_stop();
-    EXPECT_EQ(converted(tone("cancelled.m4a", 44100, 1, 1.0), stop.get_token()), cancelled());
+    std::thread writer([&] {
+        const int descriptor = ::open(pipe.c_str(), O_WRONLY);
+        ASSERT_GE(descriptor, 0);
+        EXPECT_TRUE(writeAll(descriptor, std::string_view(wave).substr(0, wave.size() / 2)));
+        stop.request_stop();
+        writeAll(descriptor, std::string_view(wave).substr(wave.size() / 2));
+        ::close(descriptor);
+    });
+    EXPECT_EQ(converted(pipe, stop.get_token()), cancelled());
+    writer.join();
+    std::signal(SIGPIPE, previousHandler);
 }
 
 } // namespace
