@@ -39,6 +39,14 @@ struct InputEvent {
     bool operator==(const InputEvent&) const = default;
 };
 
+// Why a session cannot give this program the user's global shortcuts at all, in plain words.
+struct SessionLimitation {
+    // One line for the status line.
+    std::string status;
+    // For the session log: what does not work, what still does, and what the user can do.
+    std::string explanation;
+};
+
 // The session-wide keyboard and mouse event tap behind the recording shortcut: every key down and
 // up, modifier change, mouse-button press and wheel scroll of the session, delivered on the main
 // thread, optionally consuming the shortcut key so that it does not type into other applications.
@@ -61,6 +69,16 @@ public:
     // "Right Ctrl" on Linux). Its stored form, and so its stored title, is the same everywhere.
     virtual std::string modifierOnlyKeyTitle() const = 0;
 
+    // A key press that reached this program's own window, in the stored codes: the windowing
+    // system's native key code and modifier state as a key-down event with its key code and
+    // modifier flags. Absent for a key without a stored code. Linux: the X key code and state.
+    virtual std::optional<InputEvent> ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const = 0;
+
+    // Why no tap can work in this session, decided once when the program starts; absent when one
+    // can. Linux: a Wayland session, where an X11 client sees neither global keys nor the focus of
+    // Wayland windows.
+    virtual std::optional<SessionLimitation> sessionLimitation() const = 0;
+
     // Installs the tap, replacing a running one; answers whether it is installed and enabled.
     // Without `consumed` the tap is listen-only and every answer of the handler is ignored. With
     // it, the handler may consume the key-downs, repeats and key-up of that shortcut's key; what
@@ -71,8 +89,15 @@ public:
     // ignored). Every such press is withheld from the other applications for its whole length,
     // whatever the handler answers; all other events always reach them. A grab held by another
     // client makes start answer false. The tap-disabled reports come when the X connection or the
-    // XInput2 selection is lost.
+    // XInput2 selection is lost. A held shortcut key repeats as key-downs only, never as
+    // release/press pairs. While the shortcut key is down X gives the whole keyboard to the grab:
+    // other keys typed meanwhile are reported to the handler but do not reach the focused
+    // application.
     virtual bool start(std::optional<Shortcut> consumed, Handler handler) = 0;
+
+    // After start() answered false: whether that was because another program (the window manager,
+    // for example) already holds the shortcut, rather than listening being unavailable.
+    virtual bool shortcutTaken() const = 0;
 
     // Removes the tap; safe to call when stopped. No event is delivered after it returns.
     virtual void stop() = 0;

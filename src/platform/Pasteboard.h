@@ -46,6 +46,9 @@ public:
     virtual void clear() = 0;
     // Replaces the contents with one item of plain text (UTF-8); answers whether it was written.
     virtual bool setString(std::string_view text) = 0;
+    // The same for text that is there only for a moment, such as a draft on its way into a field:
+    // clipboard managers are asked not to keep it in their history.
+    virtual bool setTransientString(std::string_view text) = 0;
     // Replaces the contents with these items, as snapshot() gave them; answers whether they were
     // written.
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;

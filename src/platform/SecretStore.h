@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -19,7 +20,14 @@ inline constexpr std::int32_t userCanceled = -128;
 inline constexpr std::int32_t interactionNotAllowed = -25308;
 // No store is available (Linux: no Secret Service on the session bus).
 inline constexpr std::int32_t notAvailable = -25291;
+// add() finds no default collection to put the item in.
+inline constexpr std::int32_t noDefaultKeychain = -25307;
 } // namespace SecretStatus
+
+// What a failure status means and what the user can do, in the system's words; absent for the
+// statuses the caller handles itself (success, itemNotFound, duplicateItem) and for those that have
+// nothing to tell beyond their number.
+std::optional<std::string> secretStatusMessage(std::int32_t status);
 
 // The answer of a read: the item's secret bytes when the status is success.
 struct SecretRead {

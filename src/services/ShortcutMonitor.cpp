@@ -24,10 +24,12 @@ ShortcutMonitor::~ShortcutMonitor() { stop(); }
 
 bool ShortcutMonitor::start() {
     stop();
+    shortcutTaken_ = false;
     const bool modifierOnly = shortcut.isModifierOnly();
     if (modifierOnly && !eventTap_->preflightListenAccess()) return false;
     const std::optional<Shortcut> consumed = modifierOnly ? std::nullopt : std::optional(shortcut);
     started_ = eventTap_->start(consumed, [this](const InputEvent& event) { return receive(event); });
+    shortcutTaken_ = !started_ && eventTap_->shortcutTaken();
     return started_;
 }
 

@@ -17,7 +17,9 @@ namespace talkwren {
 // The modifier-only shortcut (Fn / Globe; held Right Control on Linux, which the tap reports as the
 // same key) is watched by a listen-only tap. A key shortcut is watched by a tap that consumes the
 // shortcut key's key-down, repeats and key-up so the key does not type into the frontmost
-// application.
+// application. On X11 that consumption is a key grab, which takes the whole keyboard while the
+// shortcut key is down: keys typed during a hold are reported as interference but do not reach the
+// frontmost application. The modifier-only shortcut has no such limit.
 //
 // Main thread only. Callbacks run synchronously inside the tap's delivery; they must not destroy
 // the monitor.
@@ -43,6 +45,9 @@ public:
     // Stops first (so it also restarts), then installs the tap; answers whether it is installed and
     // enabled. False without listen access for the modifier-only shortcut, or when no tap can be made.
     bool start();
+    // After start() answered false: whether another program (the window manager, for example)
+    // already holds the key shortcut.
+    bool shortcutTaken() const { return shortcutTaken_; }
     // Removes the tap; safe when stopped. Reports nothing, not even the release of a held shortcut.
     void stop();
 
@@ -65,6 +70,7 @@ private:
 
     std::shared_ptr<EventTap> eventTap_;
     bool started_ = false;
+    bool shortcutTaken_ = false;
     bool held_ = false;
     // Key shortcuts: the key's key-down was consumed, so its repeats and key-up are consumed too.
     bool interceptedKeyDown_ = false;

@@ -37,11 +37,17 @@ void DiagnosticApp::pasteDraft(const std::string& draft, const Uuid& savedID) {
     // The paste's own text and selection changes are not the user's.
     destination_->stopObserving();
     completing_ = true;
-    const bool dispatched = destination_->paste(draft);
-    log(dispatched ? platformText("Command-V dispatched to captured application process. No Return or Send action.")
-                   : "Paste aborted: focus, clipboard, or posting permission unavailable.");
-    PasteOutcome outcome{generation_, dispatched, destination_, draft, savedID};
-    mainThread().runAfter(readBackDelay, guarded([this, outcome = std::move(outcome)] { verifyPaste(outcome); }));
+    // The paste may first wait for the user to let go of held modifiers. It holds no reference to
+    // the destination: a destination dropped meanwhile ends the paste.
+    destination_->paste(draft, [this, alive = std::weak_ptr(alive_), token = generation_, draft,
+                                savedID](const PasteResult& result) {
+        if (alive.expired() || generation_ != token) return;
+        log(result.posted
+                ? platformText("Command-V dispatched to captured application process. No Return or Send action.")
+                : "Paste aborted: " + result.refusal + ".");
+        PasteOutcome outcome{token, result.posted, destination_, draft, savedID};
+        mainThread().runAfter(readBackDelay, guarded([this, outcome = std::move(outcome)] { verifyPaste(outcome); }));
+    });
 }
 
 void DiagnosticApp::keepDraft() {

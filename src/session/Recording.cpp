@@ -100,6 +100,14 @@ void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) 
 }
 
 void DiagnosticApp::beginRecorder() {
+    // Checked at every start: the directory may have gone or been opened up since launch.
+    if (!RecordingFiles::isPrivateDirectory(temporaryDirectory_)) {
+        dropDestination();
+        status("Recording failed \u00b7 no private folder for recordings");
+        log("Recording stopped: no folder that only you can open could be made for it, and recordings never go "
+            "to a shared folder.");
+        return;
+    }
     const std::filesystem::path path = RecordingFiles::newRecordingPath(temporaryDirectory_);
     const std::optional<std::string> failure =
         services_.audioRecorder->start(path.string(), [this, alive = std::weak_ptr<const bool>(alive_)](

@@ -12,29 +12,31 @@ namespace talkwren {
 
 namespace {
 
-// Only a real directory of this user that nobody else may enter holds recordings.
-bool isPrivateDirectory(const std::filesystem::path& directory) {
-    struct stat info {};
-    if (lstat(directory.c_str(), &info) != 0) return false;
-    return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
-}
-
-std::filesystem::path freshPrivateDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "talkwren-recordings-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) return std::filesystem::temp_directory_path();
+std::optional<std::filesystem::path> freshPrivateDirectory(const std::filesystem::path& system) {
+    std::string pattern = (system / "talkwren-recordings-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) return std::nullopt;
     return pattern;
 }
 
 } // namespace
 
-std::filesystem::path RecordingFiles::userTemporaryDirectory() {
+bool RecordingFiles::isPrivateDirectory(const std::filesystem::path& directory) {
+    struct stat info {};
+    if (directory.empty() || lstat(directory.c_str(), &info) != 0) return false;
+    return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
+}
+
+std::optional<std::filesystem::path> RecordingFiles::userTemporaryDirectory() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && isPrivateDirectory(runtime)) {
         return runtime;
     }
-    const std::filesystem::path usual =
-        std::filesystem::temp_directory_path() / ("talkwren-" + std::to_string(getuid()));
+    std::error_code error;
+    const std::filesystem::path system = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
+    const std::filesystem::path usual = system / ("talkwren-" + std::to_string(getuid()));
     mkdir(usual.c_str(), 0700);
-    return isPrivateDirectory(usual) ? usual : freshPrivateDirectory();
+    if (isPrivateDirectory(usual)) return usual;
+    return freshPrivateDirectory(system);
 }
 
 std::filesystem::path RecordingFiles::newRecordingPath(const std::filesystem::path& directory) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace talkwren {
@@ -15,8 +16,12 @@ inline constexpr std::string_view earlierPrefix = "quillhum-";
 
 // The user's private temporary directory: $XDG_RUNTIME_DIR, or else a directory of the user's own
 // with mode 0700 under the system's temporary directory (a fresh one if the usual one is not
-// safely the user's).
-std::filesystem::path userTemporaryDirectory();
+// safely the user's). Absent when no such directory can be made: recordings are the user's private
+// speech and never go to a shared directory.
+std::optional<std::filesystem::path> userTemporaryDirectory();
+
+// Whether the directory is a real directory (not a link) of this user that nobody else may enter.
+bool isPrivateDirectory(const std::filesystem::path& directory);
 
 // A new recording's path in `directory`: the prefix, a new UUID and ".m4a".
 std::filesystem::path newRecordingPath(const std::filesystem::path& directory);

@@ -40,13 +40,20 @@ void DiagnosticApp::configureMonitor() {
 
 void DiagnosticApp::armShortcut() {
     if (isPaused() || keyLoadID_) return;
+    // No tap is started where it could hear nothing; the user is told why and what to do instead.
+    if (const std::optional<SessionLimitation> limitation = services_.eventTap->sessionLimitation()) {
+        if (statusText_ != limitation->status) log(limitation->explanation);
+        status(limitation->status);
+        return;
+    }
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
         status("Setup needed \u00b7 allow microphone access in Settings");
         return;
     }
     const Uuid readID = Uuid::random();
     keyLoadID_ = readID;
-    status("Unlocking saved API key\u2026");
+    // A recording in progress keeps its own status line.
+    if (!recording_) status("Unlocking saved API key\u2026");
     mainThread().runInBackground([main = services_.mainThread, store = APIKeyStore(services_.secretStore, settings_.provider()),
                                   deliver = [this, readID](bool failed, std::optional<std::string> key) {
                                       keyRead(readID, failed, std::move(key));
@@ -79,10 +86,20 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
         status("Setup needed \u00b7 add a project key in API Settings");
         return;
     }
+    // A running monitor already watches the current shortcut (changing it stops the monitor first);
+    // restarting it would forget a hold in progress and so lose its release.
+    if (monitorEnabled_ && monitor_.isStarted()) {
+        if (!recording_) status(readyText());
+        return;
+    }
     monitorEnabled_ = monitor_.start();
     if (monitorEnabled_) {
         status(readyText());
         log("Shortcut monitoring active.");
+    } else if (monitor_.shortcutTaken()) {
+        const std::string title = shownTitle(monitor_.shortcut);
+        status("Shortcut unavailable \u00b7 " + title + " is taken by another program; choose another in Settings");
+        log("Shortcut monitoring unavailable: another program holds " + title + ".");
     } else {
         status("Setup needed \u00b7 allow keyboard monitoring in Settings");
         log("Shortcut monitoring unavailable.");

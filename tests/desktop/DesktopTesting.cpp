@@ -37,15 +37,37 @@ std::string scratchFile(std::string_view name, std::string_view content) {
     return path.toStdString();
 }
 
-Program::Program(const QString& program, const QStringList& arguments) : process_(std::make_unique<QProcess>()) {
+namespace {
+
+QProcessEnvironment programEnvironment() {
     auto environment = QProcessEnvironment::systemEnvironment();
     // Fresh settings, so that no earlier session or first-run dialog gets in the way.
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratchDirectory().filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratchDirectory().filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), scratchDirectory().filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_LINUX_ACCESSIBILITY_ALWAYS_ON"), QStringLiteral("1"));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process_->setProcessEnvironment(environment);
+    return environment;
+}
+
+} // namespace
+
+std::optional<std::string> outputOf(const QString& program, const QStringList& arguments,
+                                    std::chrono::milliseconds timeout) {
+    QProcess process;
+    process.setProcessEnvironment(programEnvironment());
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!waitUntil([&] { return process.state() == QProcess::NotRunning; }, timeout)) {
+        process.kill();
+        process.waitForFinished(3000);
+        return std::nullopt;
+    }
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) return std::nullopt;
+    return process.readAllStandardOutput().toStdString();
+}
+
+Program::Program(const QString& program, const QStringList& arguments) : process_(std::make_unique<QProcess>()) {
+    process_->setProcessEnvironment(programEnvironment());
     process_->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process_->setStandardOutputFile(QProcess::nullDevice());
     process_->start(program, arguments);

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -42,6 +43,12 @@ public:
 private:
     std::unique_ptr<QProcess> process_;
 };
+
+// Runs a program to its end, with the settings a Program gets, while the event loop goes on (the
+// program may fetch the clipboard from this process meanwhile); its standard output, absent when
+// it failed or did not end within the time-out.
+std::optional<std::string> outputOf(const QString& program, const QStringList& arguments,
+                                    std::chrono::milliseconds timeout = 10s);
 
 // The tests' own Qt editor (tests/desktop/TestEditor.cpp): focus is "field", "password" or "area".
 std::unique_ptr<Program> testEditor(const QString& focus, const QString& text = {}, int selectionLocation = -1,

@@ -37,6 +37,15 @@ protected:
         return std::nullopt;
     }
 
+    // Pastes and waits for the paste to end; answers whether the key press was posted.
+    static bool pasted(PasteDestination& destination, std::string_view text) {
+        std::optional<PasteResult> result;
+        destination.paste(text, [&](const PasteResult& ended) { result = ended; });
+        EXPECT_TRUE(waitUntil([&] { return result.has_value(); }));
+        if (result && !result->posted) ADD_FAILURE() << "refused: " << result->refusal;
+        return result && result->posted;
+    }
+
     // Runs the event loop until every task due within `seconds` on the main thread has run.
     void letTimePass(double seconds) {
         bool passed = false;
@@ -59,7 +68,7 @@ TEST_F(GuardedPasteOnTheDesktop, PastesOnceVerifiesAndRestoresTheClipboardInBoth
         ASSERT_TRUE(destination->matches());
 
         const std::string draft = "the meeting moves to Tuesday \U0001F4C5";
-        ASSERT_TRUE(destination->paste(draft));
+        ASSERT_TRUE(pasted(*destination, draft));
         EXPECT_TRUE(waitUntil([&] { return destination->verify(draft); }));
         letTimePass(1.2);
         EXPECT_EQ(clipboardText(), "the user's own clipboard");
@@ -71,7 +80,7 @@ TEST_F(GuardedPasteOnTheDesktop, LeavesANewerClipboardAlone) {
     ASSERT_TRUE(focusReady(*editor, ""));
     ASSERT_TRUE(services.pasteboard->setString("older clipboard"));
     const auto destination = Destination::capture(services);
-    ASSERT_TRUE(destination->paste("draft"));
+    ASSERT_TRUE(pasted(*destination, "draft"));
     ASSERT_TRUE(waitUntil([&] { return destination->verify("draft"); }));
     // The user copies in the editor before the restore is due.
     const auto beforeCopy = services.pasteboard->changeCount();

@@ -150,7 +150,9 @@ TEST_F(InputOnTheDesktop, CannotTakeAShortcutAnotherClientHolds) {
     XGrabKey(other->get(), static_cast<int>(d), ShiftMask, other->rootWindow(), False, GrabModeAsync, GrabModeAsync);
     XSync(other->get(), False);
     EXPECT_FALSE(tap.start(Shortcut::captured(storedD, ModifierFlag::shift, "d"), recorder()));
+    EXPECT_TRUE(tap.shortcutTaken());
     EXPECT_TRUE(tap.start(std::nullopt, recorder())) << "listening needs no grab";
+    EXPECT_FALSE(tap.shortcutTaken());
 }
 
 TEST_F(InputOnTheDesktop, PastesOnceIntoTheFocusedFieldWithoutReportingItsOwnKeys) {

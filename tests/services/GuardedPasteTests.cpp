@@ -52,6 +52,11 @@ public:
         draftWritten_ = pasteboard_->setString(text);
         return draftWritten_;
     }
+    bool setTransientString(std::string_view text) override {
+        if (refusesText) return false;
+        draftWritten_ = pasteboard_->setTransientString(text);
+        return draftWritten_;
+    }
     bool writeItems(const std::vector<PasteboardItem>& items) override { return pasteboard_->writeItems(items); }
 
 private:
@@ -70,9 +75,20 @@ struct PasteHarness : EditorDesktop {
 
     void advance(double seconds) { platform.mainThread->advance(seconds); }
 
+    // Starts the paste; its result once it has ended.
+    const std::optional<PasteResult>& paste(std::string_view text) {
+        destination->paste(text, [this](const PasteResult& ended) { result = ended; });
+        return result;
+    }
+    bool pasted(std::string_view text) {
+        paste(text);
+        return result && result->posted;
+    }
+
     FakePasteboard& pasteboard;
     std::shared_ptr<ScriptedPasteboard> scripted;
     std::unique_ptr<Destination> destination;
+    std::optional<PasteResult> result;
 };
 
 TEST(GuardedPaste, PostsOnePasteAndPutsTheUserContentsBackOneSecondLater) {
@@ -81,10 +97,11 @@ TEST(GuardedPaste, PostsOnePasteAndPutsTheUserContentsBackOneSecondLater) {
         harness.field.setText(AXAttribute::value, "Hello" + harness.pasteboard.plainText().value_or(""));
     };
 
-    EXPECT_TRUE(harness.destination->paste(" world"));
+    EXPECT_TRUE(harness.pasted(" world"));
     ASSERT_EQ(harness.platform.keyPoster->pastes().size(), 1u);
     EXPECT_EQ(harness.platform.keyPoster->pastes()[0].pid, EditorDesktop::editorPid);
     EXPECT_EQ(harness.platform.keyPoster->pastes()[0].pasteboardText, " world");
+    EXPECT_TRUE(harness.pasteboard.holdsTransientText()) << "kept out of clipboard histories";
     EXPECT_TRUE(harness.destination->verify(" world"));
 
     harness.advance(0.999);
@@ -96,7 +113,7 @@ TEST(GuardedPaste, PostsOnePasteAndPutsTheUserContentsBackOneSecondLater) {
 
 TEST(GuardedPaste, AnEmptyPasteboardIsEmptyAgainAfterThePaste) {
     PasteHarness harness(std::vector<PasteboardItem>{});
-    EXPECT_TRUE(harness.destination->paste("draft"));
+    EXPECT_TRUE(harness.pasted("draft"));
     EXPECT_EQ(harness.pasteboard.plainText(), "draft");
     harness.advance(1.0);
     EXPECT_THAT(harness.pasteboard.items(), IsEmpty());
@@ -104,7 +121,7 @@ TEST(GuardedPaste, AnEmptyPasteboardIsEmptyAgainAfterThePaste) {
 
 TEST(GuardedPaste, LeavesAloneWhatTheUserCopiesWithinTheSecond) {
     PasteHarness harness;
-    ASSERT_TRUE(harness.destination->paste("draft"));
+    ASSERT_TRUE(harness.pasted("draft"));
     harness.advance(0.5);
     harness.pasteboard.copyTextAsUser("newer");
     harness.advance(1.0);
@@ -114,6 +131,8 @@ TEST(GuardedPaste, LeavesAloneWhatTheUserCopiesWithinTheSecond) {
 
 struct StopCase {
     const char* name;
+    // The reason the paste gives.
+    std::string refusal;
     std::function<void(PasteHarness&)> arrange;
     // The pasteboard was never written.
     bool untouched;
@@ -123,23 +142,29 @@ struct StopCase {
 
 TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
     const auto moveFocus = [](PasteHarness& h) { h.desktop.focus(h.otherField); };
+    const std::string focusMoved = "the focus is no longer in the captured field";
     const StopCase cases[] = {
-        {"the focus moved before the paste", moveFocus, true, std::nullopt},
-        {"posting is not permitted", [](PasteHarness& h) { h.platform.keyPoster->allowed = false; }, true,
-         std::nullopt},
-        {"a type's data cannot be read", [](PasteHarness& h) { h.pasteboard.makeUnreadable("image/png"); }, true,
-         std::nullopt},
-        {"someone copied during the snapshot",
+        {"the focus moved before the paste", focusMoved, moveFocus, true, std::nullopt},
+        {"posting is not permitted", "posting key presses is not permitted",
+         [](PasteHarness& h) { h.platform.keyPoster->allowed = false; }, true, std::nullopt},
+        {"another program holds the keyboard", "another program holds the keyboard",
+         [](PasteHarness& h) { h.platform.secureInput->enabled = true; }, true, std::nullopt},
+        {"a type's data cannot be read", "the clipboard could not be read",
+         [](PasteHarness& h) { h.pasteboard.makeUnreadable("image/png"); }, true, std::nullopt},
+        {"someone copied during the snapshot", "the clipboard changed while it was read",
          [](PasteHarness& h) { h.scripted->afterSnapshot = [&h] { h.pasteboard.copyTextAsUser("theirs"); }; }, false,
          "theirs"},
-        {"the focus moved during the snapshot",
+        {"the focus moved during the snapshot", focusMoved,
          [&](PasteHarness& h) { h.scripted->afterSnapshot = [&h, moveFocus] { moveFocus(h); }; }, true, std::nullopt},
-        {"the draft could not be written", [](PasteHarness& h) { h.scripted->refusesText = true; }, false,
-         std::nullopt},
-        {"the focus moved once the draft was on the pasteboard",
+        {"the draft could not be written", "the draft could not be put on the clipboard",
+         [](PasteHarness& h) { h.scripted->refusesText = true; }, false, std::nullopt},
+        {"the focus moved once the draft was on the pasteboard", focusMoved,
          [&](PasteHarness& h) { h.scripted->afterDraftCounted = [&h, moveFocus] { moveFocus(h); }; }, false,
          std::nullopt},
-        {"the focus moved and someone else wrote meanwhile",
+        {"a keyboard grab began once the draft was on the pasteboard", "another program holds the keyboard",
+         [](PasteHarness& h) { h.scripted->afterDraftCounted = [&h] { h.platform.secureInput->enabled = true; }; },
+         false, std::nullopt},
+        {"the focus moved and someone else wrote meanwhile", focusMoved,
          [&](PasteHarness& h) {
              h.scripted->afterDraftCounted = [&h, moveFocus] {
                  h.pasteboard.copyTextAsUser("theirs");
@@ -147,8 +172,8 @@ TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
              };
          },
          false, "theirs"},
-        {"the key press could not be posted", [](PasteHarness& h) { h.platform.keyPoster->failsToPost = true; }, false,
-         std::nullopt},
+        {"the key press could not be posted", "the paste key press could not be posted",
+         [](PasteHarness& h) { h.platform.keyPoster->failsToPost = true; }, false, std::nullopt},
     };
     for (const StopCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +181,10 @@ TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
         c.arrange(harness);
         const std::int64_t changeCount = harness.pasteboard.changeCount();
 
-        EXPECT_FALSE(harness.destination->paste("draft"));
+        const auto result = harness.paste("draft");
+        ASSERT_TRUE(result);
+        EXPECT_FALSE(result->posted);
+        EXPECT_EQ(result->refusal, c.refusal);
         EXPECT_THAT(harness.platform.keyPoster->pastes(), IsEmpty());
         if (c.untouched) {
             EXPECT_EQ(harness.pasteboard.changeCount(), changeCount);
@@ -171,6 +199,61 @@ TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
     }
 }
 
+// The user still holds a modifier (the shortcut's, or Alt while switching windows) when the draft
+// is ready: the paste waits without blocking and checks everything again once it is let go.
+TEST(GuardedPaste, WaitsForHeldModifiersAndChecksThePlaceAfterTheWait) {
+    struct WaitCase {
+        const char* name;
+        // What happens 0.2 s into the wait, before the modifiers are let go.
+        std::function<void(PasteHarness&)> meanwhile;
+        double releasedAfter;
+        std::optional<std::string> refusal;
+    };
+    const WaitCase cases[] = {
+        {"nothing changes", [](PasteHarness&) {}, 0.3, std::nullopt},
+        {"the focus moves to another field", [](PasteHarness& h) { h.desktop.focus(h.otherField); }, 0.3,
+         "the focus is no longer in the captured field"},
+        {"a menu takes the keyboard", [](PasteHarness& h) { h.platform.secureInput->enabled = true; }, 0.3,
+         "another program holds the keyboard"},
+        {"the modifiers stay held too long", [](PasteHarness&) {}, 0.6, "a modifier key is still held"},
+    };
+    for (const WaitCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteHarness harness;
+        harness.platform.keyPoster->holdsModifiers = true;
+        const std::int64_t changeCount = harness.pasteboard.changeCount();
+        EXPECT_FALSE(harness.paste("draft")) << "waits";
+        harness.advance(0.2);
+        c.meanwhile(harness);
+        EXPECT_EQ(harness.pasteboard.changeCount(), changeCount) << "the clipboard is untouched while waiting";
+        harness.advance(c.releasedAfter - 0.2);
+        harness.platform.keyPoster->holdsModifiers = false;
+        harness.advance(PasteDestination::modifierPollInterval);
+        ASSERT_TRUE(harness.result);
+        EXPECT_EQ(harness.result->posted, !c.refusal);
+        EXPECT_EQ(harness.platform.keyPoster->pastes().size(), c.refusal ? 0u : 1u);
+        if (c.refusal) {
+            EXPECT_EQ(harness.result->refusal, *c.refusal);
+            EXPECT_EQ(harness.pasteboard.items(), userItems);
+        }
+    }
+}
+
+TEST(GuardedPaste, ADestinationDroppedDuringTheWaitEndsThePasteUntouched) {
+    PasteHarness harness;
+    harness.platform.keyPoster->holdsModifiers = true;
+    const std::int64_t changeCount = harness.pasteboard.changeCount();
+    harness.paste("draft");
+    harness.advance(0.1);
+    harness.destination.reset();
+    harness.platform.keyPoster->holdsModifiers = false;
+    harness.advance(1.0);
+    EXPECT_FALSE(harness.result);
+    EXPECT_THAT(harness.platform.keyPoster->pastes(), IsEmpty());
+    EXPECT_EQ(harness.pasteboard.changeCount(), changeCount);
+    EXPECT_EQ(harness.platform.mainThread->pendingCount(), 0u);
+}
+
 TEST(GuardedPaste, PastesIntoAChatWindowOnlyWhileItIsInFrontAndKeyboardEntryIsOpen) {
     constexpr ProcessID chatPid = 9;
     EditorDesktop desk;
@@ -178,10 +261,15 @@ TEST(GuardedPaste, PastesIntoAChatWindowOnlyWhileItIsInFrontAndKeyboardEntryIsOp
     desk.platform.windowList->windows = {{0, chatPid, 77}};
     ChatWindowDestination chatWindow(desk.services, chatPid, 77);
 
+    std::vector<PasteResult> results;
+    const auto record = [&](const PasteResult& result) { results.push_back(result); };
     desk.platform.secureInput->enabled = true;
-    EXPECT_FALSE(chatWindow.paste("draft"));
+    chatWindow.paste("draft", record);
     desk.platform.secureInput->enabled = false;
-    EXPECT_TRUE(chatWindow.paste("draft"));
+    chatWindow.paste("draft", record);
+    ASSERT_EQ(results.size(), 2u);
+    EXPECT_FALSE(results[0].posted);
+    EXPECT_TRUE(results[1].posted);
     ASSERT_EQ(desk.platform.keyPoster->pastes().size(), 1u);
     EXPECT_EQ(desk.platform.keyPoster->pastes()[0].pid, chatPid);
 }

@@ -212,7 +212,23 @@ TEST(ShortcutMonitor, StartFailsWithoutListenAccessForFnOnlyOrWithoutATap) {
     refused.tap->refusesToStart = true;
     EXPECT_FALSE(refused.monitor.start());
     EXPECT_FALSE(refused.monitor.isStarted());
+    EXPECT_FALSE(refused.monitor.shortcutTaken()) << "not a taken shortcut";
     EXPECT_THAT(refused.log, IsEmpty());
+}
+
+TEST(ShortcutMonitor, TellsAKeyShortcutAnotherProgramHoldsFromOtherFailures) {
+    MonitorHarness taken(optionSpace);
+    taken.tap->shortcutsTaken = true;
+    EXPECT_FALSE(taken.monitor.start());
+    EXPECT_TRUE(taken.monitor.shortcutTaken());
+    // The next start forgets it.
+    taken.tap->shortcutsTaken = false;
+    EXPECT_TRUE(taken.monitor.start());
+    EXPECT_FALSE(taken.monitor.shortcutTaken());
+
+    MonitorHarness fn(Shortcut::fn);
+    fn.tap->shortcutsTaken = true;
+    EXPECT_TRUE(fn.monitor.start()) << "the modifier-only shortcut takes nothing";
 }
 
 TEST(ShortcutMonitor, StartingTwiceLeavesOneFreshTap) {

@@ -53,6 +53,45 @@ TEST_F(Arming, AProviderChangeDuringAReadDropsItsAnswerAndReadsAgain) {
     EXPECT_EQ(view->status(), "Setup needed \u00b7 add a project key in API Settings");
 }
 
+TEST_F(Arming, AReadThatEndsDuringAShortcutRecordingKeepsItsRelease) {
+    launchArmed();
+    press();
+    ASSERT_TRUE(app->isRecording());
+    app->enableMonitoring();
+    advance(0.1);
+    EXPECT_TRUE(app->isRecording());
+    EXPECT_EQ(view->status(), "Recording \u00b7 release to finish");
+    release();
+    EXPECT_FALSE(app->isRecording()) << "the release ended the recording";
+}
+
+TEST_F(Arming, AShortcutAnotherProgramHoldsIsReportedPlainly) {
+    useProvider(APIProvider::openAI);
+    platform.eventTap->shortcutsTaken = true;
+    defaults->setData("shortcut", Shortcut::captured(KeyCode::space, ModifierFlag::option, " ").encode());
+    launch();
+    advance(0.1);
+    EXPECT_FALSE(app->isMonitorEnabled());
+    EXPECT_EQ(view->status(),
+              "Shortcut unavailable \u00b7 \u2325Space is taken by another program; choose another in Settings");
+    EXPECT_TRUE(logged("Shortcut monitoring unavailable: another program holds \u2325Space."));
+}
+
+TEST_F(Arming, ASessionWithoutGlobalShortcutsSaysSoOnceAndStartsNoTap) {
+    useProvider(APIProvider::openAI);
+    platform.eventTap->limitation = SessionLimitation{"Wayland session", "What works and what to do."};
+    launch();
+    advance(0.1);
+    app->enableMonitoring();
+    advance(0.1);
+    EXPECT_EQ(view->status(), "Wayland session");
+    EXPECT_FALSE(platform.eventTap->isInstalled());
+    EXPECT_TRUE(logged("What works and what to do."));
+    std::size_t explained = 0;
+    for (const std::string& line : app->logLines()) explained += line.ends_with("What works and what to do.");
+    EXPECT_EQ(explained, 1u);
+}
+
 TEST_F(Arming, PausingDuringAReadKeepsThePause) {
     useProvider(APIProvider::openAI);
     launch();

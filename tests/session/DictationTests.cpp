@@ -136,6 +136,50 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
     }
 }
 
+// The user may still hold a modifier when the draft arrives; the paste waits for it without holding
+// up the controller, and what stops it is named in the log.
+TEST_F(Dictation, APasteWaitsForHeldModifiersAndNamesWhatStoppedIt) {
+    struct Case {
+        std::string name;
+        std::function<void(Dictation&)> whileHeld;
+        std::string status;
+        std::string logLine;
+    };
+    const Case cases[] = {
+        {"nothing changes", [](Dictation&) {}, inserted,
+         "Ctrl+V dispatched to captured application process. No Return or Send action."},
+        {"a menu takes the keyboard", [](Dictation& t) { t.platform.secureInput->enabled = true; },
+         "Insertion unavailable \u00b7 draft saved", "Paste aborted: another program holds the keyboard."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        launchArmed();
+        expectDictationReplies(APIProvider::openAI);
+        const std::size_t pastesBefore = platform.keyPoster->pastes().size();
+        view->onStatus = [&](const std::string& text) {
+            if (text == "Drafting\u2026") platform.keyPoster->holdsModifiers = true;
+        };
+        press();
+        advance(0.5);
+        release();
+        // The draft is saved as the paste begins to wait.
+        for (int tick = 0; tick < 100 && app->drafts().items().empty(); ++tick) advance(0.01);
+        view->onStatus = nullptr;
+        ASSERT_EQ(app->drafts().items().size(), 1u);
+        advance(0.2);
+        EXPECT_EQ(platform.keyPoster->pastes().size(), pastesBefore) << "still waiting";
+        c.whileHeld(*this);
+        platform.keyPoster->holdsModifiers = false;
+        advance(1.0);
+        EXPECT_EQ(view->status(), c.status);
+        EXPECT_TRUE(logged(c.logLine));
+        app.reset();
+        advance(2.0);
+        platform.secureInput->enabled = false;
+        field.setText(AXAttribute::value, "Hello").setRange(AXAttribute::selectedTextRange, TextRange{5, 0});
+    }
+}
+
 TEST_F(Dictation, AFieldThatChangedWithoutANotificationIsNotPasted) {
     launchArmed();
     expectDictationReplies(APIProvider::openAI);
@@ -256,6 +300,22 @@ TEST_F(Dictation, ACancelBeforeTheReadBackKeepsTheDraftAndSkipsTheCheck) {
     EXPECT_EQ(view->status(), "Draft available \u00b7 Recording or processing cancelled");
     EXPECT_EQ(app->drafts().items().size(), 1u);
     EXPECT_FALSE(logged("Read-back matched exact expected text, including surrounding content."));
+}
+
+TEST_F(Dictation, ReadsTheFieldBackAQuarterSecondAfterThePaste) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    press();
+    advance(0.5);
+    release();
+    platform.mainThread->runPending();
+    ASSERT_TRUE(logged("Ctrl+V dispatched to captured application process. No Return or Send action."));
+    advance(0.249);
+    EXPECT_FALSE(logged("Read-back matched exact expected text, including surrounding content."));
+    EXPECT_TRUE(app->isCompleting());
+    advance(0.002);
+    EXPECT_TRUE(logged("Read-back matched exact expected text, including surrounding content."));
+    EXPECT_EQ(view->status(), inserted);
 }
 
 TEST_F(Dictation, OnlyTheFirstReasonToKeepTheDraftIsLogged) {
@@ -436,7 +496,10 @@ TEST_F(Dictation, ALockedSessionOrALostTapCancelsTheRecording) {
     EXPECT_FALSE(app->isMonitorEnabled());
     EXPECT_EQ(view->status(), "Keyboard monitoring was interrupted. Re-enable monitoring.");
     EXPECT_TRUE(logged("Keyboard monitoring was interrupted. Re-enable monitoring."));
-    advance(1.0);
+    // Re-armed one second after the interruption, not before.
+    advance(0.999);
+    EXPECT_FALSE(app->isMonitorEnabled());
+    advance(0.002);
     EXPECT_TRUE(app->isMonitorEnabled());
 }
 

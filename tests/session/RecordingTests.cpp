@@ -25,6 +25,10 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         {"a recorder that will not start",
          [](Recording& t) { t.platform.audioRecorder->startFailure = "Microphone could not start recording"; },
          "Recording failed", "Microphone could not start recording"},
+        {"a recordings folder that others can open",
+         [](Recording& t) { std::filesystem::permissions(t.directory, std::filesystem::perms::all); },
+         "Recording failed \u00b7 no private folder for recordings",
+         "Recording stopped: no folder that only you can open could be made for it, and recordings never go to a shared folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,6 +48,7 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         platform.audioRecorder->startFailure.reset();
         defaults->remove("apiOrganization");
         view->guideBlocksRecording = false;
+        std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
     }
 }
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <map>
 #include <regex>
 
 namespace talkwren::testing {
@@ -88,16 +89,21 @@ TEST_F(Meter, StoppingStillsTheWaveformAndTheTimer) {
 class RuntimeDirectory : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (const char* value = std::getenv("XDG_RUNTIME_DIR")) saved = value;
-    }
-    void TearDown() override {
-        if (saved) {
-            setenv("XDG_RUNTIME_DIR", saved->c_str(), 1);
-        } else {
-            unsetenv("XDG_RUNTIME_DIR");
+        for (const char* name : variables) {
+            if (const char* value = std::getenv(name)) saved[name] = value;
         }
     }
-    std::optional<std::string> saved;
+    void TearDown() override {
+        for (const char* name : variables) {
+            if (saved.contains(name)) {
+                setenv(name, saved[name].c_str(), 1);
+            } else {
+                unsetenv(name);
+            }
+        }
+    }
+    static constexpr const char* variables[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
+    std::map<std::string, std::string> saved;
     QTemporaryDir scratch;
 };
 
@@ -108,7 +114,7 @@ TEST_F(RuntimeDirectory, RecordingsGoOnlyToADirectoryNobodyElseCanEnter) {
     EXPECT_EQ(RecordingFiles::userTemporaryDirectory(), std::filesystem::path(runtime));
 
     chmod(runtime.c_str(), 0755);
-    const std::filesystem::path fallback = RecordingFiles::userTemporaryDirectory();
+    const std::filesystem::path fallback = RecordingFiles::userTemporaryDirectory().value_or("");
     EXPECT_NE(fallback, std::filesystem::path(runtime));
     struct stat info {};
     ASSERT_EQ(lstat(fallback.c_str(), &info), 0);
@@ -122,6 +128,18 @@ TEST_F(RuntimeDirectory, RecordingsGoOnlyToADirectoryNobodyElseCanEnter) {
                                  std::regex("talkwren-[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}\\.m4a")));
     EXPECT_TRUE(RecordingFiles::isOwnRecording(recording));
     EXPECT_FALSE(RecordingFiles::isOwnRecording("/home/user/talkwren/notes.m4a"));
+}
+
+TEST_F(RuntimeDirectory, NoPrivateDirectoryMeansNoneRatherThanASharedOne) {
+    unsetenv("XDG_RUNTIME_DIR");
+    setenv("TMPDIR", scratch.filePath("missing").toStdString().c_str(), 1);
+    EXPECT_EQ(RecordingFiles::userTemporaryDirectory(), std::nullopt);
+
+    const std::string shared = scratch.filePath("shared").toStdString();
+    ASSERT_EQ(mkdir(shared.c_str(), 0777), 0);
+    chmod(shared.c_str(), 0777);
+    EXPECT_FALSE(RecordingFiles::isPrivateDirectory(shared));
+    EXPECT_FALSE(RecordingFiles::isPrivateDirectory(""));
 }
 
 TEST(SessionLogLines, AreTheLocalTimeTwoSpacesAndTheMessage) {

@@ -7,7 +7,8 @@ namespace talkwren {
 bool FakeEventTap::start(std::optional<Shortcut> consumed, Handler handler) {
     stop();
     ++startCount_;
-    if (refusesToStart) return false;
+    lastStartFoundShortcutTaken_ = consumed && shortcutsTaken;
+    if (refusesToStart || lastStartFoundShortcutTaken_) return false;
     handler_ = std::move(handler);
     consumed_ = std::move(consumed);
     return true;

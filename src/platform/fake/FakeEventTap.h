@@ -16,13 +16,23 @@ public:
     bool listenAccessGranted = true;
     // Whether start() fails, as when no tap can be installed.
     bool refusesToStart = false;
+    // Whether another program holds every shortcut that is to be consumed: start() fails for those.
+    bool shortcutsTaken = false;
+    // What the session says when it cannot give global shortcuts.
+    std::optional<SessionLimitation> limitation;
     // What the system calls the modifier-only shortcut's key.
     std::string modifierOnlyKey = "Fn / Globe";
 
     bool preflightListenAccess() const override { return listenAccessGranted; }
     std::string modifierOnlyKeyTitle() const override { return modifierOnlyKey; }
+    std::optional<SessionLimitation> sessionLimitation() const override { return limitation; }
+    // The fake's own windows report stored codes already: both pass through unchanged.
+    std::optional<InputEvent> ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
+        return InputEvent{InputEventType::keyDown, nativeKeyCode, nativeModifiers, false};
+    }
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     void stop() override;
+    bool shortcutTaken() const override { return lastStartFoundShortcutTaken_; }
 
     // Each answers whether the event was consumed: never while no tap receives events, and never
     // by a listen-only tap.
@@ -48,6 +58,7 @@ private:
     Handler handler_;
     std::optional<Shortcut> consumed_;
     bool disabled_ = false;
+    bool lastStartFoundShortcutTaken_ = false;
     int startCount_ = 0;
     std::vector<InputEvent> consumedEvents_;
 };

@@ -23,6 +23,8 @@ public:
 
     // Whether posting is permitted.
     bool allowed = true;
+    // Whether the user holds a modifier key; postPaste() posts nothing meanwhile.
+    bool holdsModifiers = false;
     // Whether postPaste() fails although posting is permitted.
     bool failsToPost = false;
     // What the receiving application does with a posted paste, for example insert the pasteboard's
@@ -33,6 +35,7 @@ public:
     const std::vector<Paste>& pastes() const { return pastes_; }
 
     bool mayPost() const override { return allowed; }
+    bool modifiersHeld() const override { return holdsModifiers; }
     bool postPaste(ProcessID pid) override;
 
 private:

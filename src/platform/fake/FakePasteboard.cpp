@@ -45,6 +45,12 @@ bool FakePasteboard::setString(std::string_view text) {
     return true;
 }
 
+bool FakePasteboard::setTransientString(std::string_view text) {
+    const bool written = setString(text);
+    transient_ = written;
+    return written;
+}
+
 bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
     if (failsToWrite) return false;
     replaceItems(items);
@@ -53,6 +59,7 @@ bool FakePasteboard::writeItems(const std::vector<PasteboardItem>& items) {
 
 void FakePasteboard::replaceItems(std::vector<PasteboardItem> items) {
     items_ = std::move(items);
+    transient_ = false;
     ++changeCount_;
 }
 

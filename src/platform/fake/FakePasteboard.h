@@ -27,11 +27,14 @@ public:
     const std::vector<PasteboardItem>& items() const { return items_; }
     // The first item's plain text; absent when there is none.
     std::optional<std::string> plainText() const;
+    // The contents were written by setTransientString(), to be kept out of clipboard histories.
+    bool holdsTransientText() const { return transient_; }
 
     std::int64_t changeCount() const override { return changeCount_; }
     std::optional<std::vector<PasteboardItem>> snapshot() const override;
     void clear() override;
     bool setString(std::string_view text) override;
+    bool setTransientString(std::string_view text) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
 
 private:
@@ -39,6 +42,7 @@ private:
 
     std::vector<PasteboardItem> items_;
     std::int64_t changeCount_ = 0;
+    bool transient_ = false;
     std::set<std::string, std::less<>> unreadableTypes_;
 };
 

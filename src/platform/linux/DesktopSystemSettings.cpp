@@ -6,45 +6,91 @@
 #include <QStandardPaths>
 
 #include <cstdio>
-#include <initializer_list>
-#include <utility>
+#include <cstdlib>
 
 namespace talkwren {
 
 namespace {
 
-using Command = std::pair<const char*, QStringList>;
+// One desktop's settings program for each panel; empty where it has none.
+struct DesktopSettings {
+    std::string_view desktop;
+    SettingsCommand microphone;
+    SettingsCommand accessibility;
+    SettingsCommand keyboard;
+};
+
+const DesktopSettings knownDesktops[] = {
+    {"GNOME", {"gnome-control-center", {"sound"}}, {"gnome-control-center", {"universal-access"}},
+     {"gnome-control-center", {"keyboard"}}},
+    {"KDE", {"systemsettings", {"kcm_pulseaudio"}}, {"systemsettings", {"kcm_access"}},
+     {"systemsettings", {"kcm_keys"}}},
+    {"XFCE", {}, {"xfce4-accessibility-settings", {}}, {"xfce4-keyboard-settings", {}}},
+    {"X-Cinnamon", {"cinnamon-settings", {"sound"}}, {"cinnamon-settings", {"universal-access"}},
+     {"cinnamon-settings", {"keyboard"}}},
+    {"MATE", {"mate-volume-control", {}}, {"mate-at-properties", {}}, {"mate-keyboard-properties", {}}},
+    {"LXQt", {"pavucontrol-qt", {}}, {}, {"lxqt-config-input", {}}},
+};
+
+// Belongs to no desktop: fine on any of them.
+const SettingsCommand volumeControl{"pavucontrol", {"--tab=4"}};
+
+const SettingsCommand& commandFor(const DesktopSettings& settings, SettingsPanel panel) {
+    switch (panel) {
+    case SettingsPanel::microphone: return settings.microphone;
+    case SettingsPanel::accessibility: return settings.accessibility;
+    case SettingsPanel::keyboard: return settings.keyboard;
+    }
+    return settings.keyboard;
+}
+
+const DesktopSettings* desktopSettings(std::string_view currentDesktops) {
+    // GNOME's derivatives name themselves first ("ubuntu:GNOME"); the first known name wins.
+    while (!currentDesktops.empty()) {
+        const std::size_t colon = currentDesktops.find(':');
+        const std::string_view name = currentDesktops.substr(0, colon);
+        for (const DesktopSettings& settings : knownDesktops) {
+            if (settings.desktop == name) return &settings;
+        }
+        currentDesktops = colon == std::string_view::npos ? std::string_view() : currentDesktops.substr(colon + 1);
+    }
+    return nullptr;
+}
 
 // Starts the first of the programs that is installed.
-bool startFirstInstalled(std::initializer_list<Command> commands) {
-    for (const auto& [program, arguments] : commands) {
-        const QString path = QStandardPaths::findExecutable(QString::fromLatin1(program));
-        if (!path.isEmpty()) return QProcess::startDetached(path, arguments);
+bool startFirstInstalled(SettingsPanel panel) {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    for (const SettingsCommand& command : settingsCommands(desktops ? desktops : "", panel)) {
+        const QString path = QStandardPaths::findExecutable(QString::fromStdString(command.program));
+        if (path.isEmpty()) continue;
+        QStringList arguments;
+        for (const std::string& argument : command.arguments) arguments << QString::fromStdString(argument);
+        return QProcess::startDetached(path, arguments);
     }
     return false;
 }
 
 } // namespace
 
+std::vector<SettingsCommand> settingsCommands(std::string_view currentDesktops, SettingsPanel panel) {
+    std::vector<SettingsCommand> commands;
+    if (const DesktopSettings* settings = desktopSettings(currentDesktops)) {
+        if (const SettingsCommand& own = commandFor(*settings, panel); !own.program.empty()) commands.push_back(own);
+    }
+    if (panel == SettingsPanel::microphone) commands.push_back(volumeControl);
+    return commands;
+}
+
 bool DesktopSystemSettings::openPrivacyPane(PrivacyPane pane) {
     switch (pane) {
-    case PrivacyPane::microphone:
-        return startFirstInstalled({{"gnome-control-center", {QStringLiteral("sound")}},
-                                    {"systemsettings", {QStringLiteral("kcm_pulseaudio")}},
-                                    {"pavucontrol", {QStringLiteral("--tab=4")}}});
-    case PrivacyPane::accessibility:
-        return startFirstInstalled({{"gnome-control-center", {QStringLiteral("universal-access")}},
-                                    {"systemsettings", {QStringLiteral("kcm_access")}}});
+    case PrivacyPane::microphone: return startFirstInstalled(SettingsPanel::microphone);
+    case PrivacyPane::accessibility: return startFirstInstalled(SettingsPanel::accessibility);
     case PrivacyPane::inputMonitoring: return false;
     }
     return false;
 }
 
-bool DesktopSystemSettings::openKeyboardSettings() {
-    return startFirstInstalled({{"gnome-control-center", {QStringLiteral("keyboard")}},
-                                {"systemsettings", {QStringLiteral("kcm_keys")}},
-                                {"xfce4-keyboard-settings", {}}});
-}
+bool DesktopSystemSettings::openKeyboardSettings() { return startFirstInstalled(SettingsPanel::keyboard); }
 
 void DesktopSystemSettings::showAlert(std::string_view message, std::string_view informativeText) {
     const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));

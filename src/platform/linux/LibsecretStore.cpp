@@ -67,26 +67,59 @@ std::int32_t statusOf(const GError* error) {
     return LibsecretStore::internalError;
 }
 
-// The items themselves, for changing a secret in place.
-std::int32_t findItems(const Attributes& attributes, GList** items) {
+using Service = GObjectRef<SecretService>;
+
+// The session's Secret Service, with a session open for passing secrets.
+std::int32_t connect(Service* service) {
     GErrorSlot error;
-    auto service = GObjectRef<SecretService>::adopt(
-        secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
-    if (!service) return error ? statusOf(error.get()) : SecretStatus::notAvailable;
-    const auto flags = static_cast<SecretSearchFlags>(SECRET_SEARCH_ALL | SECRET_SEARCH_UNLOCK);
-    *items = secret_service_search_sync(service.get(), &schema(), attributes.get(), flags, nullptr, error.out());
-    return statusOf(error.get());
+    *service = Service::adopt(secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, error.out()));
+    if (!*service) return error ? statusOf(error.get()) : SecretStatus::notAvailable;
+    return SecretStatus::success;
 }
+
+// The items that match, unlocked where the store may ask the user to; a locked item answers the
+// whole search with userCanceled, since its collection stayed locked (the prompt was dismissed or
+// could not be shown).
+std::int32_t findItems(const Service& service, const Attributes& attributes, SecretSearchFlags flags, GList** items) {
+    GErrorSlot error;
+    *items = secret_service_search_sync(service.get(), &schema(), attributes.get(),
+                                        static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_UNLOCK), nullptr,
+                                        error.out());
+    if (error) return statusOf(error.get());
+    for (GList* item = *items; item; item = item->next) {
+        if (secret_item_get_locked(SECRET_ITEM(item->data))) return SecretStatus::userCanceled;
+    }
+    return SecretStatus::success;
+}
+
+// The default collection must exist before an item is added; otherwise libsecret would make one
+// behind the user's back, asking for a password for a keyring the user never chose to create.
+std::int32_t requireDefaultCollection(const Service& service) {
+    GErrorSlot error;
+    const auto collection = GObjectRef<SecretCollection>::adopt(secret_collection_for_alias_sync(
+        service.get(), SECRET_COLLECTION_DEFAULT, SECRET_COLLECTION_NONE, nullptr, error.out()));
+    if (error) return statusOf(error.get());
+    return collection ? SecretStatus::success : SecretStatus::noDefaultKeychain;
+}
+
+struct ItemList {
+    GList* items = nullptr;
+    ~ItemList() { g_list_free_full(items, g_object_unref); }
+};
 
 } // namespace
 
 SecretRead LibsecretStore::read(std::string_view service, std::string_view account) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
-    GErrorSlot error;
-    const Value value(secret_password_lookupv_binary_sync(&schema(), attributes.get(), nullptr, error.out()));
-    if (error) return {statusOf(error.get()), {}};
-    if (!value) return {SecretStatus::itemNotFound, {}};
+    Service secrets;
+    ItemList found;
+    std::int32_t status = connect(&secrets);
+    if (status == SecretStatus::success) status = findItems(secrets, attributes, SECRET_SEARCH_LOAD_SECRETS, &found.items);
+    if (status != SecretStatus::success) return {status, {}};
+    if (!found.items) return {SecretStatus::itemNotFound, {}};
+    const Value value(secret_item_get_secret(SECRET_ITEM(found.items->data)));
+    if (!value) return {internalError, {}};
     gsize length = 0;
     const gchar* data = secret_value_get(value.get(), &length);
     return {SecretStatus::success, std::string(data, length)};
@@ -95,40 +128,48 @@ SecretRead LibsecretStore::read(std::string_view service, std::string_view accou
 std::int32_t LibsecretStore::update(std::string_view service, std::string_view account, std::string_view secret) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
-    GList* items = nullptr;
-    std::int32_t status = findItems(attributes, &items);
-    if (status == SecretStatus::success && !items) status = SecretStatus::itemNotFound;
+    Service secrets;
+    ItemList found;
+    std::int32_t status = connect(&secrets);
+    if (status == SecretStatus::success) status = findItems(secrets, attributes, SECRET_SEARCH_ALL, &found.items);
+    if (status == SecretStatus::success && !found.items) status = SecretStatus::itemNotFound;
     const Value value = valueOf(secret);
-    for (GList* item = items; item && status == SecretStatus::success; item = item->next) {
+    for (GList* item = found.items; item && status == SecretStatus::success; item = item->next) {
         GErrorSlot error;
         secret_item_set_secret_sync(SECRET_ITEM(item->data), value.get(), nullptr, error.out());
         status = statusOf(error.get());
     }
-    g_list_free_full(items, g_object_unref);
     return status;
 }
 
 std::int32_t LibsecretStore::add(std::string_view service, std::string_view account, std::string_view secret) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
+    Service secrets;
+    std::int32_t status = connect(&secrets);
+    if (status != SecretStatus::success) return status;
     GErrorSlot error;
-    GList* existing = secret_password_searchv_sync(&schema(), attributes.get(), SECRET_SEARCH_NONE, nullptr, error.out());
-    const bool exists = existing != nullptr;
-    g_list_free_full(existing, g_object_unref);
+    ItemList existing;
+    // Locked items count too: without unlocking, nothing is asked of the user here.
+    existing.items = secret_service_search_sync(secrets.get(), &schema(), attributes.get(), SECRET_SEARCH_NONE,
+                                                nullptr, error.out());
     if (error) return statusOf(error.get());
-    if (exists) return SecretStatus::duplicateItem;
+    if (existing.items) return SecretStatus::duplicateItem;
+    if (status = requireDefaultCollection(secrets); status != SecretStatus::success) return status;
     const std::string label = std::string(service) + " (" + std::string(account) + ")";
     const Value value = valueOf(secret);
-    secret_password_storev_binary_sync(&schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
-                                       value.get(), nullptr, error.out());
+    secret_service_store_sync(secrets.get(), &schema(), attributes.get(), SECRET_COLLECTION_DEFAULT, label.c_str(),
+                              value.get(), nullptr, error.out());
     return statusOf(error.get());
 }
 
 std::int32_t LibsecretStore::remove(std::string_view service, std::string_view account) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
+    Service secrets;
+    if (const std::int32_t status = connect(&secrets); status != SecretStatus::success) return status;
     GErrorSlot error;
-    const gboolean removed = secret_password_clearv_sync(&schema(), attributes.get(), nullptr, error.out());
+    const gboolean removed = secret_service_clear_sync(secrets.get(), &schema(), attributes.get(), nullptr, error.out());
     if (error) return statusOf(error.get());
     return removed ? SecretStatus::success : SecretStatus::itemNotFound;
 }

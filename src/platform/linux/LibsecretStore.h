@@ -7,9 +7,12 @@ namespace talkwren {
 // Generic passwords in the Secret Service (gnome-keyring, KWallet) through libsecret: items of the
 // schema "app.talkwren.GenericPassword" with the attributes "service" and "account", added to the
 // default collection, which stays on this computer. Calls are serialised, so any thread may make
-// them. Failures map onto the keychain's status codes: a missing item is itemNotFound, a locked
-// store that may not prompt is interactionNotAllowed, a dismissed prompt userCanceled, no Secret
-// Service on the bus notAvailable, anything else `internalError`.
+// them; a call may wait for the user to answer the keyring's unlock prompt, so never make one on
+// the main thread. Failures map onto the keychain's status codes: a missing item is itemNotFound;
+// an item whose collection stayed locked (its prompt dismissed, or none could be shown)
+// userCanceled, never itemNotFound; a locked store that may not prompt interactionNotAllowed; no
+// Secret Service on the bus notAvailable; no default collection to add to noDefaultKeychain (none
+// is created behind the user's back); anything else `internalError`.
 class LibsecretStore final : public SecretStore {
 public:
     // The keychain's errSecInternalError.

@@ -15,6 +15,12 @@ namespace {
 // The X selection protocol's own targets: how to ask, not what is offered.
 constexpr std::array<const char*, 4> bookkeepingTargets{"TARGETS", "MULTIPLE", "TIMESTAMP", "SAVE_TARGETS"};
 
+// Ask clipboard managers to keep the contents out of their history: the hint password managers
+// give (Klipper, GPaste, CopyQ 7 and later), and CopyQ's own mark, which earlier CopyQ releases
+// such as Debian 12's read instead.
+const QString transientHintType = QStringLiteral("x-kde-passwordManagerHint");
+const QString copyqHiddenType = QStringLiteral("application/x-copyq-hidden");
+
 bool isBookkeeping(const QString& format) {
     return std::any_of(bookkeepingTargets.begin(), bookkeepingTargets.end(),
                        [&](const char* target) { return format == QLatin1String(target); });
@@ -27,11 +33,15 @@ QClipboard* clipboard() { return QGuiApplication::clipboard(); }
 // This program's text on the clipboard, telling the pasteboard when another client fetches it.
 class QtPasteboard::OwnText final : public QMimeData {
 public:
-    explicit OwnText(QtPasteboard& pasteboard) : pasteboard_(&pasteboard) {}
+    OwnText(QtPasteboard& pasteboard, std::string_view text) : pasteboard_(&pasteboard) {
+        setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+    }
 
 protected:
     QVariant retrieveData(const QString& mimeType, QMetaType type) const override {
-        if (pasteboard_) pasteboard_->ownTextFetched();
+        // A clipboard manager reading the hints is not the pasting application fetching the text.
+        const bool hint = mimeType == transientHintType || mimeType == copyqHiddenType;
+        if (pasteboard_ && !hint) pasteboard_->ownTextFetched();
         return QMimeData::retrieveData(mimeType, type);
     }
 
@@ -68,9 +78,16 @@ std::optional<std::vector<PasteboardItem>> QtPasteboard::snapshot() const {
 
 void QtPasteboard::clear() { replaceSoon(nullptr); }
 
-bool QtPasteboard::setString(std::string_view text) {
-    auto* contents = new OwnText(*this);
-    contents->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
+bool QtPasteboard::setString(std::string_view text) { return writeOwnText(new OwnText(*this, text)); }
+
+bool QtPasteboard::setTransientString(std::string_view text) {
+    auto* contents = new OwnText(*this, text);
+    contents->setData(transientHintType, QByteArrayLiteral("secret"));
+    contents->setData(copyqHiddenType, QByteArrayLiteral("1"));
+    return writeOwnText(contents);
+}
+
+bool QtPasteboard::writeOwnText(OwnText* contents) {
     pendingReplacement_.reset();
     fetchDeadline_.stop();
     const bool written = replace(contents);
@@ -90,7 +107,10 @@ bool QtPasteboard::writeItems(const std::vector<PasteboardItem>& items) {
 }
 
 void QtPasteboard::ownTextFetched() {
-    if (readingOwnContents_) return;
+    // Only a fetch after the paste chord is the pasting application's; a clipboard manager reads
+    // every new text as soon as it is written.
+    const auto chord = ownInput_->lastPasteChordAt();
+    if (readingOwnContents_ || !chord || *chord < ownTextWrittenAt_) return;
     ownTextFetched_ = true;
     // Replaced after the fetch has been answered, not in the middle of it.
     if (pendingReplacement_) QTimer::singleShot(0, this, &QtPasteboard::applyPendingReplacement);

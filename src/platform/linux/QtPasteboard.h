@@ -35,6 +35,8 @@ public:
     std::optional<std::vector<PasteboardItem>> snapshot() const override;
     void clear() override;
     bool setString(std::string_view text) override;
+    // Marked with the hint clipboard managers honour for passwords.
+    bool setTransientString(std::string_view text) override;
     bool writeItems(const std::vector<PasteboardItem>& items) override;
 
     // Called by the text this program put on the clipboard whenever another client fetches it.
@@ -42,6 +44,7 @@ public:
 
 private:
     class OwnText;
+    bool writeOwnText(OwnText* contents);
     bool replace(QMimeData* contents);
     bool replaceSoon(std::unique_ptr<QMimeData> contents);
     bool mustWaitForFetch() const;

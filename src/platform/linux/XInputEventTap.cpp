@@ -3,6 +3,7 @@
 #include "platform/linux/KeyCodes.h"
 #include "platform/linux/XDisplay.h"
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>
 
@@ -88,11 +89,22 @@ bool XInputEventTap::preflightListenAccess() const {
     return display && offersXInput2(display->get(), &opcode);
 }
 
+std::optional<InputEvent> XInputEventTap::ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const {
+    const std::optional<std::int64_t> keyCode = x11::storedKeyCode(nativeKeyCode);
+    if (!keyCode) return std::nullopt;
+    return InputEvent{InputEventType::keyDown, *keyCode, x11::storedModifierFlags(nativeModifiers), false};
+}
+
+std::optional<SessionLimitation> XInputEventTap::sessionLimitation() const {
+    return sessionLimitationOf(sessionType_);
+}
+
 bool XInputEventTap::start(std::optional<Shortcut> consumed, Handler handler) {
     stop();
+    shortcutTaken_ = false;
     display_ = x11::XDisplay::open(displayName_.empty() ? nullptr : displayName_.c_str());
     if (!display_ || !offersXInput2(display_->get(), &inputOpcode_) || !selectRawEvents() ||
-        (consumed && !grab(*consumed))) {
+        !detectAutoRepeat() || (consumed && !grab(*consumed))) {
         stop();
         return false;
     }
@@ -117,6 +129,13 @@ void XInputEventTap::stop() {
     ownInput_->shortcutGrabActive = false;
 }
 
+bool XInputEventTap::detectAutoRepeat() {
+    // Otherwise a held shortcut key arrives through the grab as release/press pairs, and a hold
+    // would end after the repeat delay.
+    Bool supported = False;
+    return XkbSetDetectableAutoRepeat(display_->get(), True, &supported) && supported;
+}
+
 bool XInputEventTap::selectRawEvents() {
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
     XISetMask(bits.data(), XI_RawKeyPress);
@@ -139,13 +158,15 @@ bool XInputEventTap::grab(const Shortcut& shortcut) {
     const auto keyCode = x11::xKeyCode(shortcut.keyCode);
     if (!keyCode) return false;
     const unsigned modifiers = x11::xModifierMask(shortcut.modifiers);
-    // Fails with BadAccess when another client holds the same combination.
-    const bool grabbed = display_->succeeds([&] {
+    const std::optional<int> error = display_->errorOf([&] {
         for (const unsigned locks : lockCombinations) {
             XGrabKey(display_->get(), static_cast<int>(*keyCode), modifiers | locks, display_->rootWindow(), False,
                      GrabModeAsync, GrabModeAsync);
         }
     });
+    // BadAccess: another client holds the same combination.
+    shortcutTaken_ = error == BadAccess;
+    const bool grabbed = !error;
     if (grabbed) grabbedKeyCode_ = *keyCode;
     return grabbed;
 }

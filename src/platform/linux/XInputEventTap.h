@@ -3,6 +3,7 @@
 #include "platform/EventTap.h"
 #include "platform/MainThread.h"
 #include "platform/linux/OwnInput.h"
+#include "platform/linux/SessionType.h"
 
 #include <memory>
 #include <set>
@@ -22,7 +23,8 @@ class XDisplay;
 // modifier-only shortcut's key (KeyCode::function with ModifierFlag::secondaryFn). A consumed
 // shortcut is taken with a passive key grab, with and without Caps Lock and Num Lock; while the
 // grab is active the keyboard's events come through the grab instead of as raw events. Keys that
-// have no stored key code are reported with `unknownKeyCode`. The paste chord this program types
+// have no stored key code are reported with `unknownKeyCode`. Auto-repeat is made detectable on
+// the connection, so a held key repeats as presses without the server's invented releases. The paste chord this program types
 // itself is not reported. Losing the connection is reported as the tap being disabled.
 class XInputEventTap final : public EventTap {
 public:
@@ -35,12 +37,16 @@ public:
     bool preflightListenAccess() const override;
     // Held Right Control is the modifier-only shortcut here.
     std::string modifierOnlyKeyTitle() const override { return "Right Ctrl"; }
+    std::optional<SessionLimitation> sessionLimitation() const override;
+    std::optional<InputEvent> ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override;
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     void stop() override;
+    bool shortcutTaken() const override { return shortcutTaken_; }
 
 private:
     struct RawKey;
     bool selectRawEvents();
+    bool detectAutoRepeat();
     bool grab(const Shortcut& shortcut);
     void releaseGrabAndSelection();
     void receive(_XEvent& event);
@@ -55,12 +61,15 @@ private:
     std::string displayName_;
     std::shared_ptr<OwnInput> ownInput_;
     std::shared_ptr<const MainThread> clock_;
+    // Read once: the environment says what the session is when the program starts.
+    SessionType sessionType_ = currentSessionType();
     std::shared_ptr<x11::XDisplay> display_;
     Handler handler_;
     int inputOpcode_ = 0;
     // XTest's keyboard, the source of synthetic keys.
     int syntheticKeyboard_ = -1;
     unsigned grabbedKeyCode_ = 0;
+    bool shortcutTaken_ = false;
     // X key codes held down, as the raw events report them.
     std::set<unsigned> heldKeys_;
 };

@@ -9,15 +9,12 @@
 #include <X11/keysym.h>
 
 #include <array>
-#include <chrono>
-#include <thread>
 
 namespace talkwren {
 
 namespace {
 
 constexpr std::int64_t storedKeyV = 9;
-constexpr auto pollInterval = std::chrono::milliseconds(5);
 
 bool anyModifierHeld(Display* display) {
     std::array<char, 32> keys{};
@@ -52,12 +49,16 @@ bool XTestKeyPoster::mayPost() const {
     return XTestQueryExtension(display_->get(), &eventBase, &errorBase, &major, &minor);
 }
 
+bool XTestKeyPoster::modifiersHeld() const {
+    return display_ && !display_->isLost() && anyModifierHeld(display_->get());
+}
+
 bool XTestKeyPoster::postPaste(ProcessID pid) {
     if (!mayPost()) return false;
     // X types into the focused window, whoever owns it.
     const auto active = x11::activeWindow(*display_);
     if (!active || x11::windowProcess(*display_, *active) != pid) return false;
-    if (!waitForModifierRelease()) return false;
+    if (modifiersHeld()) return false;
     Display* display = display_->get();
     const unsigned control = XKeysymToKeycode(display, XK_Control_L);
     const unsigned v = keyCodeOfV(display);
@@ -69,15 +70,6 @@ bool XTestKeyPoster::postPaste(ProcessID pid) {
         XTestFakeKeyEvent(display, v, False, CurrentTime);
         XTestFakeKeyEvent(display, control, False, CurrentTime);
     });
-}
-
-bool XTestKeyPoster::waitForModifierRelease() const {
-    const double deadline = clock_->now() + modifierReleaseWait;
-    while (anyModifierHeld(display_->get())) {
-        if (display_->isLost() || clock_->now() >= deadline) return false;
-        std::this_thread::sleep_for(pollInterval);
-    }
-    return true;
 }
 
 } // namespace talkwren

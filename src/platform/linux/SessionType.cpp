@@ -1,0 +1,29 @@
+#include "platform/linux/SessionType.h"
+
+#include <cstdlib>
+#include <string_view>
+
+namespace talkwren {
+
+SessionType sessionTypeOf(const char* xdgSessionType, const char* waylandDisplay) {
+    if (xdgSessionType && std::string_view(xdgSessionType) == "wayland") return SessionType::wayland;
+    if (waylandDisplay && *waylandDisplay) return SessionType::wayland;
+    return SessionType::x11;
+}
+
+SessionType currentSessionType() {
+    return sessionTypeOf(std::getenv("XDG_SESSION_TYPE"), std::getenv("WAYLAND_DISPLAY"));
+}
+
+std::optional<SessionLimitation> sessionLimitationOf(SessionType type) {
+    if (type == SessionType::x11) return std::nullopt;
+    return SessionLimitation{
+        "Wayland session \u00b7 the shortcut needs an X11 session; choose one when you log in",
+        "This is a Wayland session. Wayland keeps the keyboard and the focused window of other programs "
+        "from Talkwren, so the recording shortcut cannot be heard and a draft cannot be pasted into a "
+        "Wayland window. Saved drafts, the settings and the setup guide still work. To dictate with the "
+        "shortcut, log out and choose an X11 session at the login screen (for example \u201cGNOME on "
+        "Xorg\u201d or \u201cPlasma (X11)\u201d)."};
+}
+
+} // namespace talkwren
