@@ -1,0 +1,462 @@
+#include "ui/setup/SetupGuide.h"
+
+#include "core/APIProvider.h"
+#include "platform/PlatformTexts.h"
+#include "session/DiagnosticApp.h"
+#include "ui/settings/APISettings.h"
+#include "ui/settings/Permissions.h"
+#include "ui/settings/ProviderKeyEditor.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/setup/SetupSidebar.h"
+#include "ui/style/SettingsLayout.h"
+#include "ui/style/SetupButton.h"
+#include "ui/style/SetupColor.h"
+#include "ui/style/SetupSurface.h"
+#include "ui/style/ShortcutIllustration.h"
+#include "ui/style/Symbols.h"
+
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextEdit>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace talkwren {
+
+namespace {
+
+const QColor windowBackground(16, 9, 24);
+constexpr int iconSide = 88;
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+QLabel* label(int pixelSize, int weight, const QColor& colour) {
+    auto* label = new QLabel;
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    SettingsStyle::setFont(label, pixelSize, weight);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// The guide is dark whatever the desktop's appearance: its own widgets read this palette.
+QPalette darkPalette(QPalette palette) {
+    palette.setColor(QPalette::Window, windowBackground);
+    palette.setColor(QPalette::WindowText, Qt::white);
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Base, QColor(0x291A33));
+    palette.setColor(QPalette::Button, QColor(0x453A50));
+    palette.setColor(QPalette::ButtonText, Qt::white);
+    palette.setColor(QPalette::Highlight, QColor(0x8742AB));
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    return palette;
+}
+
+// The step's large symbol in lavender; the theme's symbolic icons serve as masks.
+QPixmap stepSymbol(SetupStep step) {
+    QPixmap pixmap(iconSide, iconSide);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(17, 17, 54, 54);
+    if (step == SetupStep::practice) {
+        drawSymbol(painter, Symbol::waveform, box, SetupColor::lavender());
+        return pixmap;
+    }
+    const QIcon icon = QIcon::fromTheme(step == SetupStep::microphone ? QStringLiteral("audio-input-microphone-symbolic")
+                                                                       : QStringLiteral("insert-text-symbolic"));
+    painter.drawPixmap(box.toRect(), icon.pixmap(54, 54));
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(pixmap.rect(), SetupColor::lavender());
+    return pixmap;
+}
+
+} // namespace
+
+SetupGuide::SetupGuide(DiagnosticApp& app, SettingsWindow& settings)
+    : app_(app), settings_(settings), apiSettings_(settings.apiSettings()),
+      permissions_(new Permissions(app.services(), this)), probe_(app.services().audioRecorder),
+      sidebar_(new SetupSidebar), title_(label(30, QFont::Bold, Qt::white)),
+      detail_(label(19, QFont::Normal, SetupColor::secondary())), state_(label(15, QFont::Normal, SetupColor::secondary())),
+      icon_(new QLabel), illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
+      level_(new QProgressBar), output_(new QTextEdit), outputPane_(nullptr), action_(new SetupButton),
+      back_(new SetupButton(QStringLiteral("\u2190  Back"))), next_(new SetupButton(QStringLiteral("Continue"))) {
+    setWindowTitle(QStringLiteral("Talkwren Setup"));
+    resize(840, 535);
+    setMinimumSize(735, 480);
+    setPalette(darkPalette(palette()));
+    setAutoFillBackground(true);
+    state_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* surface = new SetupSurface;
+    auto* sidebarSurface = new SetupSurface(true);
+    auto* sidebarLayout = new QVBoxLayout(sidebarSurface);
+    sidebarLayout->setContentsMargins(0, 0, 0, 0);
+    sidebarLayout->addWidget(sidebar_);
+    auto* content = new QWidget;
+    auto* contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(30, 42, 24, 38);
+    contentLayout->setSpacing(14);
+    contentLayout->addWidget(buildPage(), 1);
+    contentLayout->addWidget(buildButtonBar());
+    auto* surfaceLayout = new QHBoxLayout(surface);
+    surfaceLayout->setContentsMargins(0, 0, 0, 0);
+    surfaceLayout->setSpacing(0);
+    surfaceLayout->addWidget(sidebarSurface);
+    surfaceLayout->addWidget(content, 1);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(surface);
+    connect(action_, &QPushButton::clicked, this, &SetupGuide::act);
+    connect(back_, &QPushButton::clicked, this, &SetupGuide::previous);
+    connect(next_, &QPushButton::clicked, this, &SetupGuide::advance);
+    for (ProviderKeyEditor* editor : editors_) editor->refresh();
+}
+
+SetupGuide::~SetupGuide() = default;
+
+QWidget* SetupGuide::buildPage() {
+    level_->setRange(0, 1000);
+    level_->setTextVisible(false);
+    level_->setFixedHeight(8);
+    level_->setAccessibleName(QStringLiteral("Microphone level"));
+    level_->setStyleSheet(QStringLiteral("QProgressBar { background: #33203E; border: none; border-radius: 4px; }"
+                                         "QProgressBar::chunk { background: #9EE7C7; border-radius: 4px; }"));
+    auto* column = SettingsStyle::stack({buildHeader(), buildProviderControls(), state_, level_, buildOutputPane()}, 26);
+    auto* document = new QWidget;
+    auto* documentLayout = new QVBoxLayout(document);
+    documentLayout->setContentsMargins(2, 4, 2, 4);
+    documentLayout->addStretch(1);
+    documentLayout->addWidget(column);
+    documentLayout->addStretch(1);
+    auto* scroll = new QScrollArea;
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(document);
+    scroll->viewport()->setAutoFillBackground(false);
+    document->setAutoFillBackground(false);
+    return scroll;
+}
+
+QWidget* SetupGuide::buildHeader() {
+    auto* texts = SettingsStyle::stack({title_, detail_}, 15);
+    icon_->setFixedSize(iconSide, iconSide);
+    // Decoration: the page's texts say everything.
+    icon_->setAccessibleName({});
+    auto* header = new QWidget;
+    auto* layout = new QHBoxLayout(header);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(18);
+    layout->addWidget(texts, 1);
+    layout->addWidget(illustration_);
+    layout->addWidget(icon_);
+    return header;
+}
+
+QWidget* SetupGuide::buildProviderControls() {
+    std::vector<QWidget*> views;
+    for (const APIProvider provider : APIProvider::allCases) picker_->addItem(qText(provider.displayName()));
+    auto* providerLabel = label(13, QFont::Normal, Qt::white);
+    providerLabel->setText(QStringLiteral("Provider"));
+    providerLabel->setFixedWidth(122);
+    picker_->setAccessibleName(QStringLiteral("Provider"));
+    views.push_back(SettingsStyle::inlineStack({providerLabel, picker_, nullptr}));
+    connect(picker_, &QComboBox::activated, this, &SetupGuide::changeProvider);
+    for (const APIProvider provider : APIProvider::allCases) {
+        auto* editor = new ProviderKeyEditor(provider, app_.services().secretStore, app_.services().mainThread);
+        editor->onError = [this](const std::string& message) {
+            keyMessage_ = message;
+            refresh();
+        };
+        editor->onChange = [this] {
+            keyMessage_.clear();
+            if (apiSettings_.onChange) apiSettings_.onChange();
+            refresh();
+        };
+        editors_.push_back(editor);
+        views.push_back(editor);
+    }
+    providerControls_ = SettingsStyle::stack(views, 12);
+    return providerControls_;
+}
+
+QWidget* SetupGuide::buildOutputPane() {
+    output_->setReadOnly(true);
+    output_->setAccessibleName(QStringLiteral("Your first prompt"));
+    output_->setFrameShape(QFrame::StyledPanel);
+    output_->setMinimumHeight(142);
+    output_->document()->setDocumentMargin(8);
+    output_->viewport()->setAutoFillBackground(false);
+    SettingsStyle::setFont(output_, 14);
+    outputPane_ = output_;
+    return outputPane_;
+}
+
+QWidget* SetupGuide::buildButtonBar() {
+    auto* bar = new QWidget;
+    auto* layout = new QHBoxLayout(bar);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(back_);
+    layout->addStretch(1);
+    layout->addWidget(next_);
+    layout->addWidget(action_);
+    return bar;
+}
+
+SetupStep SetupGuide::step() const { return storedSetupStep(app_.defaults()); }
+
+ProviderKeyEditor* SetupGuide::editor() const {
+    const APIProvider provider = SessionSettings(app_.defaults()).provider();
+    const auto found = std::find_if(editors_.begin(), editors_.end(),
+                                    [provider](ProviderKeyEditor* editor) { return editor->provider() == provider; });
+    return found == editors_.end() ? editors_.front() : *found;
+}
+
+bool SetupGuide::busy() const { return isTrial(app_.generation()) && (app_.isRecording() || app_.isProcessing()); }
+
+bool SetupGuide::isFront() const { return isVisible() && isActiveWindow(); }
+
+bool SetupGuide::takeShortcutPress() {
+    if (!isFront() || step() == SetupStep::practice) return false;
+    if (step() == SetupStep::shortcut && !shortcutSeen_) {
+        shortcutSeen_ = true;
+        refresh();
+    }
+    return true;
+}
+
+void SetupGuide::present() {
+    if (isVisible()) {
+        raise();
+        activateWindow();
+        return;
+    }
+    if (step() == SetupStep::provider) prepareProvider();
+    refresh();
+    settings_.hide();
+    show();
+    raise();
+    activateWindow();
+}
+
+SetupFacts SetupGuide::facts() const {
+    const PlatformServices& services = app_.services();
+    ProviderKeyEditor* current = editor();
+    return {.microphone = services.microphoneAccess->status(),
+            .accessibilityOn = services.accessibility->isProcessTrusted(),
+            .accessibilityPaneName = services.systemSettings->accessibilityPaneName(),
+            .keyEventsAllowed = permissions_->inputMonitoringAllowed(),
+            .shortcutActive = app_.isMonitorEnabled(),
+            .shortcutSeen = shortcutSeen_,
+            .shortcutTitle = app_.shownShortcutTitle(),
+            .shortcutStatus = settings_.shortcutStatus()->text().toStdString(),
+            .dataHandling = SessionSettings(app_.defaults()).provider().dataHandling(),
+            .keyMessage = keyMessage_,
+            .keySaved = current->hasKey(),
+            .keyEntryOpen = !current->keyEditor()->isHidden(),
+            .hasDraft = !output_->toPlainText().isEmpty(),
+            .recording = app_.isRecording(),
+            .busy = busy(),
+            .statusLine = app_.statusText()};
+}
+
+void SetupGuide::refresh() {
+    permissions_->refresh();
+    const SetupStep current = step();
+    const SetupFacts known = facts();
+    const SetupPage page = SetupPage::decide(current, known);
+    std::array<bool, 5> done{};
+    for (const SetupStep each : allSetupSteps) done[static_cast<std::size_t>(each)] = SetupPage::isDone(each, known);
+    sidebar_->showSteps(current, done);
+    showPage(current, page);
+    showButtons(current, page);
+    followMicrophone(current, known);
+}
+
+void SetupGuide::showPage(SetupStep step, const SetupPage& page) {
+    title_->setText(QString::fromStdString(page.title));
+    detail_->setText(QString::fromStdString(page.detail));
+    illustration_->setVisible(step == SetupStep::shortcut);
+    illustration_->setShortcut(QString::fromStdString(app_.shownShortcutTitle()));
+    showStepIcon(step);
+    // The tick refreshes ten times a second: an unchanged line is left alone, so a selection in it stays.
+    const QString state = QString::fromStdString(page.state);
+    if (state_->text() != state) state_->setText(state);
+    state_->setVisible(!state.isEmpty());
+    providerControls_->setVisible(step == SetupStep::provider);
+    outputPane_->setVisible(step == SetupStep::practice && !output_->toPlainText().isEmpty());
+}
+
+void SetupGuide::showStepIcon(SetupStep step) {
+    const bool shown = step != SetupStep::shortcut && step != SetupStep::provider;
+    icon_->setVisible(shown);
+    if (shown && icon_->property("step").toInt() != static_cast<int>(step) + 1) {
+        icon_->setPixmap(stepSymbol(step));
+        icon_->setProperty("step", static_cast<int>(step) + 1);
+    }
+}
+
+void SetupGuide::showButtons(SetupStep step, const SetupPage& page) {
+    action_->setText(QString::fromStdString(page.action));
+    action_->setVisible(!page.action.empty());
+    action_->setEnabled(!app_.isProcessing());
+    action_->setPrimary(page.actionIsPrimary);
+    next_->setPrimary(!page.actionIsPrimary);
+    next_->setVisible(step != SetupStep::microphone || page.nextEnabled);
+    next_->setText(step == SetupStep::practice ? QStringLiteral("Finish setup")
+                   : page.actionIsPrimary     ? QStringLiteral("Skip for now")
+                                              : QStringLiteral("Continue"));
+    next_->setEnabled(page.nextEnabled);
+    back_->setEnabled(step != SetupStep::microphone && !busy());
+}
+
+// The live level shows only while the guide is in front on the microphone step and the microphone
+// is free: a recording of the controller's own always takes precedence.
+void SetupGuide::followMicrophone(SetupStep step, const SetupFacts& facts) {
+    const bool wanted = step == SetupStep::microphone && facts.microphone == MicrophoneAuthorization::authorized &&
+                        isFront() && !app_.isRecording() && !app_.isProcessing();
+    if (wanted) {
+        probe_.start();
+    } else {
+        probe_.stop();
+    }
+    level_->setVisible(probe_.isListening());
+    level_->setValue(static_cast<int>(probe_.level() * 1000));
+}
+
+// Return presses the page's main button (a field that takes Return, such as the key field, keeps it).
+void SetupGuide::keyPressEvent(QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    SetupButton* primary = action_->isPrimary() ? action_ : next_;
+    if (primary->isVisible() && primary->isEnabled()) primary->click();
+}
+
+void SetupGuide::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isVisible()) refresh();
+}
+
+void SetupGuide::act() {
+    switch (step()) {
+    case SetupStep::microphone: permissions_->handleMicrophone(); break;
+    case SetupStep::accessibility: permissions_->handleAccessibility(); break;
+    case SetupStep::shortcut:
+        if (!permissions_->inputMonitoringAllowed()) {
+            permissions_->handleInputMonitoring();
+        } else if (!app_.isMonitorEnabled() && !app_.isCapturingShortcut()) {
+            app_.defaults().setBoolean(shortcutPausedKey, false);
+            app_.armShortcut();
+        }
+        break;
+    case SetupStep::provider: break;
+    case SetupStep::practice:
+        if (app_.isRecording()) {
+            app_.finishRecording();
+        } else {
+            app_.startRecording(true);
+        }
+        break;
+    }
+    refresh();
+}
+
+void SetupGuide::previous() { moveTo(static_cast<int>(step()) - 1); }
+
+void SetupGuide::advance() {
+    if (!next_->isEnabled()) return;
+    if (step() != SetupStep::practice) {
+        moveTo(static_cast<int>(step()) + 1);
+        return;
+    }
+    app_.defaults().setBoolean("standaloneSetupComplete", true);
+    app_.defaults().setBoolean("dailyUseSetupShown", true);
+    // A later showing starts from the beginning.
+    storeSetupStep(app_.defaults(), SetupStep::microphone);
+    close();
+}
+
+void SetupGuide::moveTo(int index) {
+    const std::optional<SetupStep> target = setupStepAt(index);
+    if (!target) return;
+    closeKeyEntries();
+    storeSetupStep(app_.defaults(), *target);
+    if (*target == SetupStep::provider) prepareProvider();
+    refresh();
+}
+
+// Typed keys never outlive the page they were typed on.
+void SetupGuide::closeKeyEntries() {
+    for (ProviderKeyEditor* each : editors_) each->cancelKey();
+}
+
+void SetupGuide::prepareProvider() {
+    const APIProvider provider = SessionSettings(app_.defaults()).provider();
+    picker_->setCurrentText(qText(provider.displayName()));
+    keyMessage_.clear();
+    closeKeyEntries();
+    for (ProviderKeyEditor* each : editors_) each->setVisible(each->provider() == provider);
+    ProviderKeyEditor* current = editor();
+    current->refresh();
+    if (!current->hasKey()) current->editKey();
+}
+
+void SetupGuide::changeProvider() {
+    const QString chosen = picker_->currentText();
+    const auto found = std::find_if(APIProvider::allCases.begin(), APIProvider::allCases.end(),
+                                    [&chosen](APIProvider provider) { return qText(provider.displayName()) == chosen; });
+    if (found == APIProvider::allCases.end()) return;
+    apiSettings_.applyProvider(*found);
+    prepareProvider();
+    refresh();
+}
+
+bool SetupGuide::beginTrialIfVisible(const Uuid& generation, bool fromButton) {
+    if (step() == SetupStep::practice && (fromButton || isFront())) {
+        trial_ = generation;
+        output_->clear();
+    } else {
+        trial_.reset();
+    }
+    return trial_.has_value();
+}
+
+void SetupGuide::finishTrial(const Uuid& generation, const std::string& draft) {
+    if (trial_ != generation) return;
+    output_->setPlainText(QString::fromStdString(draft));
+    output_->verticalScrollBar()->setValue(0);
+    trial_.reset();
+    refresh();
+}
+
+void SetupGuide::closeEvent(QCloseEvent* event) {
+    windowWillClose();
+    QWidget::closeEvent(event);
+}
+
+void SetupGuide::windowWillClose() {
+    probe_.stop();
+    if (trial_ && isTrial(app_.generation()) && (app_.isRecording() || app_.isProcessing())) {
+        app_.cancel("Practice recording cancelled");
+    }
+    trial_.reset();
+    output_->clear();
+    closeKeyEntries();
+}
+
+} // namespace talkwren

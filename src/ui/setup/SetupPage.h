@@ -1,0 +1,50 @@
+#pragma once
+
+#include "platform/MicrophoneAccess.h"
+#include "ui/setup/SetupStep.h"
+
+#include <string>
+
+namespace talkwren {
+
+// What the guide knows when it decides a page: the permissions, the shortcut, the provider's key
+// and the practice recording.
+struct SetupFacts {
+    MicrophoneAuthorization microphone = MicrophoneAuthorization::notDetermined;
+    bool accessibilityOn = false;
+    std::string accessibilityPaneName;
+    bool keyEventsAllowed = false;
+    bool shortcutActive = false;
+    // The shortcut was pressed while the guide was in front on its shortcut step.
+    bool shortcutSeen = false;
+    std::string shortcutTitle;
+    // The settings window's shortcut status line.
+    std::string shortcutStatus;
+    std::string dataHandling;
+    // The last key editor's error on the provider step.
+    std::string keyMessage;
+    bool keySaved = false;
+    bool keyEntryOpen = false;
+    bool hasDraft = false;
+    bool recording = false;
+    // The practice recording is recording or drafting.
+    bool busy = false;
+    std::string statusLine;
+};
+
+// One step's page: its texts, its action (empty: none), which of the action and the next button
+// is the main one, and whether the guide may move on.
+struct SetupPage {
+    std::string title;
+    std::string detail;
+    std::string state;
+    std::string action;
+    bool actionIsPrimary = false;
+    bool nextEnabled = false;
+
+    static SetupPage decide(SetupStep step, const SetupFacts& facts);
+    // Whether the step's permission or key is in place (the practice is never done).
+    static bool isDone(SetupStep step, const SetupFacts& facts);
+};
+
+} // namespace talkwren

@@ -1,0 +1,50 @@
+#include "ui/setup/SetupStep.h"
+
+#include <string>
+
+namespace talkwren {
+
+namespace {
+constexpr std::string_view stageKey = "setupGuideStage";
+// An earlier version stored the index of its own steps; its 3 was a second shortcut step.
+constexpr std::string_view legacyStepKey = "setupGuideStep";
+
+SetupStep legacyStep(std::optional<std::int64_t> index) {
+    switch (index.value_or(0)) {
+    case 1: return SetupStep::accessibility;
+    case 2:
+    case 3: return SetupStep::shortcut;
+    case 4: return SetupStep::practice;
+    default: return SetupStep::microphone;
+    }
+}
+} // namespace
+
+std::string_view setupStepName(SetupStep step) {
+    constexpr std::array<std::string_view, 5> names{"microphone", "accessibility", "shortcut", "provider", "practice"};
+    return names[static_cast<std::size_t>(step)];
+}
+
+std::string_view setupStepLabel(SetupStep step) {
+    constexpr std::array<std::string_view, 5> labels{"Microphone", "Accessibility", "Input Monitoring", "API key",
+                                                     "First prompt"};
+    return labels[static_cast<std::size_t>(step)];
+}
+
+std::optional<SetupStep> setupStepAt(int index) {
+    if (index < 0 || index >= static_cast<int>(allSetupSteps.size())) return std::nullopt;
+    return allSetupSteps[static_cast<std::size_t>(index)];
+}
+
+SetupStep storedSetupStep(const Defaults& defaults) {
+    if (const std::optional<std::string> name = defaults.string(stageKey)) {
+        for (const SetupStep step : allSetupSteps) {
+            if (setupStepName(step) == *name) return step;
+        }
+    }
+    return legacyStep(defaults.integer(legacyStepKey));
+}
+
+void storeSetupStep(Defaults& defaults, SetupStep step) { defaults.setString(stageKey, setupStepName(step)); }
+
+} // namespace talkwren
