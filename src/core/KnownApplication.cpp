@@ -18,6 +18,8 @@ constexpr KnownApplication terminalEmulators[] = {
     {"Tilix", "tilix"},
     {"Terminator", "terminator"},
     {"XTerm", "xterm"},
+    {"XTerm", "debian-xterm"},
+    {"XTerm", "debian-uxterm"},
     {"URxvt", "urxvt"},
     {"URxvt", "rxvt-unicode"},
     {"kitty", "kitty"},

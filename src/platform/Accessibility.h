@@ -84,8 +84,14 @@ public:
     // True only when the query succeeds and the attribute can be written. "AXValue" and
     // "AXSelectedText" are settable on elements whose text the user can edit.
     virtual bool isSettable(const AccessibleElement& element, std::string_view attribute) const = 0;
-    // Writes a boolean attribute; answers whether the application accepted it.
+    // Writes a boolean attribute; answers whether the application accepted it. "AXManualAccessibility"
+    // on an application asks it to expose its tree (Linux: the desktop's accessibility switch, with a
+    // short, bounded wait for a program that has just started to publish its focus).
     virtual bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) = 0;
+
+    // Why the focused element of this application cannot be reached, with what its user can do about
+    // it (a setting only the user can make), when the backend knows; absent otherwise.
+    virtual std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const = 0;
 
     // The process that owns the element; absent for the system-wide element and on failure.
     virtual std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const = 0;

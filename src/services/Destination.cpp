@@ -83,14 +83,18 @@ Destination::FocusedField Destination::requireFocusedField(const PlatformService
                                                            const RunningApplication& frontmost,
                                                            const AccessibleElement& app) {
     std::optional<FocusedField> focused = focusedField(services, app, frontmost.pid);
-    // The chat application exposes its tree only once asked to.
-    const std::string bundleID = frontmost.bundleIdentifier.value_or("");
-    if (!focused && bundleID == ChatWindowDestination::chatApplicationBundleIdentifier) {
-        prepareAccessibility(*services.accessibility, app, bundleID);
+    // Applications that expose their tree only once asked (the chat application, web runtimes, and
+    // on Linux every program while the desktop's accessibility is off) get one chance.
+    if (!focused) {
+        prepareAccessibility(*services.accessibility, app, frontmost.bundleIdentifier.value_or(""));
         focused = focusedField(services, app, frontmost.pid);
     }
-    if (!focused) throw UnavailableFocus(frontmost.localizedName.value_or("the foreground app"));
-    return std::move(*focused);
+    if (focused) return std::move(*focused);
+    // A program that needs a setting only its user can make is named with that setting.
+    if (const std::optional<std::string> remedy = services.accessibility->unreachableFocusRemedy(app)) {
+        throw Failure(*remedy + "; draft will be saved");
+    }
+    throw UnavailableFocus(frontmost.localizedName.value_or("the foreground app"));
 }
 
 void Destination::prepareAccessibility(const PlatformServices& services,

@@ -55,6 +55,16 @@ public:
     // The field now holds the captured text with `text` in place of the captured selection.
     bool verify(std::string_view text) const override;
 
+    // How long a read-back may wait for a paste to show in the field. Firefox fetches the pasted
+    // text from the clipboard through its parent process and shows it 1.3 to 1.5 s after the key
+    // press on the test machine; 2 s covers that and still reports promptly.
+    static constexpr double lateArrivalBound = 2.0;
+    using ArrivalHandler = std::function<void(bool verified)>;
+    // Calls `done` with true as soon as verify(text) holds: now, or at one of the field's own value
+    // notifications; else with the last verify(text) once `lateArrivalBound` has passed. Ends
+    // without a call when the destination is destroyed first.
+    void verifyOnArrival(std::string text, ArrivalHandler done);
+
     // Diagnostic lines for the session log about selection notifications; set before observe().
     ChangeHandler onDiagnostic;
 
@@ -113,8 +123,16 @@ private:
     // What was captured when recording began: the field, its application and window, and its text.
     Capture captured_;
 
+    struct Arrival {
+        std::string text;
+        ArrivalHandler done;
+    };
+    void endArrival(bool verified);
+
     std::unique_ptr<AccessibilityObserver> observer_;
     ChangeHandler onChange_;
+    std::shared_ptr<Arrival> arrival_;
+    std::unique_ptr<AccessibilityObserver> arrivalObserver_;
     bool loggedRedundantSelection_ = false;
 };
 

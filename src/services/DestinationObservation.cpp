@@ -16,6 +16,21 @@ bool sameText(const std::optional<std::string>& a, const std::optional<std::stri
 
 std::string_view boolText(bool value) { return value ? "true" : "false"; }
 
+// Firefox reports a zero-width no-break space after each emoji it shows. The user sees nothing of
+// it, so a read-back that differs only by those is the draft as it arrived; every visible character
+// is still compared.
+constexpr std::string_view zeroWidthNoBreakSpace = "\uFEFF";
+
+bool sameVisibleText(std::string current, std::string_view expected) {
+    if (unicode::canonicallyEqual(current, expected)) return true;
+    if (expected.find(zeroWidthNoBreakSpace) != std::string_view::npos) return false;
+    for (auto found = current.find(zeroWidthNoBreakSpace); found != std::string::npos;
+         found = current.find(zeroWidthNoBreakSpace, found)) {
+        current.erase(found, zeroWidthNoBreakSpace.size());
+    }
+    return unicode::canonicallyEqual(current, expected);
+}
+
 std::string fallbackLine(bool snapshotAvailable, bool textUnchanged, bool selectionUnchanged) {
     return "Selection notification requires fallback: snapshot available=" + std::string(boolText(snapshotAvailable)) +
            ", text unchanged=" + std::string(boolText(textUnchanged)) +
@@ -41,8 +56,32 @@ bool Destination::verify(std::string_view text) const {
     if (!captured_.original || !captured_.range) return false;
     const std::optional<std::string> expected = TextReplacement::applying(text, *captured_.original, *captured_.range);
     if (!expected) return false;
-    const std::optional<std::string> current = services().accessibility->textAttribute(captured_.field, AXAttribute::value);
-    return current && unicode::canonicallyEqual(*current, *expected);
+    std::optional<std::string> current = services().accessibility->textAttribute(captured_.field, AXAttribute::value);
+    return current && sameVisibleText(std::move(*current), *expected);
+}
+
+void Destination::verifyOnArrival(std::string text, ArrivalHandler done) {
+    if (verify(text)) {
+        done(true);
+        return;
+    }
+    arrival_ = std::make_shared<Arrival>(Arrival{std::move(text), std::move(done)});
+    const std::weak_ptr<Arrival> waiting = arrival_;
+    // Both end with the destination: the observer is its member, and the time-out finds the wait gone.
+    arrivalObserver_ = services().accessibility->makeObserver(
+        captured_.pid, [this, waiting](std::string_view, const AccessibleElement&) {
+            if (const auto live = waiting.lock(); live && verify(live->text)) endArrival(true);
+        });
+    if (arrivalObserver_) arrivalObserver_->add(captured_.field, AXNotification::valueChanged);
+    services().mainThread->runAfter(lateArrivalBound, [this, waiting] {
+        if (const auto live = waiting.lock()) endArrival(verify(live->text));
+    });
+}
+
+void Destination::endArrival(bool verified) {
+    const std::shared_ptr<Arrival> arrival = std::move(arrival_);
+    arrivalObserver_.reset();
+    if (arrival) arrival->done(verified);
 }
 
 bool Destination::observe(ChangeHandler onChange) {

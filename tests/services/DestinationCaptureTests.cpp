@@ -110,6 +110,12 @@ TEST(DestinationCapture, RefusesEveryUnsuitablePlaceWithItsMessage) {
         {"a selection running past the end",
          [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{4, 2}); }, ErrorKind::failure,
          "Field returned an invalid selection"},
+        {"an application whose user must change a setting first",
+         [](EditorDesktop& d) {
+             d.desktop.activate(d.desktop.addApplication(otherPid, "org.example.Browser", "Browser"));
+             d.desktop.setUnreachableFocusRemedy(otherPid, "Start it with --the-flag");
+         },
+         ErrorKind::failure, "Start it with --the-flag; draft will be saved"},
         {"the chat application while secure keyboard entry is on",
          [](EditorDesktop& d) {
              chatInFront(d);
@@ -264,6 +270,19 @@ TEST(DestinationCapture, TakesTheChatApplicationsFrontWindowWhenItsFieldCannotBe
     ASSERT_THAT(desk.desktop.booleanWrites(), testing::SizeIs(1));
     EXPECT_EQ(desk.desktop.booleanWrites()[0].pid, chatPid);
     EXPECT_EQ(desk.desktop.booleanWrites()[0].attribute, AXAttribute::manualAccessibility);
+}
+
+TEST(DestinationCapture, AsksAnApplicationWithoutAFocusToExposeItsTreeAndLooksAgain) {
+    EditorDesktop desk;
+    FakeElement browser = desk.desktop.addApplication(otherPid, "org.example.Browser", "Browser");
+    browser.setSettable(AXAttribute::manualAccessibility);
+    FakeElement page = browser.addWindow().addTextField("", TextRange{0, 0});
+    desk.desktop.activate(browser);
+    // The tree appears only once the application was asked.
+    EXPECT_EQ(refusalOf(desk).message, "Focused field is unavailable in Browser");
+    ASSERT_THAT(desk.desktop.booleanWrites(), testing::SizeIs(1));
+    desk.desktop.focus(page);
+    EXPECT_EQ(desk.captureField()->pid(), otherPid);
 }
 
 TEST(DestinationCapture, ChatWindowMatchesOnlyWhileItsWindowIsInFrontAndNeverVerifies) {

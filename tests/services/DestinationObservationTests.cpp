@@ -255,11 +255,64 @@ TEST(DestinationVerify, ExpectsTheDraftInPlaceOfTheCapturedSelectionAndNothingEl
         EXPECT_EQ(destination->verify(" world"), c.verified);
     }
 
+    // Firefox reports a zero-width no-break space after each emoji: invisible, so tolerated; nothing visible is.
+    const std::pair<std::string, bool> readBacks[] = {
+        {"Hello \U0001F44B\uFEFF world", true},
+        {"Hello \U0001F44B\uFEFF world!", false},
+        {"Hello \uFEFF world", false},
+    };
+    for (const auto& [readBack, verified] : readBacks) {
+        SCOPED_TRACE(readBack);
+        EditorDesktop desk;
+        const auto destination = desk.captureField();
+        desk.field.setText(AXAttribute::value, readBack);
+        EXPECT_EQ(destination->verify(" \U0001F44B world"), verified);
+    }
+
     EditorDesktop withoutRange;
     withoutRange.field.removeAttribute(AXAttribute::selectedTextRange);
     const auto destination = withoutRange.captureField();
     withoutRange.field.setText(AXAttribute::value, "Hello world");
     EXPECT_FALSE(destination->verify(" world")) << "a capture without a selection is never verified";
+}
+
+struct ArrivalCase {
+    const char* name;
+    // What the field does after the paste.
+    std::function<void(EditorDesktop&)> act;
+    bool destroyedWhileWaiting;
+    std::optional<bool> justBeforeTheBound;
+    std::optional<bool> atTheBound;
+};
+
+TEST(DestinationVerifyOnArrival, WaitsForTheFieldsOwnChangeUpToItsBound) {
+    const auto arrives = [](double after) {
+        return [after](EditorDesktop& d) {
+            d.platform.mainThread->runAfter(after, [&d] { d.field.setText(AXAttribute::value, "Hello world"); });
+        };
+    };
+    const ArrivalCase cases[] = {
+        {"already there", arrives(0), false, true, true},
+        {"arrives late", arrives(1.5), false, true, true},
+        {"something else arrives", [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello worlds"); }, false,
+         std::nullopt, false},
+        {"nothing arrives", [](EditorDesktop&) {}, false, std::nullopt, false},
+        {"the destination goes away first", arrives(1.5), true, std::nullopt, std::nullopt},
+    };
+    for (const ArrivalCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EditorDesktop desk;
+        auto destination = desk.captureField();
+        c.act(desk);
+        desk.platform.mainThread->runPending();
+        std::optional<bool> result;
+        destination->verifyOnArrival(" world", [&](bool verified) { result = verified; });
+        if (c.destroyedWhileWaiting) destination.reset();
+        desk.platform.mainThread->advance(Destination::lateArrivalBound - 0.001);
+        EXPECT_EQ(result, c.justBeforeTheBound);
+        desk.platform.mainThread->advance(0.001);
+        EXPECT_EQ(result, c.atTheBound);
+    }
 }
 
 } // namespace

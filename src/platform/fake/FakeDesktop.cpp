@@ -64,11 +64,16 @@ FakeElement FakeDesktop::addApplication(ProcessID pid, std::optional<std::string
                                         std::optional<std::string> localizedName) {
     if (applications_.contains(pid)) throw std::invalid_argument("The fake desktop already has this process");
     FakeElement application = makeElement(pid, AXRole::application);
-    applications_.emplace(pid, Application{application.node_, std::move(bundleIdentifier), std::move(localizedName)});
+    applications_.emplace(pid, Application{application.node_, std::move(bundleIdentifier), std::move(localizedName),
+                                           false, std::nullopt});
     return application;
 }
 
 void FakeDesktop::refuseObservers(ProcessID pid) { applications_.at(pid).refusesObservers = true; }
+
+void FakeDesktop::setUnreachableFocusRemedy(ProcessID pid, std::string remedy) {
+    applications_.at(pid).unreachableFocusRemedy = std::move(remedy);
+}
 
 void FakeDesktop::focus(const FakeElement& element) {
     FakeElement application(*this, applications_.at(element.pid()).node);
@@ -249,6 +254,13 @@ bool FakeDesktop::setBooleanAttribute(const AccessibleElement& element, std::str
     booleanWrites_.push_back(BooleanWrite{reference && reference->pid() ? *reference->pid() : 0,
                                           std::string(attribute), value, accepted});
     return accepted;
+}
+
+std::optional<std::string> FakeDesktop::unreachableFocusRemedy(const AccessibleElement& application) const {
+    const FakeElementReference* reference = fakeReference(application);
+    if (!trusted || !reference || !reference->pid()) return std::nullopt;
+    const auto found = applications_.find(*reference->pid());
+    return found == applications_.end() ? std::nullopt : found->second.unreachableFocusRemedy;
 }
 
 std::optional<ProcessID> FakeDesktop::processIdentifier(const AccessibleElement& element) const {

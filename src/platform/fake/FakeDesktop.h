@@ -51,6 +51,8 @@ public:
                                std::optional<std::string> localizedName);
     // Making an observer for this application fails from now on.
     void refuseObservers(ProcessID pid);
+    // What unreachableFocusRemedy() answers for this application.
+    void setUnreachableFocusRemedy(ProcessID pid, std::string remedy);
 
     // The user clicks into the element: its application comes to the front, with the element as
     // its focused element and the element's window as its focused window.
@@ -89,6 +91,7 @@ public:
     std::optional<std::string> stringForRange(const AccessibleElement& element, TextRange range) const override;
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
+    std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;
 
@@ -101,6 +104,7 @@ private:
         std::optional<std::string> bundleIdentifier;
         std::optional<std::string> localizedName;
         bool refusesObservers = false;
+        std::optional<std::string> unreachableFocusRemedy;
     };
 
     struct Subscription {

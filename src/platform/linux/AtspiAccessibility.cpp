@@ -4,12 +4,15 @@
 #include "platform/AccessibilityNames.h"
 #include "platform/linux/AtspiEvents.h"
 #include "platform/linux/AtspiObjects.h"
+#include "platform/linux/AtspiReachability.h"
 
 #include <dbus/dbus.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 // Xlib after the rest: its macros clash with other names.
 #include "platform/linux/X11Properties.h"
@@ -21,6 +24,13 @@ using namespace atspi;
 namespace {
 
 std::string utf8(std::u16string_view text) { return unicode::toUtf8(text); }
+
+// A program this young may still be building its tree when it is asked for its focus.
+constexpr double startingProgramAge = 3.0;
+// How long the capture waits for such a program. Qt publishes its tree within about 0.3 s of its
+// window; a second covers a loaded machine and still keeps the dictation's start responsive.
+constexpr auto startingProgramGrace = std::chrono::milliseconds(1000);
+constexpr auto startingProgramPoll = std::chrono::milliseconds(25);
 
 } // namespace
 
@@ -42,6 +52,7 @@ struct AtspiAccessibility::Text {
 AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, std::shared_ptr<MainThread> mainThread)
     : display_(std::move(display)) {
     connected_ = atspi_init() != 2;
+    if (connected_) status_.turnOn();
     events_ = std::make_shared<AtspiEventHub>(
         std::move(mainThread), [this](AtspiAccessible* accessible) { return processOf(accessible); },
         [this](const AtspiElement& element) {
@@ -151,15 +162,36 @@ std::optional<std::string> AtspiAccessibility::stringForRange(const AccessibleEl
 
 bool AtspiAccessibility::isSettable(const AccessibleElement& element, std::string_view attribute) const {
     const auto* target = reachable(element);
+    if (target && target->kind() == AtspiElement::Kind::application) {
+        return attribute == AXAttribute::manualAccessibility;
+    }
     if (!target || target->kind() != AtspiElement::Kind::object) return false;
     if (attribute != AXAttribute::value && attribute != AXAttribute::selectedText) return false;
     return implements(target->accessible(), "EditableText") &&
            hasState(target->accessible(), ATSPI_STATE_EDITABLE).value_or(false);
 }
 
-bool AtspiAccessibility::setBooleanAttribute(const AccessibleElement&, std::string_view, bool) {
-    // Toolkits on Linux expose their tree through AT-SPI without being asked.
-    return false;
+bool AtspiAccessibility::setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) {
+    const auto* target = reachable(element);
+    if (!target || target->kind() != AtspiElement::Kind::application || attribute != AXAttribute::manualAccessibility ||
+        !value) {
+        return false;
+    }
+    status_.turnOn();
+    waitForFocus(target->pid());
+    return true;
+}
+
+std::optional<std::string> AtspiAccessibility::unreachableFocusRemedy(const AccessibleElement& application) const {
+    const auto* target = reachable(application);
+    if (!target || target->kind() != AtspiElement::Kind::application) return std::nullopt;
+    const auto root = applicationObject(target->pid());
+    if (!root) {
+        const auto remedy = atspi::remedyOffTheBus(target->pid());
+        return remedy ? std::optional<std::string>(*remedy) : std::nullopt;
+    }
+    if (toolkitName(root.get()) == "chromium" && !focusedElement(target->pid())) return std::string(atspi::chromiumRemedy);
+    return std::nullopt;
 }
 
 std::optional<ProcessID> AtspiAccessibility::processIdentifier(const AccessibleElement& element) const {
@@ -200,15 +232,9 @@ OffsetUnit AtspiAccessibility::offsetUnit(AtspiAccessible* accessible) const {
     const AtspiApplication* application = accessible->parent.app;
     const std::string busName = application && application->bus_name ? application->bus_name : "";
     if (const auto known = offsetUnits_.find(busName); known != offsetUnits_.end()) return known->second;
-    // The toolkit is a property of the application's root object.
-    GErrorSlot error;
-    const auto root = Accessible::adopt(atspi_accessible_get_application(accessible, error.out()));
-    if (error || !root) return OffsetUnit::codePoint;
-    gchar* toolkit = atspi_accessible_get_toolkit_name(root.get(), error.out());
-    if (error || !toolkit) return OffsetUnit::codePoint;
-    const OffsetUnit unit = unicode::lowercased(toolkit) == "qt" ? OffsetUnit::utf16 : OffsetUnit::codePoint;
-    g_free(toolkit);
-    return offsetUnits_[busName] = unit;
+    const auto toolkit = toolkitName(accessible);
+    if (!toolkit) return OffsetUnit::codePoint;
+    return offsetUnits_[busName] = *toolkit == "qt" ? OffsetUnit::utf16 : OffsetUnit::codePoint;
 }
 
 std::optional<ProcessID> AtspiAccessibility::frontmostProcess() const {
@@ -218,22 +244,48 @@ std::optional<ProcessID> AtspiAccessibility::frontmostProcess() const {
     return x11::windowProcess(*display_, *window);
 }
 
-std::optional<AccessibleElement> AtspiAccessibility::focusedElement(ProcessID pid) const {
-    if (pid == getpid()) return std::nullopt;
-    applyTimeout(pid);
+void AtspiAccessibility::waitForFocus(ProcessID pid) const {
+    const std::optional<double> age = atspi::processAge(pid);
+    if (!age || *age > startingProgramAge) return;
+    const auto deadline = std::chrono::steady_clock::now() + startingProgramGrace;
+    while (!focusedElement(pid) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(startingProgramPoll);
+    }
+}
+
+const AtspiAccessibility::Focus* AtspiAccessibility::keptFocus(ProcessID pid) const {
+    if (!focus_ || focus_->pid != pid) return nullptr;
+    if (hasState(focus_->element.get(), ATSPI_STATE_FOCUSED) != true ||
+        hasState(focus_->window.get(), ATSPI_STATE_ACTIVE) != true) {
+        focus_.reset();
+        return nullptr;
+    }
+    return &*focus_;
+}
+
+std::optional<AtspiAccessibility::Focus> AtspiAccessibility::findFocus(ProcessID pid) const {
     const auto application = applicationObject(pid);
     if (!application) return std::nullopt;
-    const auto window = activeWindowOf(application.get());
+    auto window = activeWindowOf(application.get());
     if (!window) return std::nullopt;
     auto focused = focusedByCollection(window.get());
     if (!focused) focused = focusedByWalk(window.get());
     if (!*focused) return std::nullopt;
-    return AtspiElement::object(pid, std::move(*focused));
+    return Focus{pid, std::move(window), std::move(*focused)};
+}
+
+std::optional<AccessibleElement> AtspiAccessibility::focusedElement(ProcessID pid) const {
+    if (pid == getpid()) return std::nullopt;
+    applyTimeout(pid);
+    if (!keptFocus(pid)) focus_ = findFocus(pid);
+    if (!focus_) return std::nullopt;
+    return AtspiElement::object(pid, focus_->element);
 }
 
 std::optional<AccessibleElement> AtspiAccessibility::activeWindow(ProcessID pid) const {
     if (pid == getpid()) return std::nullopt;
     applyTimeout(pid);
+    if (const Focus* kept = keptFocus(pid)) return AtspiElement::object(pid, kept->window);
     const auto application = applicationObject(pid);
     if (!application) return std::nullopt;
     auto window = activeWindowOf(application.get());
@@ -279,10 +331,9 @@ std::optional<AtspiAccessibility::Text> AtspiAccessibility::text(const AtspiElem
     GErrorSlot error;
     const gint count = atspi_text_get_character_count(textInterface.get(), error.out());
     if (error) return std::nullopt;
-    gchar* characters = atspi_text_get_text(textInterface.get(), 0, count, error.out());
-    if (error || !characters) return std::nullopt;
-    Text content{unicode::toUtf16(characters), std::nullopt};
-    g_free(characters);
+    auto value = characters(accessible, textInterface.get(), count);
+    if (!value) return std::nullopt;
+    Text content{std::move(*value), std::nullopt};
     const OffsetUnit unit = offsetUnit(accessible);
     const gint selections = atspi_text_get_n_selections(textInterface.get(), error.out());
     if (!error && selections > 0) {
@@ -296,6 +347,22 @@ std::optional<AtspiAccessibility::Text> AtspiAccessibility::text(const AtspiElem
         if (!error && caret >= 0) content.selection = utf16Range(content.value, caret, caret, unit);
     }
     return content;
+}
+
+std::optional<std::u16string> AtspiAccessibility::characters(AtspiAccessible* accessible, AtspiText* text,
+                                                              int count) const {
+    // Read before the text, so that a change reported while it is read makes the next read fresh.
+    const std::uint64_t changes = events_->textChanges();
+    if (readText_ && readText_->element.get() == accessible && readText_->count == count && events_->listening() &&
+        readText_->changes == changes) {
+        return readText_->value;
+    }
+    GErrorSlot error;
+    gchar* characters = atspi_text_get_text(text, 0, count, error.out());
+    if (error || !characters) return std::nullopt;
+    readText_ = ReadText{Accessible::retain(accessible), count, changes, unicode::toUtf16(characters)};
+    g_free(characters);
+    return readText_->value;
 }
 
 } // namespace talkwren

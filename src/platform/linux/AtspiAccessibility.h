@@ -3,8 +3,10 @@
 #include "platform/Accessibility.h"
 #include "platform/MainThread.h"
 #include "platform/linux/AtspiElement.h"
+#include "platform/linux/AtspiStatus.h"
 #include "platform/linux/TextOffsets.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -26,8 +28,14 @@ class XDisplay;
 //   selections and ranges from the Text interface, converted to UTF-16 units per toolkit;
 // - the messaging time-out of an application bounds every call to it, so a hung application
 //   costs at most that long; other applications get `defaultTimeout`;
-// - this program's own elements answer absent: querying them from the main thread would block.
+// - this program's own elements answer absent: querying them from the main thread would block;
+// - the desktop's accessibility switch is on while it exists (AtspiStatus), since
+//   without an assistive technology Qt and the browsers publish no tree.
 // Password text is never read.
+//
+// The observation asks for the same field ten times a second, so the focus found last is kept
+// while it still has the focus in the still active window, and a field's text is read again only
+// when a text change was reported or its length differs (while some observer listens).
 class AtspiAccessibility final : public Accessibility {
 public:
     static constexpr double defaultTimeout = 1.0;
@@ -53,6 +61,7 @@ public:
 
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
+    std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
 
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
 
@@ -60,6 +69,17 @@ public:
 
 private:
     struct Text;
+    struct Focus {
+        ProcessID pid;
+        GObjectRef<AtspiAccessible> window;
+        GObjectRef<AtspiAccessible> element;
+    };
+    struct ReadText {
+        GObjectRef<AtspiAccessible> element;
+        int count;
+        std::uint64_t changes;
+        std::u16string value;
+    };
 
     // The element, when it may be queried now; sets its application's time-out for the calls.
     const AtspiElement* reachable(const AccessibleElement& element) const;
@@ -70,15 +90,25 @@ private:
     OffsetUnit offsetUnit(AtspiAccessible* accessible) const;
     std::optional<ProcessID> frontmostProcess() const;
 
+    // Gives a program that has just started a short, bounded time to publish its focus.
+    void waitForFocus(ProcessID pid) const;
+    // The focus found last for this application, while it still holds.
+    const Focus* keptFocus(ProcessID pid) const;
+    std::optional<Focus> findFocus(ProcessID pid) const;
     std::optional<AccessibleElement> focusedElement(ProcessID pid) const;
     std::optional<AccessibleElement> activeWindow(ProcessID pid) const;
     std::optional<AccessibleElement> windowOf(const AtspiElement& element) const;
     std::optional<AccessibleElement> parentOf(const AtspiElement& element) const;
     std::optional<Text> text(const AtspiElement& element) const;
+    // The whole text of the field, read again only when it may have changed.
+    std::optional<std::u16string> characters(AtspiAccessible* accessible, AtspiText* text, int count) const;
 
     std::shared_ptr<x11::XDisplay> display_;
     std::shared_ptr<AtspiEventHub> events_;
     bool connected_ = false;
+    AtspiStatus status_;
+    mutable std::optional<Focus> focus_;
+    mutable std::optional<ReadText> readText_;
     std::map<ProcessID, double> timeouts_;
     // By application bus name.
     mutable std::unordered_map<std::string, ProcessID> processes_;

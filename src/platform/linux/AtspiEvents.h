@@ -5,6 +5,7 @@
 
 #include <atspi/atspi.h>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -38,6 +39,11 @@ public:
     // Stops every notification and forgets the callbacks, for observers that outlive whoever gave them.
     void shutDown();
 
+    // While some observer listens, every change of any text on the desktop counts here, so that a
+    // text read earlier can be known unchanged without reading it again.
+    bool listening() const { return listening_; }
+    std::uint64_t textChanges() const { return textChanges_; }
+
     struct Subscriptions;
 
 private:
@@ -54,6 +60,7 @@ private:
     CanObserve canObserve_;
     AtspiEventListener* listener_ = nullptr;
     bool listening_ = false;
+    std::uint64_t textChanges_ = 0;
     std::vector<std::weak_ptr<Subscriptions>> observers_;
 };
 

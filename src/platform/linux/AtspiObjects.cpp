@@ -1,5 +1,6 @@
 #include "platform/linux/AtspiObjects.h"
 
+#include "core/Unicode.h"
 #include "platform/AccessibilityNames.h"
 
 #include <vector>
@@ -54,6 +55,18 @@ bool implements(AtspiAccessible* accessible, std::string_view interface) {
     }
     g_array_free(interfaces, TRUE);
     return found;
+}
+
+std::optional<std::string> toolkitName(AtspiAccessible* accessible) {
+    // The toolkit is a property of the application's root object.
+    GErrorSlot error;
+    const auto root = Accessible::adopt(atspi_accessible_get_application(accessible, error.out()));
+    if (error || !root) return std::nullopt;
+    gchar* toolkit = atspi_accessible_get_toolkit_name(root.get(), error.out());
+    if (error || !toolkit) return std::nullopt;
+    std::string name = unicode::lowercased(toolkit);
+    g_free(toolkit);
+    return name;
 }
 
 namespace {

@@ -34,6 +34,9 @@ std::optional<bool> hasState(AtspiAccessible* accessible, AtspiStateType state);
 // Whether the object offers the AT-SPI interface ("Text", "EditableText", "Collection").
 bool implements(AtspiAccessible* accessible, std::string_view interface);
 
+// The toolkit of the object's application, lowercased ("gtk", "qt", "chromium", "gecko").
+std::optional<std::string> toolkitName(AtspiAccessible* accessible);
+
 // The role by the macOS name where there is one (text fields, text areas, combo boxes, windows,
 // applications), else AT-SPI's own name.
 std::optional<std::string> roleName(AtspiAccessible* accessible);
