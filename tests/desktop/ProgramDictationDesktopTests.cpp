@@ -1,0 +1,199 @@
+// Dictation into the programs people use, each started as a desktop starts it (no accessibility
+// variables, no extra flags): capture, guarded paste, the session's read-back after its delay, and
+// the user's clipboard back afterwards. Whatever makes a program's fields reachable is Talkwren's
+// own doing, or the user's remedy named in the refusal.
+#include "DesktopTesting.h"
+
+#include "services/Destination.h"
+#include "services/Failure.h"
+#include "platform/AccessibilityNames.h"
+#include "platform/PlatformServices.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+#include <X11/keysym.h>
+
+namespace talkwren::desktop {
+namespace {
+
+// Emoji with a skin tone, a decomposed accent and a combining tilde: every visible character counts.
+constexpr std::string_view draft = "Gr\u00fc\u00dfe \U0001F44B\U0001F3FD cafe\u0301 man\u0303ana";
+// The session reads the field back this long after posting the paste, then waits for a late arrival.
+constexpr double readBackDelay = 0.25;
+constexpr std::string_view refusedSuffix = "; draft will be saved";
+// What every program's field holds before the dictation.
+constexpr std::string_view loadedText = "Dear team, ";
+
+std::string page(std::string_view name) {
+    const auto path = scratchFile(std::string(name) + ".html",
+                                  "<!doctype html><meta charset=utf-8><title>Talkwren page</title>"
+                                  "<textarea autofocus>" + std::string(loadedText) + "</textarea>");
+    return "file://" + path;
+}
+
+std::unique_ptr<Program> chromium(QStringList flags = {}) {
+    // As root Chromium runs only without its sandbox.
+    flags.prepend(QStringLiteral("--no-sandbox"));
+    flags << QString::fromStdString(page("chromium"));
+    return std::make_unique<Program>(QStringLiteral("chromium"), flags);
+}
+
+std::unique_ptr<Program> firefox() {
+    // A profile of its own whose first run opens no notice pages from the network, which would take
+    // the focus from the page and leave the loopback.
+    const auto prefs = scratchFile("firefox-user.js",
+                                   "user_pref(\"datareporting.policy.firstRunURL\", \"\");\n"
+                                   "user_pref(\"datareporting.policy.dataSubmissionPolicyBypassNotification\", true);\n"
+                                   "user_pref(\"browser.startup.homepage_override.mstone\", \"ignore\");\n"
+                                   "user_pref(\"browser.aboutwelcome.enabled\", false);\n"
+                                   "user_pref(\"browser.shell.checkDefaultBrowser\", false);\n");
+    const QString profile = scratchDirectory().filePath(QStringLiteral("firefox-profile"));
+    QDir().mkpath(profile);
+    QFile::copy(QString::fromStdString(prefs), profile + QStringLiteral("/user.js"));
+    return std::make_unique<Program>(QStringLiteral("firefox-esr"),
+                                     QStringList{QStringLiteral("--profile"), profile,
+                                                 QString::fromStdString(page("firefox"))});
+}
+
+std::unique_ptr<Program> editorOf(const char* command, std::string_view name) {
+    const auto path = scratchFile(std::string(name) + ".txt", loadedText);
+    return std::make_unique<Program>(QString::fromUtf8(command), QStringList{QString::fromStdString(path)});
+}
+
+struct ProgramCase {
+    const char* name;
+    std::function<std::unique_ptr<Program>()> launch;
+    // The freedesktop app id of its windows.
+    std::string appID;
+};
+
+std::ostream& operator<<(std::ostream& stream, const ProgramCase& programCase) { return stream << programCase.name; }
+
+class ProgramDictation : public testing::Test {
+protected:
+    PlatformServices services = makePlatformServices();
+    SyntheticUser user;
+
+    Accessibility& accessibility() { return *services.accessibility; }
+
+    // Once the program's window is in front and its own accessibility answers for it.
+    bool inFront(std::string_view appID, std::chrono::milliseconds timeout = 60s) {
+        return waitUntil(
+            [&] {
+                const auto front = services.workspace->frontmostApplication();
+                return front && front->bundleIdentifier == appID &&
+                       accessibility().elementAttribute(accessibility().applicationElement(front->pid),
+                                                        AXAttribute::focusedWindow);
+            },
+            timeout);
+    }
+
+    // Once the frontmost program's focus is an editable text element holding the loaded text.
+    bool fieldFocused() {
+        return waitUntil(
+            [&] {
+                const auto field = accessibility().elementAttribute(accessibility().systemWideElement(),
+                                                                    AXAttribute::focusedUIElement);
+                return field && accessibility().booleanAttribute(*field, AXAttribute::editable) == true &&
+                       accessibility().textAttribute(*field, AXAttribute::value) == loadedText;
+            },
+            30s);
+    }
+
+    std::optional<std::string> clipboardText() const {
+        const auto items = services.pasteboard->snapshot();
+        if (!items || items->empty()) return std::nullopt;
+        for (const auto& representation : items->front().representations) {
+            if (representation.type == "text/plain") return representation.data;
+        }
+        return std::nullopt;
+    }
+
+    void letTimePass(double seconds) {
+        bool passed = false;
+        services.mainThread->runAfter(seconds, [&] { passed = true; });
+        ASSERT_TRUE(waitUntil([&] { return passed; }));
+    }
+
+    // The refusal of a capture here, or "" when it captured.
+    std::string refusal() {
+        try {
+            Destination::capture(services);
+            return "";
+        } catch (const DescribedError& error) {
+            return error.errorDescription();
+        }
+    }
+
+    // Captures the focused field, pastes the draft, and reads it back once as the session does.
+    void dictateAndVerify() {
+        ASSERT_TRUE(services.pasteboard->setString("the user's own clipboard"));
+        const auto captured = Destination::capture(services);
+        auto* destination = dynamic_cast<Destination*>(captured.get());
+        ASSERT_TRUE(destination);
+        ASSERT_TRUE(destination->matches());
+
+        std::optional<PasteResult> result;
+        destination->paste(draft, [&](const PasteResult& ended) { result = ended; });
+        ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
+        ASSERT_TRUE(result->posted) << result->refusal;
+        letTimePass(readBackDelay);
+        std::optional<bool> verified;
+        destination->verifyOnArrival(std::string(draft), [&](bool arrived) { verified = arrived; });
+        ASSERT_TRUE(waitUntil([&] { return verified.has_value(); }));
+        EXPECT_TRUE(*verified) << "the field holds: "
+                               << accessibility().textAttribute(destination->field(), AXAttribute::value).value_or("?");
+        letTimePass(1.2);
+        EXPECT_EQ(clipboardText(), "the user's own clipboard");
+    }
+};
+
+class DictationIntoPrograms : public ProgramDictation, public testing::WithParamInterface<ProgramCase> {};
+
+TEST_P(DictationIntoPrograms, InsertsAndVerifiesTheExactDraft) {
+    const ProgramCase& program = GetParam();
+    const auto running = program.launch();
+    ASSERT_TRUE(inFront(program.appID))
+        << program.name << " did not come to the front; in front: "
+        << services.workspace->frontmostApplication().value_or(RunningApplication{}).bundleIdentifier.value_or("none");
+    ASSERT_TRUE(fieldFocused()) << "no editable field with the loaded text has the focus";
+    dictateAndVerify();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, DictationIntoPrograms,
+    testing::Values(ProgramCase{"Firefox", firefox, "firefox-esr"},
+                    ProgramCase{"gedit", [] { return editorOf("gedit", "gedit"); }, "org.gnome.gedit"},
+                    ProgramCase{"Mousepad", [] { return mousepad(loadedText, 11); }, "org.xfce.mousepad"},
+                    ProgramCase{"TestEditor", [] { return testEditor("area", QString::fromUtf8(loadedText.data(), qsizetype(loadedText.size())), 11, 0); },
+                                "talkwren_test_editor"}),
+    [](const testing::TestParamInfo<ProgramCase>& parameter) { return std::string(parameter.param.name); });
+
+TEST_F(ProgramDictation, ChromiumRefusesWithTheRemedyThenVerifiesOnceTheUserAppliedIt) {
+    {
+        const auto plain = chromium();
+        ASSERT_TRUE(inFront("chromium"));
+        EXPECT_EQ(refusal(), "Chromium-based apps share their pages only with accessibility on: start the app with "
+                             "--force-renderer-accessibility, or turn on accessibility at chrome://accessibility" +
+                                 std::string(refusedSuffix));
+    }
+    const auto remedied = chromium({QStringLiteral("--force-renderer-accessibility")});
+    ASSERT_TRUE(inFront("chromium"));
+    ASSERT_TRUE(fieldFocused());
+    dictateAndVerify();
+}
+
+TEST_F(ProgramDictation, RefusesXtermAsATerminal) {
+    const auto terminal = std::make_unique<Program>(QStringLiteral("xterm"), QStringList{});
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = services.workspace->frontmostApplication();
+        return front && front->pid == terminal->pid();
+    }));
+    EXPECT_EQ(refusal(), "Terminal destinations require manual copying; draft will be saved");
+}
+
+} // namespace
+} // namespace talkwren::desktop
