@@ -3,6 +3,7 @@
 #include "services/ShortcutMonitor.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/QtMainThread.h"
+#include "platform/linux/X11SecureInput.h"
 #include "platform/linux/XDisplay.h"
 #include "platform/linux/XInputEventTap.h"
 
@@ -100,6 +101,26 @@ TEST_F(ShortcutOnTheDesktop, AKeyShortcutHeldForThreeSecondsIsOnePressAndOneRele
     EXPECT_GT(ofD(InputEventType::keyDown, true), 30) << "the keyboard repeated the held key";
     EXPECT_EQ(ofD(InputEventType::keyDown, false), 1);
     EXPECT_EQ(ofD(InputEventType::keyUp, false), 1) << "no release/press pairs while held";
+}
+
+// The controller captures the destination as the shortcut goes down, and a chat window is refused
+// while another program holds the keyboard: the shortcut's own grab must not count as one.
+TEST_F(ShortcutOnTheDesktop, TheShortcutsOwnGrabIsNoOtherProgramHoldingTheKeyboard) {
+    const X11SecureInput secureInput(x11::XDisplay::open(), ownInput);
+    std::optional<bool> heldByAnotherAtPress;
+    monitor.onPress = [&] { heldByAnotherAtPress = secureInput.isEnabled(); };
+    monitor.shortcut = Shortcut::captured(storedD, ModifierFlag::control | ModifierFlag::shift, "d");
+    ASSERT_TRUE(monitor.start());
+    const unsigned control = user.keyCode(XK_Control_L), shift = user.keyCode(XK_Shift_L), d = user.keyCode(XK_d);
+    user.press(control);
+    user.press(shift);
+    user.press(d);
+    const bool pressed = waitUntil([&] { return heldByAnotherAtPress.has_value(); });
+    user.release(d);
+    user.release(shift);
+    user.release(control);
+    ASSERT_TRUE(pressed);
+    EXPECT_FALSE(*heldByAnotherAtPress);
 }
 
 TEST_F(ShortcutOnTheDesktop, AShortcutTheWindowManagerHoldsIsReportedAsTaken) {

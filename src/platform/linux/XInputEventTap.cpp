@@ -125,6 +125,8 @@ void XInputEventTap::stop() {
     display_.reset();
     handler_ = nullptr;
     grabbedKeyCode_ = 0;
+    grabbedModifiers_ = 0;
+    grabbedPressReported_ = false;
     heldKeys_.clear();
     ownInput_->shortcutGrabActive = false;
 }
@@ -167,7 +169,10 @@ bool XInputEventTap::grab(const Shortcut& shortcut) {
     // BadAccess: another client holds the same combination.
     shortcutTaken_ = error == BadAccess;
     const bool grabbed = !error;
-    if (grabbed) grabbedKeyCode_ = *keyCode;
+    if (grabbed) {
+        grabbedKeyCode_ = *keyCode;
+        grabbedModifiers_ = shortcut.modifiers;
+    }
     return grabbed;
 }
 
@@ -200,10 +205,20 @@ void XInputEventTap::receiveRawKey(const RawKey& key) {
     }
     // The server keeps raw key events from everyone while a grab is active; the grab's own key
     // events stand in for them.
-    if (!ownInput_->shortcutGrabActive) receiveKey(key.keyCode, key.press);
+    if (ownInput_->shortcutGrabActive) return;
+    // This press activates the shortcut's grab; marked before it is reported, so that the check for
+    // other programs holding the keyboard, which the press may trigger, does not count it.
+    if (key.press && key.keyCode == grabbedKeyCode_ &&
+        (heldModifierFlags() & ModifierFlag::keyShortcutMask) == grabbedModifiers_) {
+        ownInput_->shortcutGrabActive = true;
+        grabbedPressReported_ = true;
+    }
+    receiveKey(key.keyCode, key.press);
 }
 
 void XInputEventTap::receiveGrabbedKey(unsigned keyCode, bool press) {
+    // The grab's own copy of the press that was reported raw.
+    if (keyCode == grabbedKeyCode_ && press && std::exchange(grabbedPressReported_, false)) return;
     if (keyCode == grabbedKeyCode_ && press && !ownInput_->shortcutGrabActive) {
         // The grab starts; the raw event of this press came first.
         ownInput_->shortcutGrabActive = true;

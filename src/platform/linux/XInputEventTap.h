@@ -69,6 +69,10 @@ private:
     // XTest's keyboard, the source of synthetic keys.
     int syntheticKeyboard_ = -1;
     unsigned grabbedKeyCode_ = 0;
+    // The stored modifier flags the grab requires.
+    std::uint64_t grabbedModifiers_ = 0;
+    // The raw press that activated the grab was reported; the grab's copy of it is not.
+    bool grabbedPressReported_ = false;
     bool shortcutTaken_ = false;
     // X key codes held down, as the raw events report them.
     std::set<unsigned> heldKeys_;
