@@ -1,0 +1,178 @@
+#include "ui/DesktopSessionView.h"
+
+#include "session/DiagnosticApp.h"
+#include "ui/hud/CameraIndicator.h"
+#include "ui/hud/ProcessingPill.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/setup/SetupGuide.h"
+#include "ui/tray/StatusPopover.h"
+#include "ui/tray/TrayItem.h"
+
+#include <QCoreApplication>
+#include <QShortcut>
+#include <QSystemTrayIcon>
+
+namespace talkwren {
+
+namespace {
+constexpr auto noTrayNotice =
+    "This desktop has no system tray, so Talkwren shows its controls in this window. Closing it keeps "
+    "Talkwren running; start Talkwren again to bring the window back.";
+} // namespace
+
+DesktopSessionView::DesktopSessionView(PlatformServices services) : services_(std::move(services)) {}
+
+DesktopSessionView::~DesktopSessionView() { detach(); }
+
+void DesktopSessionView::attach(DiagnosticApp& app) { app_ = &app; }
+
+// Hidden windows take no more clicks that would reach the controller.
+void DesktopSessionView::detach() {
+    app_ = nullptr;
+    QCoreApplication::removePostedEvents(this);
+    for (QWidget* window : std::initializer_list<QWidget*>{popover_.get(), settings_.get(), pill_.get()}) {
+        if (window) window->hide();
+    }
+    tray_.reset();
+}
+
+void DesktopSessionView::buildInterface() {
+    const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
+    popover_ = std::make_unique<StatusPopover>(
+        *app_, StatusPopover::Actions{.openSettings = [this] { openSettings(); },
+                                      .previewDraft = [this](const Uuid& id) { previewDraft(id); }},
+        hasTray ? StatusPopover::Presentation::popup : StatusPopover::Presentation::window);
+    if (hasTray) {
+        tray_ = std::make_unique<TrayItem>(*popover_);
+    } else {
+        popover_->setNotice(noTrayNotice);
+        app_->log("No system tray found; the controls open in a window of their own.");
+    }
+    settings_ = std::make_unique<SettingsWindow>(*app_);
+    settings_->onOpenSetupGuide = [this] { showSetupGuide(); };
+    // Quit answers its key in every window of the program, as a menu bar's Quit would.
+    auto* quit = new QShortcut(QKeySequence::Quit, settings_.get(), [this] { app_->quit(); });
+    quit->setContext(Qt::ApplicationShortcut);
+    settings_->showShortcutTitle(shortcutTitle_);
+    const auto reduceMotion = [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); };
+    indicator_ = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
+        .reduceMotion = reduceMotion,
+        .playOpenSound = [player = services_.audioPlayer] { player->playSound(UISound::open); },
+        .playCloseSound = [player = services_.audioPlayer] { player->playSound(UISound::close); },
+        .now = [main = services_.mainThread] { return main->now(); }});
+    pill_ = std::make_unique<ProcessingPill>(reduceMotion);
+    if (!hasTray) popover_->openAt({});
+}
+
+void DesktopSessionView::showLaunchWindow() {
+    if (!settings_) return;
+    if (!app_->defaults().boolean("standaloneSetupComplete").value_or(false)) {
+        showSetupGuide();
+        return;
+    }
+    if (tray_) {
+        openSettings();
+    } else {
+        popover_->openAt({});
+    }
+}
+
+void DesktopSessionView::openSettings() { settings_->bringToFront(); }
+
+void DesktopSessionView::previewDraft(const Uuid& id) {
+    app_->selectDraft(id);
+    app_->refreshDrafts();
+    settings_->selectPage(SettingsPage::savedDrafts);
+    settings_->bringToFront();
+}
+
+// Many changes arrive in one turn of the event loop; the controls read the controller once after.
+void DesktopSessionView::stateChanged() {
+    if (refreshQueued_) return;
+    refreshQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] {
+        refreshQueued_ = false;
+        refresh();
+    }, Qt::QueuedConnection);
+}
+
+void DesktopSessionView::refresh() {
+    if (!app_ || !popover_) return;
+    popover_->show(PopoverModel::derive(PopoverModel::inputsFrom(*app_, loginState_, loginLabel_)));
+    settings_->stateChanged();
+    if (guide_ && guide_->isVisible()) guide_->refresh();
+}
+
+void DesktopSessionView::showStatus(const std::string& text, bool showProcessingPanel) {
+    const QString shown = QString::fromStdString(text);
+    if (tray_) tray_->showStatus(shown);
+    settings_->showStatus(text);
+    if (showProcessingPanel) {
+        pill_->showText(shown);
+    } else {
+        pill_->hide();
+    }
+}
+
+void DesktopSessionView::showLog(const std::vector<std::string>& lines) {
+    if (settings_) settings_->showLog(lines);
+}
+
+void DesktopSessionView::showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) {
+    settings_->showDrafts(drafts, selected);
+}
+
+void DesktopSessionView::showLoginState(const std::string& label, LoginSwitchState state) {
+    loginLabel_ = label;
+    loginState_ = state;
+    settings_->showLoginState(label, state);
+}
+
+// The stored shortcut is loaded before the windows exist; they show it once built.
+void DesktopSessionView::showShortcutTitle(const std::string& title) {
+    shortcutTitle_ = title;
+    if (settings_) settings_->showShortcutTitle(title);
+}
+void DesktopSessionView::openRecordingIndicator() { indicator_->open(); }
+void DesktopSessionView::closeRecordingIndicator() { indicator_->close(); }
+void DesktopSessionView::showWaveform(double level, bool reduceMotion) { indicator_->updateWaveform(level, reduceMotion); }
+void DesktopSessionView::showInputLevel(double level) { settings_->showInputLevel(level); }
+void DesktopSessionView::refreshPermissions() {
+    settings_->refreshPermissions();
+    if (guide_ && guide_->isVisible()) guide_->refresh();
+}
+
+void DesktopSessionView::openTermEditor(const std::string& spelling, const std::string& heardAs) {
+    settings_->openTermEditor(spelling, heardAs);
+}
+
+std::string DesktopSessionView::selectedDraftText() const { return settings_->selectedDraftText(); }
+std::string DesktopSessionView::selectedTranscriptText() const { return settings_->selectedTranscriptText(); }
+void DesktopSessionView::beginShortcutCapture() { settings_->beginShortcutCapture(); }
+void DesktopSessionView::endShortcutCapture() { settings_->endShortcutCapture(); }
+
+// The guide is made on first use and kept: its step lives in the user defaults, its window is hidden on close.
+void DesktopSessionView::showSetupGuide() {
+    if (!guide_) guide_ = std::make_unique<SetupGuide>(*app_, *settings_);
+    if (popover_) popover_->close();
+    guide_->present();
+}
+
+bool DesktopSessionView::setupGuideBlocksRecording() const { return guide_ && guide_->takeShortcutPress(); }
+bool DesktopSessionView::setupGuideIsPractising() const {
+    return guide_ && guide_->isFront() && guide_->step() == SetupStep::practice;
+}
+
+bool DesktopSessionView::offerPracticeRecording(const Uuid& generation, bool fromSetupButton) {
+    return guide_ && guide_->beginTrialIfVisible(generation, fromSetupButton);
+}
+
+bool DesktopSessionView::isPracticeRecording(const Uuid& generation) const {
+    return guide_ && guide_->isTrial(generation);
+}
+
+void DesktopSessionView::practiceFinished(const Uuid& generation, const std::string& draft) {
+    if (guide_) guide_->finishTrial(generation, draft);
+}
+
+} // namespace talkwren

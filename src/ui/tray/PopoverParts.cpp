@@ -1,0 +1,233 @@
+#include "ui/tray/PopoverParts.h"
+
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsStyle.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace talkwren {
+
+namespace {
+
+QColor purple() { return QColor::fromRgbF(0.43f, 0.16f, 0.85f); }
+
+QFont systemFont(int pixels, QFont::Weight weight = QFont::Normal, bool monospaced = false) {
+    QFont font = monospaced ? QFont("monospace") : QFont();
+    if (monospaced) font.setStyleHint(QFont::Monospace);
+    font.setPixelSize(pixels);
+    font.setWeight(weight);
+    return font;
+}
+
+QColor withOpacity(QColor color, double opacity) {
+    color.setAlphaF(static_cast<float>(opacity));
+    return color;
+}
+
+// A capsule filled and outlined by a 1-point line drawn inside its edge.
+void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QColor& border) {
+    const double radius = rect.height() / 2;
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawRoundedRect(rect, radius, radius);
+    if (border.alpha() == 0) return;
+    painter.setPen(QPen(border, 1));
+    painter.setBrush(Qt::NoBrush);
+    const QRectF inside = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
+}
+
+// Repaints the widget whenever the desktop switches between light and dark.
+void followAppearance(QWidget* widget) {
+    QObject::connect(&Appearance::shared(), &Appearance::changed, widget, [widget] { widget->update(); });
+}
+
+} // namespace
+
+PopoverHeader::PopoverHeader(QWidget* parent) : QWidget(parent) { followAppearance(this); }
+
+void PopoverHeader::setBadge(const QString& text, const QColor& indicator) {
+    badge_ = text;
+    indicator_ = indicator;
+    setAccessibleName(text);
+    update();
+}
+
+QSize PopoverHeader::sizeHint() const { return {336, 24}; }
+
+void PopoverHeader::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF content = QRectF(rect()).adjusted(4, 0, -4, 0);
+    const QRectF tile(content.left(), content.center().y() - 12, 24, 24);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(purple());
+    painter.drawRoundedRect(tile, 6, 6);
+    drawSymbol(painter, Symbol::waveform, tile.adjusted(5, 6, -5, -6), Qt::white);
+
+    painter.setFont(systemFont(13, QFont::Medium));
+    painter.setPen(SettingsStyle::label());
+    painter.drawText(QRectF(tile.right() + 8, content.top(), 120, content.height()), Qt::AlignVCenter, "Talkwren");
+
+    const QFont badgeFont = systemFont(11, QFont::Medium);
+    const double textWidth = QFontMetricsF(badgeFont).horizontalAdvance(badge_);
+    const double badgeWidth = 8 + 6 + 5 + textWidth + 8;
+    const double badgeHeight = QFontMetricsF(badgeFont).height() + 6;
+    const QRectF badge(content.right() - badgeWidth, content.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
+    capsule(painter, badge, withOpacity(indicator_, 0.1), withOpacity(indicator_, 0.3));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(indicator_);
+    painter.drawEllipse(QRectF(badge.left() + 8, badge.center().y() - 3, 6, 6));
+    painter.setFont(badgeFont);
+    painter.setPen(SettingsStyle::label());
+    painter.drawText(QRectF(badge.left() + 19, badge.top(), textWidth + 1, badge.height()), Qt::AlignVCenter, badge_);
+}
+
+SwitchSegment::SwitchSegment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+    setText(title);
+    setCursor(Qt::PointingHandCursor);
+    setAccessibleName("Recording shortcut " + title);
+    followAppearance(this);
+}
+
+void SwitchSegment::setSelected(bool selected) {
+    selected_ = selected;
+    setAccessibleDescription(selected ? "selected" : QString());
+    update();
+}
+
+QSize SwitchSegment::sizeHint() const {
+    const QFontMetrics metrics(systemFont(11, QFont::Medium));
+    return {metrics.horizontalAdvance(text()) + 20, metrics.height() + 8};
+}
+
+void SwitchSegment::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool on = text() == "On";
+    if (selected_) capsule(painter, rect(), on ? purple() : SettingsStyle::primary(0.12), Qt::transparent);
+    painter.setFont(systemFont(11, QFont::Medium));
+    QColor foreground = selected_ && on ? QColor(Qt::white) : SettingsStyle::primary();
+    if (!isEnabled()) foreground.setAlphaF(0.4f);
+    painter.setPen(foreground);
+    painter.drawText(rect(), Qt::AlignCenter, text());
+}
+
+ShortcutStrip::ShortcutStrip(QWidget* parent)
+    : QWidget(parent), keyCapsule_(new QWidget(this)), on_(new SwitchSegment("On", this)),
+      paused_(new SwitchSegment("Paused", this)) {
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 8, 12, 8);
+    layout->setSpacing(8);
+    auto* title = new QWidget(this);
+    title->setFixedWidth(QFontMetrics(systemFont(13, QFont::Medium)).horizontalAdvance("Shortcut") + 2);
+    layout->addWidget(title);
+    layout->addWidget(keyCapsule_);
+    layout->addStretch();
+    auto* segments = new QWidget(this);
+    auto* segmentLayout = new QHBoxLayout(segments);
+    segmentLayout->setContentsMargins(2, 2, 2, 2);
+    segmentLayout->setSpacing(0);
+    segmentLayout->addWidget(on_);
+    segmentLayout->addWidget(paused_);
+    layout->addWidget(segments);
+    followAppearance(this);
+}
+
+void ShortcutStrip::setKeyName(const QString& name) {
+    keyName_ = name;
+    const QFontMetrics metrics(systemFont(11, QFont::Normal, true));
+    keyCapsule_->setFixedSize(metrics.horizontalAdvance(name) + 16, metrics.height() + 6);
+    update();
+}
+
+void ShortcutStrip::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF strip = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setPen(QPen(SettingsStyle::primary(0.12), 1));
+    painter.setBrush(SettingsStyle::panel());
+    painter.drawRoundedRect(strip, 12, 12);
+
+    painter.setFont(systemFont(13, QFont::Medium));
+    painter.setPen(SettingsStyle::label());
+    painter.drawText(QRectF(12, 0, keyCapsule_->x() - 12, height()), Qt::AlignVCenter, "Shortcut");
+
+    const QRectF key = keyCapsule_->geometry();
+    capsule(painter, key, SettingsStyle::canvas(), SettingsStyle::primary(0.12));
+    painter.setFont(systemFont(11, QFont::Normal, true));
+    painter.setPen(SettingsStyle::label());
+    painter.drawText(key, Qt::AlignCenter, keyName_);
+
+    const QWidget* segments = on_->parentWidget();
+    capsule(painter, segments->geometry(), SettingsStyle::canvas(), SettingsStyle::primary(0.12));
+}
+
+PopoverRow::PopoverRow(Symbol symbol, const QString& title, QWidget* parent) : QAbstractButton(parent), symbol_(symbol) {
+    setText(title);
+    setAccessibleName(title);
+    setMinimumHeight(28);
+    followAppearance(this);
+}
+
+void PopoverRow::setSymbol(Symbol symbol, bool accented) {
+    symbol_ = symbol;
+    accented_ = accented;
+    update();
+}
+
+QSize PopoverRow::sizeHint() const { return {336, 28}; }
+
+void PopoverRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (hovered_) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(SettingsStyle::primary(Appearance::shared().isIncreasedContrast() ? 0.18 : 0.09));
+        painter.drawRoundedRect(rect(), 5, 5);
+    }
+    const QRectF content = QRectF(rect()).adjusted(6, 0, -6, 0);
+    const QColor secondary = SettingsStyle::secondaryLabel();
+    drawSymbol(painter, symbol_, QRectF(content.left() + 1, content.center().y() - 7.5, 15, 15),
+               accented_ ? SettingsStyle::accent() : secondary);
+    painter.setFont(systemFont(13));
+    painter.setPen(SettingsStyle::label());
+    painter.drawText(QRectF(content.left() + 17 + 9, content.top(), content.width() - 26, content.height()),
+                     Qt::AlignVCenter | Qt::AlignLeft, text());
+
+    double right = content.right();
+    if (count_) {
+        drawSymbol(painter, Symbol::chevronRight, QRectF(right - 10, content.center().y() - 5, 10, 10), secondary);
+        right -= 10 + 6;
+        const QFont countFont = systemFont(11, QFont::Normal, true);
+        const QString count = QString::number(*count_);
+        const double width = QFontMetricsF(countFont).horizontalAdvance(count) + 16;
+        const double height = QFontMetricsF(countFont).height() + 4;
+        const QRectF pill(right - width, content.center().y() - height / 2, width, height);
+        capsule(painter, pill, SettingsStyle::primary(0.1), Qt::transparent);
+        painter.setFont(countFont);
+        painter.setPen(secondary);
+        painter.drawText(pill, Qt::AlignCenter, count);
+    } else if (!trailing_.isEmpty()) {
+        painter.setFont(systemFont(11, QFont::Normal, true));
+        painter.setPen(secondary);
+        painter.drawText(QRectF(content.left(), content.top(), content.width(), content.height()),
+                         Qt::AlignVCenter | Qt::AlignRight, trailing_);
+    }
+}
+
+void PopoverRow::enterEvent(QEnterEvent*) {
+    hovered_ = true;
+    update();
+}
+
+void PopoverRow::leaveEvent(QEvent*) {
+    hovered_ = false;
+    update();
+}
+
+void PopoverRow::hideEvent(QHideEvent*) { hovered_ = false; }
+
+} // namespace talkwren

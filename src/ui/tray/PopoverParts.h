@@ -1,0 +1,89 @@
+#pragma once
+
+#include "ui/style/Symbols.h"
+
+#include <QAbstractButton>
+#include <QColor>
+#include <QWidget>
+
+#include <optional>
+
+namespace talkwren {
+
+// The drawn pieces of the status popover. Each paints itself in the current appearance.
+
+// The purple tile with the waveform, the name, and the status badge.
+class PopoverHeader final : public QWidget {
+public:
+    explicit PopoverHeader(QWidget* parent);
+    void setBadge(const QString& text, const QColor& indicator);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString badge_;
+    QColor indicator_;
+};
+
+// One segment of the On / Paused switch.
+class SwitchSegment final : public QAbstractButton {
+public:
+    SwitchSegment(const QString& title, QWidget* parent);
+    void setSelected(bool selected);
+    bool isSelected() const { return selected_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    bool selected_ = false;
+};
+
+// The rounded strip with "Shortcut", the key's name and the On / Paused switch.
+class ShortcutStrip final : public QWidget {
+public:
+    explicit ShortcutStrip(QWidget* parent);
+    void setKeyName(const QString& name);
+    SwitchSegment* on() const { return on_; }
+    SwitchSegment* paused() const { return paused_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QWidget* keyCapsule_;
+    QString keyName_;
+    SwitchSegment* on_;
+    SwitchSegment* paused_;
+};
+
+// An action row: symbol, title, optional trailing text or count, with a highlight under the pointer.
+class PopoverRow final : public QAbstractButton {
+public:
+    PopoverRow(Symbol symbol, const QString& title, QWidget* parent);
+    void setSymbol(Symbol symbol, bool accented);
+    // Text after the title, in the secondary colour (e.g. the paste key).
+    void setTrailingText(const QString& text) { trailing_ = text; update(); }
+    // A count in a small capsule followed by a chevron (the saved drafts).
+    void setCount(std::optional<std::size_t> count) { count_ = count; update(); }
+    bool isHovered() const { return hovered_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
+private:
+    Symbol symbol_;
+    bool accented_ = false;
+    QString trailing_;
+    std::optional<std::size_t> count_;
+    bool hovered_ = false;
+};
+
+} // namespace talkwren

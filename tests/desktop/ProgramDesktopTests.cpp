@@ -1,0 +1,187 @@
+#include "DesktopTesting.h"
+#include "ProviderStandIn.h"
+
+#include "app/Program.h"
+#include "app/SingleInstance.h"
+#include "platform/linux/LibsecretStore.h"
+#include "services/APIKeyStore.h"
+#include "session/DiagnosticApp.h"
+#include "session/SettingsDefaults.h"
+#include "ui/DesktopSessionView.h"
+#include "ui/hud/CameraIndicator.h"
+#include "ui/hud/ProcessingPill.h"
+#include "ui/tray/StatusPopover.h"
+#include "ui/tray/TrayItem.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QTimer>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
+
+#include <set>
+
+namespace talkwren::desktop {
+namespace {
+
+// The window the window manager calls active, read straight from the root window.
+class ActiveWindow {
+public:
+    ActiveWindow() : display_(XOpenDisplay(nullptr)), atom_(XInternAtom(display_, "_NET_ACTIVE_WINDOW", False)) {}
+    ~ActiveWindow() { XCloseDisplay(display_); }
+    unsigned long now() const {
+        Atom type = 0;
+        int format = 0;
+        unsigned long count = 0, remaining = 0;
+        unsigned char* data = nullptr;
+        XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 1, False, AnyPropertyType, &type, &format,
+                           &count, &remaining, &data);
+        unsigned long window = 0;
+        if (data) {
+            if (count == 1) window = *reinterpret_cast<unsigned long*>(data);
+            XFree(data);
+        }
+        return window;
+    }
+
+private:
+    Display* display_;
+    Atom atom_;
+};
+
+// Talkwren's own program code with its providers on a loopback stand-in, its settings in the
+// scratch directory and its key in the desktop's real Secret Service.
+class ProgramOnTheDesktop : public ::testing::Test {
+protected:
+    ProgramOnTheDesktop() {
+        const QString file = QString::fromStdString(scratchFile("talkwren-" + std::to_string(++runs) + ".conf", ""));
+        defaults = std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(file, QSettings::IniFormat));
+        defaults->setBoolean("standaloneSetupComplete", true);
+        APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save("sk-desktop-program");
+    }
+
+    void start() {
+        program = std::make_unique<talkwren::Program>(ProviderSession{standIn.endpoints(), HttpTransport()}, defaults);
+        program->start();
+        ASSERT_TRUE(waitUntil([&] { return program->controller().isMonitorEnabled(); }))
+            << program->controller().statusText();
+    }
+
+    static inline int runs = 0;
+    std::shared_ptr<SettingsDefaults> defaults;
+    talkwren::testing::ProviderStandIn standIn;
+    std::unique_ptr<talkwren::Program> program;
+    SyntheticUser user;
+};
+
+TEST_F(ProgramOnTheDesktop, TheTrayIconOpensThePopoverAtItselfAndASecondClickClosesIt) {
+    start();
+    TrayItem* tray = program->view().tray();
+    ASSERT_NE(tray, nullptr) << "the virtual desktop has a tray";
+    ASSERT_TRUE(waitUntil([&] { return tray->icon().geometry().isValid() && !tray->icon().geometry().isEmpty(); }));
+    const QRect icon = tray->icon().geometry();
+    const auto clickIcon = [&] {
+        QCursor::setPos(icon.center());
+        QCoreApplication::processEvents();
+        user.click(1);
+    };
+    clickIcon();
+    StatusPopover* popover = program->view().popover();
+    ASSERT_TRUE(waitUntil([&] { return popover->isVisible(); }));
+    const QRect placed = popover->geometry();
+    EXPECT_GE(placed.top(), icon.bottom()) << "under the icon of a tray at the top";
+    EXPECT_LE(placed.top() - icon.bottom(), 12);
+    EXPECT_TRUE(placed.left() <= icon.center().x() && icon.center().x() <= placed.right());
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().contains(placed));
+
+    clickIcon();
+    EXPECT_TRUE(waitUntil([&] { return !popover->isVisible(); }));
+    EXPECT_FALSE(waitUntil([&] { return popover->isVisible(); }, 600ms)) << "the closing click must not reopen it";
+}
+
+TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTakeTheFocus) {
+    standIn.enqueue(200, R"({"text":"please thank the team"})");
+    standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant","status":"completed",)"
+                         R"("content":[{"type":"output_text","text":" Thanks, everyone."}]}]})");
+    const auto editor = mousepad("Dear team,", 10);
+    ActiveWindow active;
+    ASSERT_TRUE(waitUntil([&] { return active.now() != 0; }));
+    start();
+    const unsigned long editorWindow = active.now();
+
+    std::set<unsigned long> seen;
+    bool indicatorShown = false;
+    bool pillShown = false;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, [&] {
+        seen.insert(active.now());
+        indicatorShown |= program->view().recordingIndicator()->isOpen();
+        pillShown |= program->view().processingPill()->isVisible();
+    });
+    sampler.start(5);
+
+    const unsigned rightControl = user.keyCode(XK_Control_R);
+    user.press(rightControl);
+    DiagnosticApp& app = program->controller();
+    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+    QTimer::singleShot(600, [&] { user.release(rightControl); });
+    EXPECT_TRUE(waitUntil([&] { return app.statusText() == "Inserted and verified \u00b7 edit and send yourself"; }, 20s))
+        << app.statusText();
+    sampler.stop();
+
+    EXPECT_TRUE(indicatorShown);
+    EXPECT_TRUE(pillShown);
+    EXPECT_EQ(seen, std::set<unsigned long>{editorWindow}) << "nothing but the editor was ever the active window";
+    for (QWidget* overlay : {static_cast<QWidget*>(program->view().processingPill())}) {
+        EXPECT_TRUE(overlay->windowFlags() & Qt::WindowDoesNotAcceptFocus);
+        EXPECT_TRUE(overlay->testAttribute(Qt::WA_ShowWithoutActivating));
+    }
+}
+
+// The installed program itself: one per user, and a quit that ends it the orderly way.
+TEST(TheProgram, ASecondStartBringsTheFirstForwardAndExitsAndATerminationSignalEndsItInOrder) {
+    ASSERT_TRUE(QDir(scratchDirectory().path()).mkpath("second-start/Talkwren"));
+    scratchFile("second-start/Talkwren/Talkwren.conf", "[General]\nstandaloneSetupComplete=true\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", scratchDirectory().filePath("second-start"));
+    const auto talkwren = [&] {
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(environment);
+        process->start(TALKWREN_PROGRAM, {});
+        return process;
+    };
+    const auto settingsWindowShown = [] {
+        QProcess search;
+        search.start("xdotool", {"search", "--onlyvisible", "--name", "^Talkwren Settings"});
+        search.waitForFinished();
+        return !search.readAllStandardOutput().trimmed().isEmpty();
+    };
+    const QString socket = SingleInstance::defaultSocketPath();
+    auto first = talkwren();
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }));
+    EXPECT_FALSE(settingsWindowShown()) << "setup is complete, so a start shows nothing";
+
+    auto second = talkwren();
+    ASSERT_TRUE(waitUntil([&] { return second->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_TRUE(waitUntil(settingsWindowShown)) << "the first one's settings window came forward";
+    EXPECT_EQ(first->state(), QProcess::Running);
+
+    first->terminate();
+    ASSERT_TRUE(waitUntil([&] { return first->state() == QProcess::NotRunning; }));
+    EXPECT_EQ(first->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_FALSE(QFile::exists(socket)) << "the event loop ended and the program closed down in order";
+}
+
+} // namespace
+} // namespace talkwren::desktop

@@ -1,0 +1,194 @@
+#include "SessionHarness.h"
+
+#include "core/DraftStore.h"
+#include "ui/tray/PopoverModel.h"
+#include "ui/tray/PopoverParts.h"
+#include "ui/tray/StatusPopover.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+
+namespace talkwren::testing {
+namespace {
+
+using Indicator = PopoverModel::Indicator;
+
+PopoverModel::Inputs inputs(std::string status, bool monitorEnabled = true) {
+    PopoverModel::Inputs in;
+    in.monitorEnabled = monitorEnabled;
+    in.statusText = std::move(status);
+    in.keyName = "Right Ctrl";
+    return in;
+}
+
+struct DerivedCase {
+    const char* name;
+    PopoverModel::Inputs inputs;
+    Indicator indicator;
+    std::string badge;
+    std::optional<std::string> detail;
+    std::optional<std::string> cancel;
+};
+
+TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
+    auto recording = inputs("Recording \u00b7 speak now");
+    recording.recording = true;
+    auto processing = inputs("Drafting\u2026 \u00b7 with OpenAI");
+    processing.processing = true;
+    auto paused = inputs("Paused \u00b7 resume from the tray", false);
+    paused.paused = true;
+    auto recordingWhileProcessing = recording;
+    recordingWhileProcessing.processing = true;
+    const std::vector<DerivedCase> cases = {
+        {"ready", inputs("Ready \u00b7 hold Right Ctrl to record"), Indicator::ready, "Active", std::nullopt, std::nullopt},
+        {"ready text but the monitor is off", inputs("Ready \u00b7 hold Right Ctrl to record", false), Indicator::other,
+         "Ready", "hold Right Ctrl to record", std::nullopt},
+        {"recording", recording, Indicator::recording, "Recording", "Release Right Ctrl to draft.", "Cancel recording"},
+        {"a recording wins over processing", recordingWhileProcessing, Indicator::recording, "Recording",
+         "Release Right Ctrl to draft.", "Cancel recording"},
+        {"processing", processing, Indicator::processing, "Drafting\u2026", "with OpenAI", "Cancel processing"},
+        {"paused", paused, Indicator::other, "Paused", "Choose On to resume recording.", std::nullopt},
+        {"a status without a separator", inputs("Unlocking saved API key\u2026", false), Indicator::other,
+         "Unlocking saved API key\u2026", std::nullopt, std::nullopt},
+        {"only the second part is the detail", inputs("Draft available \u00b7 Typing detected \u00b7 more", false),
+         Indicator::other, "Draft available", "Typing detected", std::nullopt},
+    };
+    for (const DerivedCase& test : cases) {
+        SCOPED_TRACE(test.name);
+        const PopoverModel model = PopoverModel::derive(test.inputs);
+        EXPECT_EQ(model.indicator, test.indicator);
+        EXPECT_EQ(model.badge, test.badge);
+        EXPECT_EQ(model.detail, test.detail);
+        EXPECT_EQ(model.cancelTitle, test.cancel);
+    }
+}
+
+TEST(PopoverModel, TheSwitchShowsOnPausedOrNeitherAndLocksDuringACapture) {
+    auto armed = inputs("Ready \u00b7 hold Right Ctrl to record");
+    auto paused = inputs("Paused \u00b7 resume from the tray", false);
+    paused.paused = true;
+    auto unarmed = inputs("Setup needed \u00b7 add a project key in API Settings", false);
+    auto capturing = paused;
+    capturing.capturingShortcut = true;
+    for (const auto& [name, in, on, pausedSelected, enabled] :
+         std::vector<std::tuple<const char*, PopoverModel::Inputs, bool, bool, bool>>{
+             {"armed", armed, true, false, true},
+             {"paused", paused, false, true, true},
+             {"not paused but not armed", unarmed, false, false, true},
+             {"capturing a shortcut", capturing, false, true, false}}) {
+        SCOPED_TRACE(name);
+        const PopoverModel model = PopoverModel::derive(in);
+        EXPECT_EQ(model.onSelected, on);
+        EXPECT_EQ(model.pausedSelected, pausedSelected);
+        EXPECT_EQ(model.switchEnabled, enabled);
+    }
+    EXPECT_EQ(PopoverModel::derive(armed).shortcutTooltip(), "Hold Right Ctrl to record. Release to draft.");
+}
+
+TEST(DraftMenuTitle, FoldsWhiteSpaceCutsAt54CharactersAndMarksTranscripts) {
+    const std::string fiftyFour(54, 'a');
+    struct Case {
+        const char* name;
+        std::string text;
+        bool transcriptOnly;
+        std::string title;
+    };
+    const std::vector<Case> cases = {
+        {"exactly 54", fiftyFour, false, fiftyFour},
+        {"55 is cut", fiftyFour + "b", false, fiftyFour + "\u2026"},
+        {"lines and runs of spaces fold", "  first line\n\n second\tline  ", false, "first line second line"},
+        {"folding happens before counting", std::string(50, 'a') + "\n\n\n\nbcd", false, std::string(50, 'a') + " bcd"},
+        {"a transcript", "what I said", true, "Transcript: what I said"},
+        {"a flag counts as one character", std::string(53, 'a') + "\U0001F1E9\U0001F1EA" + "z", false,
+         std::string(53, 'a') + "\U0001F1E9\U0001F1EA\u2026"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        SavedDraft draft{.id = Uuid::random(), .text = test.text, .created = Date::now(), .transcript = std::nullopt,
+                         .style = std::nullopt, .transcriptOnly = test.transcriptOnly};
+        EXPECT_EQ(draftMenuTitle(draft), test.title);
+    }
+}
+
+// The popover itself against the controller on the fake platform.
+class StatusPopoverTest : public SessionTest {
+public:
+    void open() {
+        popover = std::make_unique<StatusPopover>(
+            *app, StatusPopover::Actions{.openSettings = [this] { ++settingsOpened; },
+                                         .previewDraft = [this](const Uuid& id) { previewed = id; }},
+            StatusPopover::Presentation::popup);
+        refresh();
+    }
+    void refresh() { popover->show(PopoverModel::derive(PopoverModel::inputsFrom(*app, LoginSwitchState::off, ""))); }
+    template <typename Widget>
+    Widget* find(const QString& accessibleName) const {
+        for (Widget* widget : popover->findChildren<Widget*>()) {
+            if (widget->accessibleName() == accessibleName) return widget;
+        }
+        return nullptr;
+    }
+
+    std::unique_ptr<StatusPopover> popover;
+    int settingsOpened = 0;
+    std::optional<Uuid> previewed;
+};
+
+TEST_F(StatusPopoverTest, TheSwitchPausesAndResumesAndIgnoresClicksDuringACapture) {
+    launchArmed();
+    open();
+    auto* on = find<SwitchSegment>("Recording shortcut On");
+    auto* paused = find<SwitchSegment>("Recording shortcut Paused");
+    ASSERT_TRUE(on && paused);
+    EXPECT_TRUE(on->isSelected());
+
+    paused->click();
+    refresh();
+    EXPECT_TRUE(app->isPaused());
+    EXPECT_TRUE(paused->isSelected());
+    EXPECT_FALSE(on->isSelected());
+
+    app->captureShortcut();
+    refresh();
+    EXPECT_FALSE(on->isEnabled());
+    on->click();
+    EXPECT_TRUE(app->isPaused()) << "a click on a disabled segment changes nothing";
+    app->enableMonitoring();
+    EXPECT_TRUE(app->isPaused()) << "the controller refuses to resume during a capture too";
+}
+
+TEST_F(StatusPopoverTest, CancelButtonFollowsTheRecordingAndCancelsIt) {
+    launchArmed();
+    open();
+    auto* cancel = popover->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_TRUE(cancel->isHidden());
+    press();
+    advance(0.5);
+    refresh();
+    ASSERT_TRUE(app->isRecording());
+    EXPECT_FALSE(cancel->isHidden());
+    EXPECT_EQ(cancel->text(), "Cancel recording");
+    cancel->click();
+    EXPECT_FALSE(app->isRecording());
+    EXPECT_EQ(view->status(), "Recording or processing cancelled");
+}
+
+TEST_F(StatusPopoverTest, SavedDraftsRowCountsDraftsAndItsMenuListsThemNewestFirst) {
+    launchArmed();
+    open();
+    auto* drafts = find<PopoverRow>("Saved drafts");
+    ASSERT_NE(drafts, nullptr);
+    drafts->click();
+    auto* menu = popover->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_EQ(menu->actions().size(), 1);
+    EXPECT_EQ(menu->actions().front()->text(), "No saved drafts");
+    EXPECT_FALSE(menu->actions().front()->isEnabled());
+    menu->close();
+    QApplication::processEvents();
+}
+
+} // namespace
+} // namespace talkwren::testing

@@ -1,0 +1,134 @@
+#include "ui/hud/CameraIndicator.h"
+#include "ui/hud/ProcessingPill.h"
+
+#include <gtest/gtest.h>
+
+namespace talkwren {
+namespace {
+
+class CameraIndicatorTest : public ::testing::Test {
+public:
+    CameraIndicator& make(bool reduceMotion = false) {
+        indicator = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
+            .reduceMotion = [reduceMotion] { return reduceMotion; },
+            .playOpenSound = [this] { sounds.push_back("open"); },
+            .playCloseSound = [this] { sounds.push_back("close"); },
+            .now = [this] { return clock; }});
+        return *indicator;
+    }
+    // Moves the clock and runs the animation frame at that time.
+    void at(double seconds) {
+        clock = seconds;
+        indicator->step();
+    }
+    const RecordingCapsule& capsule() const { return indicator->capsule(); }
+
+    double clock = 100;
+    std::vector<std::string> sounds;
+    std::unique_ptr<CameraIndicator> indicator;
+};
+
+TEST_F(CameraIndicatorTest, OpensWithAGlowPulseThatEndsAfterItsFade) {
+    CameraIndicator& camera = make();
+    camera.open();
+    EXPECT_TRUE(camera.isOpen());
+    EXPECT_TRUE(capsule().isVisible());
+    EXPECT_EQ(capsule().width(), 224) << "60 points of housing and 164 of wings";
+    at(100.095);
+    EXPECT_NEAR(capsule().reveal, 1 - std::pow(0.5, 3), 1e-9);
+    at(100.19);
+    EXPECT_DOUBLE_EQ(capsule().reveal, 1);
+    EXPECT_DOUBLE_EQ(capsule().glowBoost, 1) << "the glow holds until 0.34 s";
+    EXPECT_TRUE(camera.isAnimating());
+    at(100.63);
+    EXPECT_NEAR(capsule().glowBoost, 0.5, 1e-9) << "half way through the smooth fade";
+    at(100.92);
+    EXPECT_DOUBLE_EQ(capsule().glowBoost, 0);
+    EXPECT_FALSE(camera.isAnimating());
+}
+
+TEST_F(CameraIndicatorTest, OpeningWhileOpenAndClosingWhileClosedDoNothing) {
+    CameraIndicator& camera = make();
+    camera.close();
+    camera.open();
+    at(100.5);
+    camera.open();
+    EXPECT_TRUE(camera.isOpen());
+    EXPECT_DOUBLE_EQ(capsule().reveal, 1) << "a second open restarts nothing";
+    EXPECT_EQ(sounds, std::vector<std::string>{"open"});
+}
+
+TEST_F(CameraIndicatorTest, ACloseDuringTheOpeningFoldsFromWhereTheShapeIs) {
+    CameraIndicator& camera = make();
+    camera.open();
+    at(100.05);
+    const double reached = capsule().reveal;
+    const double glow = capsule().glowBoost;
+    ASSERT_GT(reached, 0);
+    ASSERT_LT(reached, 1);
+    camera.close();
+    EXPECT_FALSE(camera.isOpen());
+    at(100.05 + 0.07);
+    EXPECT_NEAR(capsule().reveal, reached * std::pow(0.5, 3), 1e-9);
+    EXPECT_NEAR(capsule().glowBoost, glow * 0.5, 1e-9);
+    at(100.05 + 0.14);
+    EXPECT_DOUBLE_EQ(capsule().reveal, 0);
+    EXPECT_FALSE(capsule().isVisible());
+    EXPECT_FALSE(camera.isAnimating());
+    EXPECT_EQ(sounds, (std::vector<std::string>{"open", "close"}));
+}
+
+TEST_F(CameraIndicatorTest, ReducedMotionOpensAndClosesAtOnceWithoutAGlow) {
+    CameraIndicator& camera = make(true);
+    camera.open();
+    EXPECT_DOUBLE_EQ(capsule().reveal, 1);
+    EXPECT_DOUBLE_EQ(capsule().glowBoost, 0);
+    EXPECT_FALSE(camera.isAnimating());
+    camera.close();
+    EXPECT_DOUBLE_EQ(capsule().reveal, 0);
+    EXPECT_FALSE(capsule().isVisible());
+}
+
+TEST(RecordingCapsule, BarsScrollNewestFirstMoveTogetherWithReducedMotionAndIgnoreRepeatedSilence) {
+    RecordingCapsule capsule;
+    EXPECT_FALSE(capsule.updateWaveform(0.004, false)) << "below 0.005 is silence, and silence is already shown";
+    EXPECT_TRUE(capsule.updateWaveform(1.0, false));
+    EXPECT_TRUE(capsule.updateWaveform(0.25, false));
+    EXPECT_NEAR(capsule.levels[0], std::pow(0.25, 0.7), 1e-12);
+    EXPECT_DOUBLE_EQ(capsule.levels[1], 1.0);
+    EXPECT_DOUBLE_EQ(capsule.levels[2], 0.0);
+    EXPECT_TRUE(capsule.updateWaveform(1.0, true));
+    EXPECT_EQ(capsule.levels, (std::array<double, 5>{1, 1, 1, 1, 1}));
+    EXPECT_FALSE(capsule.updateWaveform(1.0, true));
+}
+
+TEST(ProcessingPill, LaterTextsFadeInPlaceAndTheSameTextAgainChangesNothing) {
+    bool reduceMotion = false;
+    ProcessingPill pill([&reduceMotion] { return reduceMotion; });
+    pill.showText("Transcribing\u2026");
+    EXPECT_TRUE(pill.isVisible());
+    EXPECT_FALSE(pill.isFading()) << "the first text appears at once";
+    const QPoint placed = pill.pos();
+    pill.showText("Drafting\u2026");
+    EXPECT_TRUE(pill.isFading());
+    EXPECT_EQ(pill.pos(), placed);
+    EXPECT_EQ(pill.text(), "Drafting\u2026");
+    pill.setLabel("Drafting\u2026", true);
+    EXPECT_EQ(pill.text(), "Drafting\u2026");
+    reduceMotion = true;
+    pill.showText("Transcribing\u2026");
+    EXPECT_FALSE(pill.isFading()) << "reduced motion swaps the text at once";
+}
+
+TEST(ProcessingPill, ALongStepWidensThePillAboutItsCentre) {
+    ProcessingPill pill([] { return false; });
+    pill.showText("Drafting\u2026");
+    EXPECT_EQ(pill.width(), 128);
+    const int centre = pill.geometry().center().x();
+    pill.showText("Drafting with highlighted text\u2026");
+    EXPECT_GT(pill.width(), 128);
+    EXPECT_NEAR(pill.geometry().center().x(), centre, 1);
+}
+
+} // namespace
+} // namespace talkwren

@@ -1,0 +1,233 @@
+// Runs Talkwren's own program code on the virtual desktop with the providers on a loopback
+// stand-in, drives it through the states a person sees, and writes a screenshot of each:
+//
+//   talkwren_screenshot_host OUTPUT_DIRECTORY          every state with a tray
+//   talkwren_screenshot_host OUTPUT_DIRECTORY no-tray  the window that stands in for a missing tray
+//
+// For review by people, not for comparison by tests. scripts/screenshots runs it.
+#include "ProviderStandIn.h"
+
+#include "app/Program.h"
+#include "platform/linux/LibsecretStore.h"
+#include "services/APIKeyStore.h"
+#include "session/DiagnosticApp.h"
+#include "session/SettingsDefaults.h"
+#include "ui/DesktopSessionView.h"
+#include "ui/hud/CameraIndicator.h"
+#include "ui/setup/SetupGuide.h"
+#include "ui/settings/APISettings.h"
+#include "ui/settings/DictionarySettings.h"
+#include "ui/settings/TermEditor.h"
+#include "ui/settings/ProviderKeyEditor.h"
+#include "ui/settings/SettingsWindow.h"
+#include "ui/style/Appearance.h"
+#include "ui/tray/StatusPopover.h"
+#include "ui/tray/TrayItem.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <deque>
+#include <functional>
+#include <iostream>
+
+namespace talkwren {
+namespace {
+
+using Step = std::function<void()>;
+
+// Steps run one after another, each on its own turn of the event loop after a pause long enough
+// for windows to map and animations to settle.
+class Script {
+public:
+    explicit Script(QString output) : output_(std::move(output)) {}
+
+    void then(int pauseMilliseconds, Step step) { steps_.push_back({pauseMilliseconds, std::move(step)}); }
+    void shot(const QString& name) {
+        then(400, [this, name] {
+            const QString path = QDir(output_).filePath(name + ".png");
+            QGuiApplication::primaryScreen()->grabWindow(0).save(path);
+            std::cout << path.toStdString() << "\n";
+        });
+    }
+    void run() {
+        if (steps_.empty()) {
+            QApplication::quit();
+            return;
+        }
+        auto [pause, step] = std::move(steps_.front());
+        steps_.pop_front();
+        QTimer::singleShot(pause, [this, step = std::move(step)] {
+            step();
+            run();
+        });
+    }
+
+private:
+    QString output_;
+    std::deque<std::pair<int, Step>> steps_;
+};
+
+// Three saved drafts, a transcript kept on its own among them, for the drafts menu.
+void storeSettings() {
+    SettingsDefaults defaults;
+    defaults.setBoolean("standaloneSetupComplete", true);
+    DraftStore drafts;
+    drafts.append("Summarise the quarterly figures in three bullet points for the board.", "summarise the figures", false,
+                  std::nullopt);
+    drafts.append("please draft a reply to Ana about moving the design review to Thursday afternoon", std::nullopt,
+                  true, std::nullopt);
+    drafts.append("Write a short, friendly note thanking the team for the release.", "thank the team", false,
+                  std::nullopt);
+    defaults.setData("draftsV2", drafts.encode());
+    APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save("sk-screenshot-host");
+}
+
+void withTray(Script& script, Program& program, testing::ProviderStandIn& standIn) {
+    DesktopSessionView& view = program.view();
+    DiagnosticApp& app = program.controller();
+    script.shot("idle");
+    script.then(0, [&] { view.tray()->togglePopover(); });
+    script.shot("popover-light");
+    script.then(0, [] { Appearance::shared().force(true); });
+    script.shot("popover-dark");
+    script.then(0, [&] { view.popover()->showDraftMenu(); });
+    script.shot("drafts-menu-dark");
+    script.then(0, [&] {
+        view.popover()->close();
+        Appearance::shared().force(false);
+        standIn.reply(testing::CannedReply{.status = 200, .body = {}, .headers = {}, .stall = true});
+        app.startRecording(false);
+        QProcess::startDetached("espeak-ng", {"-s", "120", "Talkwren listens while you hold the shortcut and speak."});
+    });
+    script.shot("indicator-recording");
+    script.then(0, [&] { view.tray()->togglePopover(); });
+    script.shot("popover-recording");
+    script.then(0, [&] {
+        view.popover()->close();
+        app.finishRecording();
+    });
+    script.shot("processing-pill");
+    script.then(0, [] { Appearance::shared().force(true); });
+    script.shot("processing-pill-dark");
+    script.then(0, [&] { app.cancel("Recording or processing cancelled"); });
+}
+
+// Every step of the setup guide, then a practice draft in it.
+void setupGuide(Script& script, Program& program, testing::ProviderStandIn& standIn) {
+    DesktopSessionView& view = program.view();
+    script.then(0, [&] {
+        Appearance::shared().force(false);
+        view.showSetupGuide();
+        view.setupGuide()->moveTo(0);
+    });
+    for (const SetupStep step : allSetupSteps) {
+        script.then(0, [&view, step] { view.setupGuide()->moveTo(static_cast<int>(step)); });
+        script.shot(QStringLiteral("setup-") + QString::fromUtf8(setupStepName(step).data()));
+    }
+    script.then(0, [&] {
+        standIn.enqueue(200, R"({"text":"help me plan a weekend trip by train"})");
+        standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
+                             R"("status":"completed","content":[{"type":"output_text","text":"Help me plan a weekend )"
+                             R"(trip by train: the routes, the times and a budget for two."}]}]})");
+        view.setupGuide()->act();
+        QProcess::startDetached("espeak-ng", {"-s", "120", "Help me plan a weekend trip by train."});
+    });
+    script.shot("setup-practice-recording");
+    script.then(2500, [&] { view.setupGuide()->act(); });
+    script.then(3000, [] {});
+    script.shot("setup-practice-draft");
+    script.then(0, [&] { view.setupGuide()->close(); });
+}
+
+// Every page of the settings window in both appearances, the saved drafts' comparison in both
+// layouts, a key editor over a saved key with a key typed (masked), and the dictionary's editor.
+void settingsWindow(Script& script, Program& program) {
+    SettingsWindow& window = *program.view().settingsWindow();
+    script.then(0, [&] {
+        Appearance::shared().force(false);
+        window.resize(700, 600);
+        window.bringToFront();
+    });
+    const std::pair<SettingsPage, const char*> pages[] = {
+        {SettingsPage::general, "general"},         {SettingsPage::api, "api"},
+        {SettingsPage::draftingStyle, "drafting-style"}, {SettingsPage::savedDrafts, "saved-drafts"},
+        {SettingsPage::dictionary, "dictionary"},   {SettingsPage::about, "about"},
+        {SettingsPage::diagnostics, "diagnostics"},
+    };
+    for (const bool dark : {false, true}) {
+        const QString suffix = dark ? "-dark" : "-light";
+        for (const auto& [page, name] : pages) {
+            script.then(0, [&window, page, dark] {
+                Appearance::shared().force(dark);
+                window.selectPage(page);
+            });
+            script.shot("settings-" + QString(name) + suffix);
+        }
+    }
+    script.then(0, [&] {
+        Appearance::shared().force(false);
+        window.selectPage(SettingsPage::savedDrafts);
+        window.resize(1000, 640);
+    });
+    script.shot("settings-saved-drafts-side-by-side");
+    script.then(0, [&] {
+        window.resize(700, 600);
+        window.selectPage(SettingsPage::api);
+    });
+    script.then(600, [&] {
+        ProviderKeyEditor& editor = *window.apiSettings().visibleEditor();
+        editor.replaceButton()->click();
+        editor.keyField()->setText("sk-typed-but-never-shown");
+    });
+    script.shot("settings-key-editor");
+    script.then(0, [&] {
+        window.selectPage(SettingsPage::general);
+        window.openTermEditor("Kubernetes", "cooper netties");
+    });
+    script.shot("settings-term-editor");
+    script.then(0, [&] {
+        window.dictionarySettings().openEditor()->reject();
+        window.close();
+    });
+}
+
+} // namespace
+} // namespace talkwren
+
+int main(int argc, char* argv[]) {
+    using namespace talkwren;
+    if (argc < 2) {
+        std::cerr << "usage: talkwren_screenshot_host OUTPUT_DIRECTORY [no-tray]\n";
+        return 2;
+    }
+    // The host's settings stay in a directory of its own, never the user's.
+    QTemporaryDir configuration;
+    qputenv("XDG_CONFIG_HOME", configuration.path().toUtf8());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QApplication application(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const bool noTray = argc > 2 && QString(argv[2]) == "no-tray";
+
+    storeSettings();
+    testing::ProviderStandIn standIn;
+    Program program(ProviderSession{standIn.endpoints(), HttpTransport()});
+    program.start();
+    Script script(QString::fromLocal8Bit(argv[1]));
+    if (noTray) {
+        script.shot("no-tray-window");
+    } else {
+        withTray(script, program, standIn);
+        settingsWindow(script, program);
+        setupGuide(script, program, standIn);
+    }
+    script.then(1000, [] {});
+    QTimer::singleShot(1500, [&script] { script.run(); });
+    return QApplication::exec();
+}
