@@ -43,6 +43,10 @@ bool isValidUtf8(std::string_view bytes) {
     return everyCodePoint(bytes, [](UChar32 c) { return c >= 0; });
 }
 
+bool isPlainText(std::string_view bytes) {
+    return everyCodePoint(bytes, [](UChar32 c) { return c >= 0 && u_charType(c) != U_CONTROL_CHAR; });
+}
+
 bool containsWhiteSpace(std::string_view text) {
     return !everyCodePoint(text, [](UChar32 c) { return c < 0 || !u_isUWhiteSpace(c); });
 }

@@ -19,6 +19,8 @@ std::string uppercased(std::string_view text);
 
 // Strict: overlong forms, surrogates and truncated sequences are not UTF-8.
 bool isValidUtf8(std::string_view bytes);
+// Valid UTF-8 without control characters (C0, DEL or C1): text that can stand in a header line.
+bool isPlainText(std::string_view bytes);
 // Whether any code point is white space or a line break; bytes that are not UTF-8 are skipped.
 bool containsWhiteSpace(std::string_view text);
 

@@ -29,6 +29,9 @@ std::optional<std::string> APIKeyStore::read() const {
 }
 
 void APIKeyStore::save(std::string_view key) const {
+    // A key that is not plain text is never stored: it could end a request header early. As with
+    // unreadable stored data there is no store status to show, hence 0.
+    if (!unicode::isPlainText(key)) throw statusFailure("save", SecretStatus::success);
     std::int32_t status = store_->update(service_, account, key);
     if (status == SecretStatus::itemNotFound) status = store_->add(service_, account, key);
     if (status != SecretStatus::success) throw statusFailure("save", status);

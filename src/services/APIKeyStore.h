@@ -26,7 +26,8 @@ public:
 
     // The stored key (possibly empty); absent when there is no item.
     std::optional<std::string> read() const;
-    // Stores the key byte for byte and proves it by reading it back.
+    // Stores the key byte for byte and proves it by reading it back. A key that is not UTF-8 or holds
+    // a control character is refused before the store is touched.
     void save(std::string_view key) const;
     // Removes the key; removing a key that does not exist is no error.
     void deleteKey() const;

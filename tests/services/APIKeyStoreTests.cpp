@@ -69,12 +69,12 @@ TEST(APIKeyStore, SavingAgainUpdatesTheItemAndReadsBackTheNewKey) {
     KeyStoreHarness h;
     h.store.save("sk-first");
     h.store.save("sk-first");
-    h.store.save(" sk-second\n");
+    h.store.save(" sk-second ");
     EXPECT_THAT(operations(*h.secrets),
                 ElementsAre(SecretOperation::update, SecretOperation::add, SecretOperation::read,
                             SecretOperation::update, SecretOperation::read, SecretOperation::update,
                             SecretOperation::read));
-    EXPECT_EQ(h.store.read(), " sk-second\n");
+    EXPECT_EQ(h.store.read(), " sk-second ");
 
     h.store.deleteKey();
     EXPECT_EQ(h.store.read(), std::nullopt);
@@ -89,6 +89,23 @@ TEST(APIKeyStore, AnEmptyStoredKeyIsAKeyAndUndecodableBytesAreAReadFailure) {
         h.secrets->store(h.store.service(), APIKeyStore::account, bytes);
         EXPECT_EQ(failureMessage([&] { h.store.read(); }), "Keychain could not read the API key (0).");
     }
+}
+
+// A key that is not plain text could cut a request header short or be stored as something else
+// than what was typed: it is refused before the store is touched.
+TEST(APIKeyStore, RefusesAKeyWithControlCharactersOrBytesThatAreNotUtf8) {
+    const std::string refused[] = {
+        std::string("sk-a\0b", 6), "sk-a\rb", "sk-a\nX-Other: 1", "sk-\x1B[0m", "sk-\x7F", "sk-\xC2\x85",
+        "sk-\xFF", "sk-\xC3", "\xED\xA0\x80", "\xC0\xAF",
+    };
+    for (const std::string& key : refused) {
+        KeyStoreHarness h;
+        EXPECT_EQ(failureMessage([&] { h.store.save(key); }), "Keychain could not save the API key (0).");
+        EXPECT_TRUE(h.secrets->calls().empty());
+    }
+    KeyStoreHarness h;
+    h.store.save("sk-\xC3\xA9t\xC3\xA9 \xE2\x80\x8D key");
+    EXPECT_EQ(h.store.read(), "sk-\xC3\xA9t\xC3\xA9 \xE2\x80\x8D key");
 }
 
 struct StatusCase {
