@@ -26,6 +26,8 @@ namespace talkwren::testing {
 inline const std::string providerKey = "sk-session-Key_42";
 inline const std::string spokenWords = "please summarise the quarterly figures";
 inline const std::string draftedText = "Summarise the quarterly figures in three bullet points.";
+// Text the user had selected in the field, which the draft replaces.
+inline const std::string highlightedWords = "the confidential merger memo";
 
 // Replies of each provider's stand-in for a transcription and for a draft.
 inline std::string transcriptionReply(APIProvider provider, const std::string& transcript) {
@@ -111,7 +113,7 @@ public:
 
     void launch() {
         app = std::make_unique<DiagnosticApp>(SessionEnvironment{
-            platform.services(), defaults, view, ProviderSession{standIn.endpoints(), HttpTransport()}, directory,
+            platform.services(), defaults, view, ProviderSession{endpoints, HttpTransport(transferLimits)}, directory,
             "1.4", "27"});
         app->applicationDidFinishLaunching();
         platform.mainThread->runPending();
@@ -175,6 +177,9 @@ public:
     std::shared_ptr<InMemoryDefaults> defaults;
     std::shared_ptr<HeadlessSessionView> view;
     ProviderStandIn standIn;
+    // Where the controller finds the providers, and how long it waits for them.
+    ProviderEndpoints endpoints = standIn.endpoints();
+    TransferLimits transferLimits;
     std::filesystem::path directory;
     std::unique_ptr<DiagnosticApp> app;
 };
