@@ -131,6 +131,13 @@ public:
     std::string shownShortcutTitle() const { return shownTitle(monitor_.shortcut); }
     std::vector<std::string> logLines() const { return logs_.lines(); }
     const std::string& statusText() const { return statusText_; }
+    // What the settings pages work with: the services, the user defaults, the provider client
+    // (its calls block: workers only) and the version shown.
+    const PlatformServices& services() const { return services_; }
+    Defaults& defaults() const { return *defaults_; }
+    const OpenAIClient& providerClient() const { return apiClient_; }
+    const std::string& appVersion() const { return appVersion_; }
+    const std::string& appBuild() const { return appBuild_; }
 
 private:
     struct PipelineRun;

@@ -1,0 +1,288 @@
+#include "ui/settings/APISettings.h"
+
+#include "core/Cancellation.h"
+#include "platform/PlatformTexts.h"
+#include "services/APIKeyStore.h"
+#include "ui/settings/OffMainThread.h"
+#include "ui/settings/ProviderKeyEditor.h"
+#include "ui/style/SettingsLayout.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace talkwren {
+
+namespace {
+
+const QString customModel = QStringLiteral("Custom model\u2026");
+
+QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+std::string trimmed(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
+
+} // namespace
+
+// The outcome of one listing, as the worker hands it back.
+struct APISettings::Listing {
+    enum class Kind { models, noKey, failed, cancelled } kind = Kind::cancelled;
+    std::vector<std::string> models;
+    std::string message;
+};
+
+APISettings::APISettings(Defaults& defaults, const PlatformServices& services, OpenAIClient client, QWidget* parent)
+    : QWidget(parent), defaults_(defaults), settings_(defaults), services_(services), client_(std::move(client)),
+      providerPicker_(new QComboBox), dataHandling_(SettingsStyle::body({})), transcriptionField_(textField()),
+      promptField_(textField()), promptPicker_(new QComboBox), organizationField_(textField()),
+      projectField_(textField()), message_(SettingsStyle::note(QStringLiteral("All changes saved"))),
+      modelStatus_(SettingsStyle::note(QStringLiteral("Open this tab to load available prompt models."))),
+      refreshModelsButton_(new QPushButton(QStringLiteral("Refresh models"))),
+      highlightedText_(new QCheckBox(QStringLiteral("Use highlighted text when drafting"))),
+      advancedToggle_(new QToolButton), advancedFields_(nullptr), scopeGroup_(nullptr) {
+    std::vector<QWidget*> views{buildProviderGroup()};
+    for (const APIProvider provider : APIProvider::allCases) {
+        auto* editor = new ProviderKeyEditor(provider, services_.secretStore, services_.mainThread);
+        editor->onChange = [this] {
+            refreshModels();
+            if (onChange) onChange();
+        };
+        editor->onError = [this](const std::string& text) { showMessage(text); };
+        keyEditors_.push_back(editor);
+        views.push_back(editor);
+    }
+    views.insert(views.end(), {buildModelGroup(), buildScopeGroup(), buildDataHandlingGroup(),
+                               SettingsStyle::separatorLine(), message_});
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SettingsStyle::stack(views, 12));
+
+    const APIProvider provider = settings_.provider();
+    providerPicker_->setCurrentText(qText(provider.displayName()));
+    scopeGroup_->setVisible(provider == APIProvider::openAI);
+    transcriptionField_->setEnabled(provider != APIProvider::anthropic);
+    dataHandling_->setText(QString::fromStdString(provider.dataHandling()));
+    for (ProviderKeyEditor* editor : keyEditors_) editor->setVisible(editor->provider() == provider);
+    fillFields();
+    updateModelPicker();
+}
+
+APISettings::~APISettings() { modelStop_.request_stop(); }
+
+QLineEdit* APISettings::textField() {
+    auto* field = new QLineEdit;
+    SettingsStyle::setFont(field, 13);
+    connect(field, &QLineEdit::textEdited, this,
+            [this] { showMessage("Unsaved changes \u2014 finish editing to save"); });
+    connect(field, &QLineEdit::editingFinished, this, &APISettings::saveSettings);
+    return field;
+}
+
+QWidget* APISettings::buildProviderGroup() {
+    for (const APIProvider provider : APIProvider::allCases) providerPicker_->addItem(qText(provider.displayName()));
+    connect(providerPicker_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0 && index < static_cast<int>(APIProvider::allCases.size())) applyProvider(APIProvider::allCases[index]);
+    });
+    return SettingsStyle::group({SettingsStyle::row(QStringLiteral("Provider"), providerPicker_)});
+}
+
+QWidget* APISettings::buildModelGroup() {
+    promptPicker_->setAccessibleName(QStringLiteral("Prompt model"));
+    promptField_->setPlaceholderText(QStringLiteral("Enter model ID"));
+    connect(promptPicker_, &QComboBox::activated, this, &APISettings::selectModel);
+    connect(refreshModelsButton_, &QPushButton::clicked, this, &APISettings::refreshModels);
+    QWidget* drafting = SettingsStyle::stack({promptPicker_, promptField_, refreshModelsButton_, modelStatus_}, 8);
+    QWidget* group = SettingsStyle::group({SettingsStyle::row(QStringLiteral("Transcription model"), transcriptionField_),
+                                           SettingsStyle::row(QStringLiteral("Drafting model"), drafting)});
+    refreshModelsButton_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    return group;
+}
+
+QWidget* APISettings::buildScopeGroup() {
+    advancedToggle_->setText(QStringLiteral("Advanced \u2014 Organization and project IDs"));
+    advancedToggle_->setCheckable(true);
+    advancedToggle_->setAutoRaise(true);
+    advancedToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    advancedToggle_->setArrowType(Qt::RightArrow);
+    connect(advancedToggle_, &QToolButton::toggled, this, &APISettings::toggleAdvanced);
+    advancedFields_ = SettingsStyle::stack(
+        {SettingsStyle::row(QStringLiteral("Organization ID"), organizationField_),
+         SettingsStyle::row(QStringLiteral("Project ID"), projectField_),
+         SettingsStyle::note(QStringLiteral("Optional. Blank IDs use the key\u2019s scope; supplied IDs must match the key. "
+                                            "Confirm your organization and credits in the OpenAI dashboard."))},
+        12);
+    advancedFields_->hide();
+    scopeGroup_ = SettingsStyle::group({advancedToggle_, advancedFields_});
+    return scopeGroup_;
+}
+
+QWidget* APISettings::buildDataHandlingGroup() {
+    highlightedText_->setChecked(settings_.includeHighlightedText());
+    connect(highlightedText_, &QCheckBox::toggled, this,
+            [this](bool on) { defaults_.setBoolean("includeHighlightedText", on); });
+    return SettingsStyle::group(
+        {SettingsStyle::heading(QStringLiteral("Data handling")), highlightedText_,
+         SettingsStyle::note(QStringLiteral("When enabled, the selection at recording start goes to your selected drafting "
+                                            "provider with your transcript. Contextual drafts appear in Saved drafts for you "
+                                            "to copy.")),
+         dataHandling_,
+         SettingsStyle::note(QString::fromStdString(platformText(
+             "Talkwren keeps saved transcripts and drafts on this Mac until you discard them. Each provider\u2019s API "
+             "data policies apply to the content it receives. Keys are stored in macOS Keychain.")))});
+}
+
+void APISettings::fillFields() {
+    const OpenAIConfiguration configuration = settings_.configuration();
+    transcriptionField_->setText(QString::fromStdString(configuration.transcriptionModel));
+    promptField_->setText(QString::fromStdString(configuration.promptModel));
+    organizationField_->setText(QString::fromStdString(configuration.organization));
+    projectField_->setText(QString::fromStdString(configuration.project));
+}
+
+ProviderKeyEditor* APISettings::visibleEditor() const {
+    const APIProvider provider = settings_.provider();
+    const auto found = std::find_if(keyEditors_.begin(), keyEditors_.end(),
+                                    [&](ProviderKeyEditor* editor) { return editor->provider() == provider; });
+    return found == keyEditors_.end() ? nullptr : *found;
+}
+
+void APISettings::applyProvider(APIProvider provider) {
+    providerPicker_->setCurrentText(qText(provider.displayName()));
+    defaults_.setString("apiProvider", provider.rawValue());
+    scopeGroup_->setVisible(provider == APIProvider::openAI);
+    transcriptionField_->setEnabled(provider != APIProvider::anthropic);
+    dataHandling_->setText(QString::fromStdString(provider.dataHandling()));
+    fillFields();
+    for (ProviderKeyEditor* editor : keyEditors_) {
+        editor->clear();
+        editor->setVisible(editor->provider() == provider);
+    }
+    refreshEditors();
+    refreshModels();
+    if (onChange) onChange();
+}
+
+void APISettings::refreshEditors() {
+    if (ProviderKeyEditor* editor = visibleEditor()) editor->refresh();
+}
+
+void APISettings::leave() {
+    for (ProviderKeyEditor* editor : keyEditors_) editor->clear();
+    modelStop_.request_stop();
+    ++modelRequest_;
+    refreshModelsButton_->setEnabled(true);
+}
+
+void APISettings::toggleAdvanced(bool on) {
+    advancedFields_->setVisible(on);
+    advancedToggle_->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+}
+
+void APISettings::selectModel() {
+    const QString title = promptPicker_->currentText();
+    if (title == customModel) {
+        promptField_->show();
+        promptField_->setFocus();
+        return;
+    }
+    promptField_->hide();
+    promptField_->setText(title);
+    saveSettings();
+}
+
+void APISettings::showMessage(const std::string& text) { message_->setText(QString::fromStdString(text)); }
+
+void APISettings::saveSettings() {
+    const OpenAIConfiguration configuration{trimmed(transcriptionField_), trimmed(promptField_),
+                                            trimmed(organizationField_), trimmed(projectField_)};
+    try {
+        configuration.validate();
+    } catch (const std::exception& error) {
+        showMessage(std::string("Not saved: ") + error.what());
+        return;
+    }
+    const OpenAIConfiguration before = settings_.configuration();
+    const APIProvider provider = settings_.provider();
+    defaults_.setString(SessionSettings::transcriptionModelKey(provider), configuration.transcriptionModel);
+    defaults_.setString(SessionSettings::draftModelKey(provider), configuration.promptModel);
+    defaults_.setString("apiOrganization", configuration.organization);
+    defaults_.setString("apiProject", configuration.project);
+    showMessage("All changes saved");
+    if (configuration.organization != before.organization || configuration.project != before.project) refreshModels();
+    if (configuration != before && onChange) onChange();
+}
+
+void APISettings::refreshModels() {
+    modelStop_.request_stop();
+    modelStop_ = std::stop_source();
+    const std::uint64_t request = ++modelRequest_;
+    models_.clear();
+    updateModelPicker();
+    const bool openAI = settings_.provider() == APIProvider::openAI;
+    refreshModelsButton_->setVisible(openAI);
+    modelStatus_->setVisible(openAI);
+    if (!openAI) {
+        models_ = {std::string(settings_.provider().defaultModel())};
+        updateModelPicker();
+        return;
+    }
+    refreshModelsButton_->setEnabled(false);
+    modelStatus_->setText(QStringLiteral("Loading available prompt models\u2026"));
+    runOffMainThread<Listing>(
+        services_.mainThread, this,
+        [store = APIKeyStore(services_.secretStore, APIProvider::openAI), client = client_,
+         configuration = settings_.configuration(), stop = modelStop_.get_token()] {
+            try {
+                if (stop.stop_requested()) return Listing{};
+                const std::optional<std::string> key = store.read();
+                if (!key) return Listing{Listing::Kind::noKey, {}, {}};
+                return Listing{Listing::Kind::models, client.promptModels(*key, configuration, stop), {}};
+            } catch (const OperationCancelled&) {
+                return Listing{};
+            } catch (const std::exception& error) {
+                return Listing{Listing::Kind::failed, {}, error.what()};
+            }
+        },
+        [this, request](const Listing& listing) { listingFinished(request, listing); });
+}
+
+void APISettings::listingFinished(std::uint64_t request, const Listing& listing) {
+    if (request != modelRequest_) return;
+    refreshModelsButton_->setEnabled(true);
+    switch (listing.kind) {
+    case Listing::Kind::cancelled: return;
+    case Listing::Kind::noKey:
+        modelStatus_->setText(QStringLiteral("Save an API key to load available models."));
+        return;
+    case Listing::Kind::failed:
+        modelStatus_->setText(QStringLiteral("Couldn\u2019t load models. ") + QString::fromStdString(listing.message) +
+                              QStringLiteral(" Use Refresh models to retry."));
+        return;
+    case Listing::Kind::models: break;
+    }
+    models_ = listing.models;
+    updateModelPicker();
+    QString text = models_.empty() ? QStringLiteral("No supported prompt models found for this key.")
+                                   : QString::number(models_.size()) +
+                                         QStringLiteral(" available text models. Compatibility is based on model family.");
+    if (std::find(models_.begin(), models_.end(), trimmed(promptField_)) == models_.end()) {
+        text += QStringLiteral(" Current model kept as a custom ID.");
+    }
+    modelStatus_->setText(text);
+}
+
+void APISettings::updateModelPicker() {
+    const std::string current = trimmed(promptField_);
+    promptPicker_->clear();
+    for (const std::string& model : models_) promptPicker_->addItem(QString::fromStdString(model));
+    promptPicker_->addItem(customModel);
+    const bool listed = std::find(models_.begin(), models_.end(), current) != models_.end();
+    promptPicker_->setCurrentText(listed ? QString::fromStdString(current) : customModel);
+    promptField_->setVisible(!listed);
+}
+
+} // namespace talkwren

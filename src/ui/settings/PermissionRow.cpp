@@ -1,0 +1,101 @@
+#include "ui/settings/PermissionRow.h"
+
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsLayout.h"
+#include "ui/style/SettingsStyle.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace talkwren {
+
+namespace {
+
+const QString missingMark = QStringLiteral("\u25cb");
+const QString grantedMark = QStringLiteral("\u2713");
+
+// The theme's icon as a 24-point mask in the accent colour.
+QPixmap accentIcon(const QString& iconName) {
+    QPixmap mask = QIcon::fromTheme(iconName).pixmap(24, 24);
+    if (mask.isNull()) return {};
+    QPainter painter(&mask);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    painter.fillRect(mask.rect(), SettingsStyle::accent());
+    return mask;
+}
+
+} // namespace
+
+PermissionRow::PermissionRow(const QString& name, const QString& iconName, const QString& explanation, QWidget* parent)
+    : QWidget(parent), name_(name), stateLabel_(SettingsStyle::note(QStringLiteral("Not allowed"), 11)),
+      actionButton_(new QPushButton(QStringLiteral("Open Settings\u2026"))) {
+    SettingsStyle::setFont(stateLabel_, 11, QFont::Medium);
+    stateLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    actionButton_->setAccessibleName(name + QStringLiteral(": Open Settings"));
+    auto* icon = new QLabel;
+    icon->setFixedSize(24, 24);
+    auto paintIcon = [icon, iconName] { icon->setPixmap(accentIcon(iconName)); };
+    paintIcon();
+    connect(&Appearance::shared(), &Appearance::changed, icon, paintIcon);
+    QLabel* title = SettingsStyle::heading(name);
+    QWidget* text = SettingsStyle::stack({title, SettingsStyle::note(explanation)}, 4);
+    auto* state = new QWidget;
+    auto* stateLayout = new QHBoxLayout(state);
+    stateLayout->setContentsMargins(0, 0, 0, 0);
+    stateLayout->setSpacing(6);
+    stateLayout->addWidget(stateLabel_, 1);
+    stateLayout->addWidget(actionButton_);
+    state->setFixedWidth(200);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 4, 0, 4);
+    layout->setSpacing(14);
+    layout->addWidget(icon, 0, Qt::AlignVCenter);
+    layout->addWidget(text, 1);
+    layout->addWidget(state, 0, Qt::AlignVCenter);
+    setMinimumHeight(42);
+    // The granted state's green follows the appearance too.
+    connect(&Appearance::shared(), &Appearance::changed, this, [this] {
+        QPalette palette = stateLabel_->palette();
+        palette.setColor(QPalette::WindowText, granted_ ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
+        stateLabel_->setPalette(palette);
+    });
+}
+
+void PermissionRow::showMicrophone(MicrophoneAuthorization authorization) {
+    switch (authorization) {
+    case MicrophoneAuthorization::notDetermined:
+        show(missingMark, QStringLiteral("Not requested"), false, QStringLiteral("Allow microphone"));
+        return;
+    case MicrophoneAuthorization::restricted:
+        show(missingMark, QStringLiteral("Restricted"), false, QStringLiteral("Open Settings\u2026"));
+        return;
+    case MicrophoneAuthorization::denied:
+        show(missingMark, QStringLiteral("Not allowed"), false, QStringLiteral("Open Settings\u2026"));
+        return;
+    case MicrophoneAuthorization::authorized: show(grantedMark, QStringLiteral("Allowed"), true, QStringLiteral("Manage\u2026"));
+    }
+}
+
+void PermissionRow::showAllowed(bool allowed) {
+    if (allowed) {
+        show(grantedMark, QStringLiteral("Allowed"), true, QStringLiteral("Manage\u2026"));
+    } else {
+        show(missingMark, QStringLiteral("Not allowed"), false, QStringLiteral("Open Settings\u2026"));
+    }
+}
+
+void PermissionRow::show(const QString& mark, const QString& word, bool granted, const QString& buttonTitle) {
+    granted_ = granted;
+    stateLabel_->setText(mark + QLatin1Char(' ') + word);
+    stateLabel_->setAccessibleName(name_ + QStringLiteral(": ") + word);
+    QPalette palette = stateLabel_->palette();
+    palette.setColor(QPalette::WindowText, granted ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
+    stateLabel_->setPalette(palette);
+    actionButton_->setText(buttonTitle);
+    actionButton_->setAccessibleName(name_ + QStringLiteral(": ") + buttonTitle);
+}
+
+} // namespace talkwren

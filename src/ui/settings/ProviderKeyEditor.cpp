@@ -1,0 +1,216 @@
+#include "ui/settings/ProviderKeyEditor.h"
+
+#include "core/ProviderKey.h"
+#include "platform/PlatformTexts.h"
+#include "services/APIKeyStore.h"
+#include "ui/settings/OffMainThread.h"
+#include "ui/style/SettingsLayout.h"
+
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace talkwren {
+
+namespace {
+
+QString text(std::string_view macText) { return QString::fromStdString(platformText(macText)); }
+
+QString rawName(APIProvider provider) { return QString::fromUtf8(provider.rawValue().data(), static_cast<qsizetype>(provider.rawValue().size())); }
+
+} // namespace
+
+ProviderKeyEditor::ProviderKeyEditor(APIProvider provider, std::shared_ptr<SecretStore> store,
+                                     std::shared_ptr<MainThread> mainThread, QWidget* parent)
+    : QWidget(parent), provider_(provider), store_(std::move(store)), mainThread_(std::move(mainThread)),
+      keyStatus_(SettingsStyle::body(QStringLiteral("API key"))), keyField_(new QLineEdit),
+      replaceButton_(new QPushButton(QStringLiteral("Replace key\u2026"))),
+      removeButton_(new QPushButton(QStringLiteral("Remove\u2026"))),
+      saveButton_(new QPushButton(QStringLiteral("Save key"))), cancelButton_(new QPushButton(QStringLiteral("Cancel"))),
+      keyEditor_(buildKeyEditor()) {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(SettingsStyle::group({SettingsStyle::heading(rawName(provider_) + QStringLiteral(" API key")),
+                                            buildHeader(), keyEditor_}));
+    connect(replaceButton_, &QPushButton::clicked, this, &ProviderKeyEditor::editKey);
+    connect(removeButton_, &QPushButton::clicked, this, &ProviderKeyEditor::deleteKey);
+    connect(saveButton_, &QPushButton::clicked, this, &ProviderKeyEditor::saveKey);
+    connect(cancelButton_, &QPushButton::clicked, this, &ProviderKeyEditor::cancelKey);
+    connect(keyField_, &QLineEdit::returnPressed, this, &ProviderKeyEditor::saveKey);
+}
+
+QWidget* ProviderKeyEditor::buildHeader() {
+    auto* lock = new QLabel;
+    lock->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password")).pixmap(18, 18));
+    lock->setFixedWidth(22);
+    lock->setAccessibleName(text("Keychain"));
+    removeButton_->setEnabled(false);
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(12);
+    layout->addWidget(lock);
+    layout->addWidget(keyStatus_, 1);
+    layout->addWidget(replaceButton_);
+    layout->addWidget(removeButton_);
+    return line;
+}
+
+QWidget* ProviderKeyEditor::buildKeyEditor() {
+    keyField_->setEchoMode(QLineEdit::Password);
+    keyField_->setPlaceholderText(QStringLiteral("Paste API key"));
+    keyField_->setAccessibleName(rawName(provider_) + QStringLiteral(" API key"));
+    SettingsStyle::setFont(keyField_, 13);
+    auto* editor = SettingsStyle::stack({keyField_, SettingsStyle::inlineStack({saveButton_, cancelButton_, nullptr})}, 10);
+    editor->hide();
+    return editor;
+}
+
+void ProviderKeyEditor::refresh() {
+    runStoreCall(
+        [store = APIKeyStore(store_, provider_)] {
+            try {
+                return Answer{std::nullopt, store.read().has_value()};
+            } catch (const std::exception& error) {
+                return Answer{error.what(), false};
+            }
+        },
+        [this](const Answer& answer) {
+            if (answer.error) {
+                showReadFailure(*answer.error);
+            } else {
+                showKeyState(answer.hasKey);
+            }
+        });
+}
+
+void ProviderKeyEditor::clear() {
+    ++request_;
+    setWorking(false);
+    keyField_->clear();
+    keyEditor_->hide();
+}
+
+void ProviderKeyEditor::editKey() {
+    keyEditor_->show();
+    keyField_->setFocus();
+}
+
+void ProviderKeyEditor::cancelKey() {
+    keyField_->clear();
+    keyEditor_->hide();
+}
+
+// OpenAI's secret keys begin "sk-"; other providers' keys have no fixed prefix.
+bool ProviderKeyEditor::isValidKey(const std::string& key) const {
+    try {
+        ProviderKey::check(key);
+    } catch (const std::exception&) {
+        return false;
+    }
+    return provider_ != APIProvider::openAI || key.starts_with("sk-");
+}
+
+void ProviderKeyEditor::saveKey() {
+    const std::string key = keyField_->text().trimmed().toStdString();
+    if (!isValidKey(key)) {
+        if (onError) onError("Enter a valid " + std::string(provider_.rawValue()) + " API key.");
+        return;
+    }
+    keyField_->clear();
+    runStoreCall(
+        [store = APIKeyStore(store_, provider_), key] {
+            try {
+                store.save(key);
+                return Answer{std::nullopt, true};
+            } catch (const std::exception& error) {
+                return Answer{error.what(), false};
+            }
+        },
+        [this](const Answer& answer) {
+            if (answer.error) {
+                if (onError) onError(*answer.error);
+                refresh();
+                return;
+            }
+            keyEditor_->hide();
+            refresh();
+            if (onChange) onChange();
+        });
+}
+
+void ProviderKeyEditor::deleteKey() {
+    if (!window()->isVisible()) return;
+    const QString name = rawName(provider_);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"),
+                                QStringLiteral("Remove the saved ") + name + QStringLiteral(" API key?"), QMessageBox::NoButton,
+                                window());
+    box->setInformativeText(QStringLiteral("Requests to ") + name + QStringLiteral(" will need a new key."));
+    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(QStringLiteral("Remove key"), QMessageBox::DestructiveRole);
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {
+        if (clicked == remove) removeConfirmed();
+    });
+    box->open();
+}
+
+void ProviderKeyEditor::removeConfirmed() {
+    runStoreCall(
+        [store = APIKeyStore(store_, provider_)] {
+            try {
+                store.deleteKey();
+                return Answer{std::nullopt, false};
+            } catch (const std::exception& error) {
+                return Answer{error.what(), true};
+            }
+        },
+        [this](const Answer& answer) {
+            if (answer.error) {
+                if (onError) onError(*answer.error);
+                return;
+            }
+            keyField_->clear();
+            keyEditor_->hide();
+            refresh();
+            if (onChange) onChange();
+        });
+}
+
+void ProviderKeyEditor::runStoreCall(StoreCall call, std::function<void(const Answer&)> then) {
+    const std::uint64_t request = ++request_;
+    setWorking(true);
+    runOffMainThread<Answer>(mainThread_, this, std::move(call), [this, request, then = std::move(then)](Answer answer) {
+        if (request != request_) return;
+        setWorking(false);
+        then(answer);
+    });
+}
+
+void ProviderKeyEditor::setWorking(bool working) {
+    working_ = working;
+    if (working) keyStatus_->setText(text("Waiting for Keychain\u2026"));
+    for (QPushButton* button : {replaceButton_, saveButton_}) button->setEnabled(!working);
+    removeButton_->setEnabled(!working && hasKey_);
+}
+
+void ProviderKeyEditor::showKeyState(bool hasKey) {
+    hasKey_ = hasKey;
+    keyStatus_->setText(hasKey ? text("Key saved in Keychain") : QStringLiteral("No API key saved"));
+    replaceButton_->setText(hasKey ? QStringLiteral("Replace key\u2026") : QStringLiteral("Add key\u2026"));
+    removeButton_->setEnabled(hasKey);
+}
+
+void ProviderKeyEditor::showReadFailure(const std::string& message) {
+    hasKey_ = false;
+    keyStatus_->setText(text("Keychain unavailable"));
+    removeButton_->setEnabled(false);
+    if (onError) onError(message);
+}
+
+} // namespace talkwren

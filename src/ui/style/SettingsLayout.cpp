@@ -1,0 +1,128 @@
+#include "ui/style/SettingsLayout.h"
+
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsGroup.h"
+#include "ui/style/SettingsStyle.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace talkwren::SettingsStyle {
+
+namespace {
+
+QLabel* wrappingLabel(const QString& text, int pixelSize, int weight, bool secondary) {
+    auto* label = new QLabel(text);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    setFont(label, pixelSize, weight);
+    followLabelColour(label, secondary);
+    return label;
+}
+
+void addViews(QBoxLayout* layout, const std::vector<QWidget*>& views) {
+    for (QWidget* view : views) {
+        if (view) {
+            layout->addWidget(view);
+        } else {
+            layout->addStretch(1);
+        }
+    }
+}
+
+} // namespace
+
+void setFont(QWidget* widget, int pixelSize, int weight) {
+    QFont font = widget->font();
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    widget->setFont(font);
+}
+
+void followLabelColour(QLabel* label, bool secondary) {
+    auto apply = [label, secondary] {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, secondary ? secondaryLabel() : SettingsStyle::label());
+        label->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&Appearance::shared(), &Appearance::changed, label, apply);
+}
+
+void tint(QWidget* button, QColor (*title)(), QColor (*bezel)()) {
+    auto apply = [button, title, bezel] {
+        QPalette palette = button->palette();
+        palette.setColor(QPalette::ButtonText, title());
+        if (bezel) palette.setColor(QPalette::Button, bezel());
+        button->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&Appearance::shared(), &Appearance::changed, button, apply);
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* view = item->widget()) {
+            view->hide();
+            view->setParent(nullptr);
+            view->deleteLater();
+        }
+        delete item;
+    }
+}
+
+QLabel* heading(const QString& text) { return wrappingLabel(text, 13, QFont::DemiBold, false); }
+QLabel* note(const QString& text, int pixelSize) { return wrappingLabel(text, pixelSize, QFont::Normal, true); }
+QLabel* body(const QString& text, int pixelSize) { return wrappingLabel(text, pixelSize, QFont::Normal, false); }
+
+QWidget* stack(const std::vector<QWidget*>& views, int spacing) {
+    auto* column = new QWidget;
+    auto* layout = new QVBoxLayout(column);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    addViews(layout, views);
+    return column;
+}
+
+QWidget* inlineStack(const std::vector<QWidget*>& views) {
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(10);
+    addViews(layout, views);
+    return line;
+}
+
+QWidget* group(const std::vector<QWidget*>& views) { return new SettingsGroup(views); }
+
+QWidget* row(const QString& label, QWidget* control) {
+    auto* line = new QWidget;
+    auto* layout = new QHBoxLayout(line);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(16);
+    QLabel* title = body(label);
+    title->setFixedWidth(122);
+    layout->addWidget(title);
+    layout->addWidget(control, 1);
+    control->setAccessibleName(label);
+    return line;
+}
+
+QWidget* separatorLine() {
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    auto apply = [line] {
+        QPalette palette = line->palette();
+        palette.setColor(QPalette::WindowText, SettingsStyle::separator());
+        line->setPalette(palette);
+    };
+    apply();
+    QObject::connect(&Appearance::shared(), &Appearance::changed, line, apply);
+    return line;
+}
+
+} // namespace talkwren::SettingsStyle

@@ -1,0 +1,273 @@
+#include "SettingsHarness.h"
+
+#include "platform/linux/QtMainThread.h"
+#include "services/APIKeyStore.h"
+#include "ui/settings/APISettings.h"
+#include "ui/settings/ProviderKeyEditor.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace talkwren::testing {
+namespace {
+
+const std::string openAIService = "app.talkwren.keys.openai";
+
+std::string modelList(std::initializer_list<const char*> ids) {
+    std::string body = R"({"object":"list","data":[)";
+    for (const char* id : ids) body += std::string(R"({"id":")") + id + R"(","object":"model"},)";
+    if (ids.size()) body.pop_back();
+    return body + "]}";
+}
+
+class APIPageTest : public SettingsTest {
+public:
+    APISettings& page() const { return window().apiSettings(); }
+    ProviderKeyEditor& editor() const { return *page().visibleEditor(); }
+    std::string status() const { return editor().keyStatus()->text().toStdString(); }
+    std::string message() const { return page().message()->text().toStdString(); }
+
+    int secretReads() const {
+        int reads = 0;
+        for (const auto& call : platform.secretStore->calls()) reads += call.operation == SecretOperation::read;
+        return reads;
+    }
+
+    void typeKey(const std::string& key) {
+        EXPECT_TRUE(editor().saveButton()->isEnabled()) << "the card is still waiting for the store";
+        editor().replaceButton()->click();
+        editor().keyField()->setText(QString::fromStdString(key));
+        editor().saveButton()->click();
+    }
+};
+
+TEST_F(APIPageTest, EveryVisitRefreshesTheKeyAndReloadsTheModels) {
+    APIKeyStore(platform.secretStore, APIProvider::openAI).save("sk-listing-1");
+    standIn.reply(200, modelList({"gpt-4o", "gpt-5"}));
+    launch();
+    for (int visit = 1; visit <= 2; ++visit) {
+        const int readsBefore = secretReads();
+        window().selectPage(SettingsPage::api);
+        EXPECT_EQ(page().modelStatus()->text().toStdString(), "Loading available prompt models\u2026");
+        EXPECT_FALSE(page().refreshModelsButton()->isEnabled());
+        runPending();
+        // One read for the editor, one for the listing.
+        EXPECT_EQ(secretReads() - readsBefore, 2) << "visit " << visit;
+        EXPECT_EQ(status(), "Key saved in the keyring");
+        EXPECT_EQ(standIn.requests().size(), static_cast<std::size_t>(visit));
+        EXPECT_EQ(page().models(), (std::vector<std::string>{"gpt-4o", "gpt-5"}));
+        EXPECT_EQ(page().modelStatus()->text().toStdString(),
+                  "2 available text models. Compatibility is based on model family. Current model kept as a custom ID.");
+        EXPECT_TRUE(page().refreshModelsButton()->isEnabled());
+        window().selectPage(SettingsPage::general);
+    }
+    EXPECT_EQ(standIn.requests().back().headers.at("Authorization"), "Bearer sk-listing-1");
+}
+
+TEST_F(APIPageTest, AKeyIsSavedReplacedAndRemovedWithItsStatusTexts) {
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::api);
+    runPending();
+    EXPECT_EQ(status(), "No API key saved");
+    EXPECT_EQ(editor().replaceButton()->text().toStdString(), "Add key\u2026");
+    EXPECT_FALSE(editor().removeButton()->isEnabled());
+    EXPECT_EQ(editor().keyField()->echoMode(), QLineEdit::Password);
+
+    typeKey("sk-first-Key");
+    EXPECT_TRUE(editor().isWorking());
+    EXPECT_EQ(status(), "Waiting for the keyring\u2026");
+    EXPECT_TRUE(editor().keyField()->text().isEmpty());
+    runPending();
+    EXPECT_FALSE(editor().isWorking());
+    EXPECT_EQ(status(), "Key saved in the keyring");
+    EXPECT_EQ(editor().replaceButton()->text().toStdString(), "Replace key\u2026");
+    EXPECT_TRUE(editor().removeButton()->isEnabled());
+    EXPECT_TRUE(editor().keyEditor()->isHidden());
+    EXPECT_EQ(platform.secretStore->secret(openAIService, APIKeyStore::account), "sk-first-Key");
+
+    typeKey("sk-second-Key");
+    runPending();
+    EXPECT_EQ(platform.secretStore->secret(openAIService, APIKeyStore::account), "sk-second-Key");
+
+    // Cancelling the question changes nothing; confirming removes the key.
+    editor().removeButton()->click();
+    QMessageBox* question = openQuestion();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text().toStdString(), "Remove the saved OpenAI API key?");
+    EXPECT_EQ(question->informativeText().toStdString(), "Requests to OpenAI will need a new key.");
+    answer(*question, "Cancel");
+    runPending();
+    EXPECT_EQ(platform.secretStore->secret(openAIService, APIKeyStore::account), "sk-second-Key");
+    editor().removeButton()->click();
+    answer(*openQuestion(), "Remove key");
+    runPending();
+    EXPECT_EQ(platform.secretStore->secret(openAIService, APIKeyStore::account), std::nullopt);
+    EXPECT_EQ(status(), "No API key saved");
+    EXPECT_FALSE(editor().removeButton()->isEnabled());
+    // No key reached the log.
+    for (const std::string& line : app->logLines()) EXPECT_EQ(line.find("-Key"), std::string::npos) << line;
+}
+
+TEST_F(APIPageTest, MalformedKeysAndStoreFailuresAreReportedUnchanged) {
+    launch();
+    window().selectPage(SettingsPage::api);
+    runPending();
+    const std::size_t callsBefore = platform.secretStore->calls().size();
+    for (const char* key : {"sk-with space", "no-prefix-key", "   "}) {
+        typeKey(key);
+        EXPECT_EQ(message(), "Enter a valid OpenAI API key.") << key;
+        EXPECT_EQ(editor().keyField()->text().toStdString(), key) << "the field keeps what was typed";
+    }
+    EXPECT_EQ(platform.secretStore->calls().size(), callsBefore);
+
+    platform.secretStore->injectStatus(SecretOperation::update, -25293);
+    typeKey("sk-refused-Key");
+    runPending();
+    EXPECT_EQ(message(), "Keychain could not save the API key (-25293).");
+    EXPECT_TRUE(editor().keyField()->text().isEmpty());
+
+    platform.secretStore->injectStatus(SecretOperation::read, -25308);
+    page().refreshEditors();
+    runPending();
+    EXPECT_EQ(status(), "Keyring unavailable");
+    EXPECT_EQ(message(), "Keychain could not read the API key (-25308).");
+}
+
+TEST_F(APIPageTest, AModelListingStillUnderWayWhenTheKeyChangesIsDiscarded) {
+    APIKeyStore(platform.secretStore, APIProvider::openAI).save("sk-old-Key");
+    // The old key's list comes slowly; the new key's at once.
+    standIn.enqueue(CannedReply{200, modelList({"gpt-4o", "gpt-4.1", "o3-mini"}), {}, false, std::chrono::milliseconds(20)});
+    standIn.enqueue(200, modelList({"gpt-5"}));
+    PlatformServices services = platform.services();
+    services.mainThread = std::make_shared<QtMainThread>();
+    launch(services);
+    window().selectPage(SettingsPage::api);
+    ASSERT_TRUE(standIn.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(waitUntil([&] { return !editor().isWorking(); }));
+    typeKey("sk-new-Key");
+    ASSERT_TRUE(waitUntil([&] { return page().models() == std::vector<std::string>{"gpt-5"}; }))
+        << page().modelStatus()->text().toStdString() << " / " << status() << " / " << standIn.requests().size();
+    EXPECT_EQ(page().modelStatus()->text().toStdString(),
+              "1 available text models. Compatibility is based on model family. Current model kept as a custom ID.");
+    EXPECT_EQ(standIn.requests().back().headers.at("Authorization"), "Bearer sk-new-Key");
+    // Long enough for the old list to have arrived, had its transfer not been stopped.
+    pump(300);
+    EXPECT_EQ(page().models(), std::vector<std::string>{"gpt-5"});
+}
+
+TEST_F(APIPageTest, ChangingTheProviderStoresItAndRearmsTheController) {
+    APIKeyStore(platform.secretStore, APIProvider::groq).save("gsk-groq");
+    launch();
+    window().selectPage(SettingsPage::api);
+    runPending();
+    EXPECT_FALSE(app->isMonitorEnabled());
+    page().providerPicker()->setCurrentIndex(2);
+    emit page().providerPicker()->activated(2);
+    runPending();
+    EXPECT_EQ(defaults->string("apiProvider"), "Groq");
+    EXPECT_EQ(editor().provider(), APIProvider::groq);
+    EXPECT_TRUE(page().scopeGroup()->isHidden());
+    EXPECT_TRUE(page().refreshModelsButton()->isHidden());
+    EXPECT_EQ(page().promptPicker()->count(), 2);
+    EXPECT_EQ(page().promptPicker()->itemText(1).toStdString(), "Custom model\u2026");
+    // The page's change made the controller read the Groq key and arm.
+    EXPECT_TRUE(app->isMonitorEnabled());
+}
+
+TEST_F(APIPageTest, TypedFieldsAreValidatedAndStoredWhenEditingEnds) {
+    launch();
+    window().selectPage(SettingsPage::api);
+    runPending();
+    page().organizationField()->setText("org/slash");
+    emit page().organizationField()->textEdited("org/slash");
+    EXPECT_EQ(message(), "Unsaved changes \u2014 finish editing to save");
+    emit page().organizationField()->editingFinished();
+    EXPECT_EQ(message().rfind("Not saved: ", 0), 0u) << message();
+    EXPECT_FALSE(defaults->string("apiOrganization"));
+    page().organizationField()->setText("org-123");
+    emit page().organizationField()->editingFinished();
+    EXPECT_EQ(message(), "All changes saved");
+    EXPECT_EQ(defaults->string("apiOrganization"), "org-123");
+
+    page().highlightedTextSwitch()->click();
+    EXPECT_EQ(defaults->boolean("includeHighlightedText"), false);
+}
+
+// A secret store that holds every change until the test lets it go, as one waiting for the user
+// to unlock it does; reads answer at once.
+class HeldSecretStore final : public SecretStore {
+public:
+    explicit HeldSecretStore(std::shared_ptr<SecretStore> inner) : inner_(std::move(inner)) {}
+
+    void release() {
+        std::lock_guard lock(mutex_);
+        held_ = false;
+        released_.notify_all();
+    }
+
+    SecretRead read(std::string_view service, std::string_view account) override {
+        return inner_->read(service, account);
+    }
+    std::int32_t update(std::string_view service, std::string_view account, std::string_view secret) override {
+        wait();
+        return inner_->update(service, account, secret);
+    }
+    std::int32_t add(std::string_view service, std::string_view account, std::string_view secret) override {
+        wait();
+        return inner_->add(service, account, secret);
+    }
+    std::int32_t remove(std::string_view service, std::string_view account) override {
+        wait();
+        return inner_->remove(service, account);
+    }
+
+private:
+    void wait() {
+        std::unique_lock lock(mutex_);
+        released_.wait(lock, [this] { return !held_; });
+    }
+
+    std::shared_ptr<SecretStore> inner_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool held_ = true;
+};
+
+TEST_F(APIPageTest, AStoreThatAnswersLateLeavesTheWindowResponsiveAndItsStaleAnswerIsDropped) {
+    auto held = std::make_shared<HeldSecretStore>(platform.secretStore);
+    PlatformServices services = platform.services();
+    services.mainThread = std::make_shared<QtMainThread>();
+    services.secretStore = held;
+    launch(services);
+    window().show();
+    window().selectPage(SettingsPage::api);
+    ASSERT_TRUE(waitUntil([&] { return !editor().isWorking(); }));
+    typeKey("sk-late-Key");
+    // While the store waits, the event loop runs: the window paints and changes pages.
+    pump(100);
+    EXPECT_TRUE(editor().isWorking());
+    EXPECT_EQ(status(), "Waiting for the keyring\u2026");
+    EXPECT_FALSE(editor().replaceButton()->isEnabled());
+    window().selectPage(SettingsPage::dictionary);
+    EXPECT_EQ(window().currentPage(), SettingsPage::dictionary);
+    EXPECT_FALSE(editor().isWorking());
+
+    held->release();
+    ASSERT_TRUE(waitUntil([&] { return platform.secretStore->secret(openAIService, APIKeyStore::account).has_value(); }));
+    EXPECT_EQ(platform.secretStore->secret(openAIService, APIKeyStore::account), "sk-late-Key");
+    pump(100);
+    // The answer came after the page was left: the card did not take it.
+    EXPECT_EQ(status(), "Waiting for the keyring\u2026");
+    window().selectPage(SettingsPage::api);
+    EXPECT_TRUE(waitUntil([&] { return status() == "Key saved in the keyring"; })) << status();
+}
+
+} // namespace
+} // namespace talkwren::testing

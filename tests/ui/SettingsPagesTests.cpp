@@ -1,0 +1,230 @@
+#include "SettingsHarness.h"
+
+#include "core/DraftingPreferences.h"
+#include "core/PersonalDictionary.h"
+#include "ui/settings/DictionarySettings.h"
+#include "ui/settings/DraftHistory.h"
+#include "ui/settings/DraftingStyleSettings.h"
+#include "ui/settings/SavedDraftsPage.h"
+#include "ui/settings/StylePicker.h"
+#include "ui/settings/TermEditor.h"
+
+#include <QDate>
+#include <QLabel>
+#include <QLocale>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <chrono>
+
+namespace talkwren::testing {
+namespace {
+
+using StylePageTest = SettingsTest;
+
+DraftingPreferences storedPreferences(const InMemoryDefaults& defaults) {
+    return DraftingPreferences::decode(defaults.data("draftingStylesV1").value());
+}
+
+StylePicker* picker(QWidget& page, const QString& name) {
+    for (auto* candidate : page.findChildren<StylePicker*>()) {
+        if (candidate->accessibleName() == name) return candidate;
+    }
+    return nullptr;
+}
+
+TEST_F(StylePageTest, EveryChoiceIsStoredAtOnce) {
+    launch();
+    DraftingStyleSettings& page = window().draftingStyleSettings();
+    EXPECT_FALSE(defaults->data("draftingStylesV1"));
+    picker(page, "Default drafting style")->choose(DraftingStyle::formal);
+    EXPECT_EQ(storedPreferences(*defaults).defaultStyle, DraftingStyle::formal);
+    picker(page, "Email drafting style")->choose(DraftingStyle::casual);
+    EXPECT_EQ(storedPreferences(*defaults).groups.at("Email"), DraftingStyle::casual);
+    picker(page, "Email drafting style")->choose(std::nullopt);
+    EXPECT_FALSE(storedPreferences(*defaults).groups.contains("Email"));
+    page.customInstructionsField()->setText(" Short ");
+    EXPECT_EQ(storedPreferences(*defaults).customInstructions, " Short ");
+    page.customInstructionsField()->clear();
+    EXPECT_EQ(storedPreferences(*defaults).customInstructions, "");
+}
+
+TEST_F(StylePageTest, OverridesAreOnePerAppAndListedByName) {
+    launch();
+    DraftingStyleSettings& page = window().draftingStyleSettings();
+    page.addApp("org.gnome.Notes", "Notes");
+    page.addApp("Mail", "mail");
+    page.addApp("dev.zed.Zed", "Zed");
+    page.addApp("ORG.GNOME.NOTES", "Notes again");
+    const DraftingPreferences stored = storedPreferences(*defaults);
+    ASSERT_EQ(stored.apps.size(), 3u);
+    EXPECT_EQ(stored.apps.at("org.gnome.notes").name, "Notes");
+    QStringList shown;
+    for (auto* row : page.appRows()->findChildren<StylePicker*>()) shown << row->accessibleName();
+    EXPECT_EQ(shown, (QStringList{"mail drafting style", "Notes drafting style", "Zed drafting style"}));
+
+    // "Use group style" keeps the row and stores the rule without a style.
+    picker(page, "Notes drafting style")->choose(DraftingStyle::verbatim);
+    picker(page, "Notes drafting style")->choose(std::nullopt);
+    EXPECT_EQ(storedPreferences(*defaults).apps.at("org.gnome.notes").style, std::nullopt);
+    page.removeApp("mail");
+    EXPECT_FALSE(storedPreferences(*defaults).apps.contains("mail"));
+    EXPECT_EQ(page.appRows()->findChildren<StylePicker*>().size(), 2);
+}
+
+class DictionaryPageTest : public SettingsTest {
+public:
+    DictionarySettings& page() const { return window().dictionarySettings(); }
+
+    TermEditor& save(const QString& spelling, const QString& heardAs) {
+        TermEditor* editor = page().openEditor();
+        editor->spellingField()->setText(spelling);
+        editor->heardAsField()->setText(heardAs);
+        editor->accept();
+        // A refused entry comes back on the next turn of the event loop.
+        QApplication::processEvents();
+        return *editor;
+    }
+
+    QStringList rows() const {
+        QStringList texts;
+        for (auto* label : page().findChildren<QLabel*>()) {
+            if (label->isVisibleTo(&page())) texts << label->text();
+        }
+        return texts;
+    }
+};
+
+TEST_F(DictionaryPageTest, RefusedEntriesKeepTheEditorOpenWithTheDictionarysOwnMessage) {
+    launch();
+    window().show();
+    EXPECT_TRUE(rows().contains("Add a name or project term you dictate often."));
+    page().addTerm();
+    TermEditor& empty = save("   ", "talk wren");
+    EXPECT_TRUE(empty.isVisible());
+    EXPECT_EQ(empty.errorLabel()->text().toStdString(), "Enter the spelling you want to use.");
+    EXPECT_EQ(empty.spellingField()->text(), "   ");
+    TermEditor& saved = save("Talkwren", "talk wren");
+    EXPECT_FALSE(saved.isVisible());
+    EXPECT_EQ(PersonalDictionary(*defaults).terms(), (std::vector<DictionaryTerm>{{"Talkwren", "talk wren"}}));
+    EXPECT_TRUE(rows().contains("Heard as \u201ctalk wren\u201d"));
+
+    page().addTerm();
+    TermEditor& duplicate = save("Talk Wren", "talk wren");
+    EXPECT_TRUE(duplicate.isVisible());
+    EXPECT_EQ(duplicate.errorLabel()->text().toStdString(), "Another entry already uses this spelling or transcript phrase.");
+    duplicate.reject();
+    QApplication::processEvents();
+    EXPECT_EQ(PersonalDictionary(*defaults).terms().size(), 1u);
+
+    // Saving an entry unchanged replaces it with itself.
+    page().editTerm(0);
+    save("Talkwren", "talk wren");
+    EXPECT_EQ(page().openEditor(), nullptr);
+    page().removeTerm(0);
+    EXPECT_TRUE(PersonalDictionary(*defaults).terms().empty());
+}
+
+TEST_F(DictionaryPageTest, AddTermFromADraftOpensTheEditorWithTheSelectedTexts) {
+    launch();
+    window().show();
+    window().openTermEditor("Kubernetes", "cooper netties");
+    EXPECT_EQ(window().currentPage(), SettingsPage::dictionary);
+    ASSERT_NE(page().openEditor(), nullptr);
+    EXPECT_EQ(page().openEditor()->windowTitle().toStdString(), "Add dictionary term");
+    EXPECT_EQ(page().openEditor()->spelling().toStdString(), "Kubernetes");
+    EXPECT_EQ(page().openEditor()->heardAs().toStdString(), "cooper netties");
+}
+
+class DraftsPageTest : public SettingsTest {
+public:
+    // Drafts made at given ages, oldest first as stored.
+    void storeDrafts(std::initializer_list<std::pair<const char*, std::chrono::hours>> drafts) {
+        std::string json = R"({"items":[)";
+        for (const auto& [text, age] : drafts) {
+            const Date created = Date::fromTimePoint(std::chrono::system_clock::now() - age);
+            json += R"({"id":")" + Uuid::random().toString() + R"(","text":")" + text + R"(","created":)" +
+                    std::to_string(created.secondsSinceReferenceDate) + R"(,"transcript":")" + text + R"(","transcriptOnly":false},)";
+        }
+        json.back() = ']';
+        json += '}';
+        defaults->setData("draftsV2", json);
+    }
+
+    SavedDraftsPage& page() const { return window().savedDrafts(); }
+
+    std::vector<std::string> entryTitles() const {
+        std::vector<std::string> titles;
+        for (const auto& entry : page().history()->entries()) {
+            titles.push_back(std::holds_alternative<QString>(entry) ? std::get<QString>(entry).toStdString()
+                                                                    : std::get<SavedDraft>(entry).text);
+        }
+        return titles;
+    }
+};
+
+TEST_F(DraftsPageTest, DraftsAreGroupedByDayNewestFirstAndFollowTheSelection) {
+    storeDrafts({{"last week", std::chrono::hours(24 * 8)}, {"yesterday", std::chrono::hours(24)}, {"earlier", std::chrono::hours(0)},
+                 {"newest", std::chrono::hours(0)}});
+    launch();
+    const QString lastWeek = DraftHistory::dayTitle(QDate::currentDate().addDays(-8), QDate::currentDate());
+    EXPECT_EQ(entryTitles(), (std::vector<std::string>{"Today", "newest", "earlier", "Yesterday", "yesterday",
+                                                       lastWeek.toStdString(), "last week"}));
+    // The controller selects the newest draft; the list and the preview follow.
+    EXPECT_EQ(page().history()->currentRow(), 1);
+    EXPECT_EQ(page().draftView()->toPlainText().toStdString(), "newest");
+
+    // A user's choice becomes the controller's selection.
+    page().history()->setCurrentRow(4);
+    QApplication::processEvents();
+    EXPECT_EQ(app->selectedDraftID(), app->drafts().items()[1].id);
+    EXPECT_EQ(page().draftView()->toPlainText().toStdString(), "yesterday");
+    EXPECT_EQ(page().draftCount()->text().toStdString(), "1 word \u00b7 Matches the transcript");
+    EXPECT_TRUE(page().transcriptPanel()->isHidden());
+
+    // Discarding it moves the selection to the newest draft.
+    page().button("Discard")->click();
+    EXPECT_EQ(page().history()->currentRow(), 1);
+    EXPECT_EQ(app->selectedDraftID(), app->drafts().items().back().id);
+}
+
+TEST_F(DraftsPageTest, DayTitlesAndDetailLines) {
+    const QDate today(2026, 12, 13);
+    EXPECT_EQ(DraftHistory::dayTitle(today, today), "Today");
+    EXPECT_EQ(DraftHistory::dayTitle(today.addDays(-1), today), "Yesterday");
+    EXPECT_EQ(DraftHistory::dayTitle(QDate(2025, 12, 31), QDate(2026, 1, 1)), "Yesterday");
+    EXPECT_EQ(DraftHistory::dayTitle(today.addDays(-2), today), QLocale().toString(today.addDays(-2), QLocale::ShortFormat));
+
+    SavedDraft draft{Uuid::random(), "text", Date::now(), "  spoken\n\n words  ", DraftingStyle::verbatim, true};
+    EXPECT_EQ(DraftHistory::titleLine(draft), "spoken words");
+    EXPECT_TRUE(DraftHistory::detailLine(draft).endsWith(" \u00b7 Verbatim \u00b7 Transcript only"));
+    draft.transcript.reset();
+    EXPECT_EQ(DraftHistory::titleLine(draft), "text");
+}
+
+TEST_F(DraftsPageTest, ThePreviewSaysWhatIsMissingAndEnablesOnlyWhatApplies) {
+    launch();
+    EXPECT_TRUE(page().history()->isHidden());
+    EXPECT_FALSE(page().draftEmpty()->isHidden());
+    EXPECT_TRUE(page().comparison()->isHidden());
+    for (const char* title : {"Copy transcript", "Copy draft", "Retry drafting", "Add term\u2026", "Discard"}) {
+        EXPECT_FALSE(page().button(title)->isEnabled()) << title;
+    }
+    DraftStore drafts;
+    const Uuid transcriptOnly = drafts.append("spoken only", std::string("spoken only"), true, std::nullopt);
+    const Uuid migrated = drafts.append("old draft", std::nullopt, false, std::nullopt);
+    window().showDrafts(drafts, transcriptOnly);
+    EXPECT_EQ(page().draftView()->toPlainText().toStdString(), "A drafted prompt is not available for this transcript.");
+    EXPECT_FALSE(page().button("Copy draft")->isEnabled());
+    EXPECT_TRUE(page().button("Copy transcript")->isEnabled());
+    window().showDrafts(drafts, migrated);
+    EXPECT_EQ(page().transcriptView()->toPlainText().toStdString(), "This draft was saved without a transcript.");
+    EXPECT_FALSE(page().button("Copy transcript")->isEnabled());
+    EXPECT_FALSE(page().button("Retry drafting")->isEnabled());
+    EXPECT_TRUE(page().button("Copy draft")->isEnabled());
+    EXPECT_EQ(page().draftCount()->text().toStdString(), "2 words");
+}
+
+} // namespace
+} // namespace talkwren::testing

@@ -1,0 +1,205 @@
+#include "SettingsHarness.h"
+
+#include "platform/linux/KeyCodes.h"
+#include "platform/linux/XInputEventTap.h"
+#include "ui/settings/PermissionRow.h"
+#include "ui/settings/SavedDraftsPage.h"
+#include "ui/style/SettingsTabButton.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+
+namespace talkwren::testing {
+namespace {
+
+using WindowTest = SettingsTest;
+
+TEST_F(WindowTest, ExactlyOneTabIsSelectedWhicheverPageIsShown) {
+    launch();
+    const auto& tabs = window().tabButtons();
+    ASSERT_EQ(tabs.size(), 7u);
+    for (std::size_t chosen = 0; chosen < tabs.size(); ++chosen) {
+        // Every second page by clicking its tab, as a user does, the rest as the controller does.
+        if (chosen % 2) {
+            tabs[chosen]->click();
+        } else {
+            window().selectPage(static_cast<SettingsPage>(chosen));
+        }
+        EXPECT_EQ(window().currentPage(), static_cast<SettingsPage>(chosen));
+        for (std::size_t tab = 0; tab < tabs.size(); ++tab) {
+            EXPECT_EQ(tabs[tab]->isSelected(), tab == chosen) << "page " << chosen << ", tab " << tab;
+            EXPECT_EQ(tabs[tab]->isChecked(), tab == chosen) << "page " << chosen << ", tab " << tab;
+        }
+    }
+}
+
+TEST_F(WindowTest, ClosingHidesTheWindowAndKeepsItsPage) {
+    launch();
+    window().selectPage(SettingsPage::dictionary);
+    window().bringToFront();
+    window().close();
+    EXPECT_FALSE(window().isVisible());
+    window().bringToFront();
+    EXPECT_TRUE(window().isVisible());
+    EXPECT_EQ(window().currentPage(), SettingsPage::dictionary);
+    EXPECT_EQ(window().minimumSize(), QSize(700, 560));
+}
+
+TEST_F(WindowTest, TheComparisonStacksBelowNineHundredTwentyPointsAndSitsSideBySideFromThere) {
+    launch();
+    window().show();
+    for (const auto& [width, sideBySide] : {std::pair{700, false}, {919, false}, {920, true}, {1200, true}, {800, false}}) {
+        window().resize(width, 600);
+        QApplication::processEvents();
+        EXPECT_EQ(window().savedDrafts().isSideBySide(), sideBySide) << width;
+    }
+}
+
+struct PermissionCase {
+    MicrophoneAuthorization microphone;
+    bool trusted;
+    bool listening;
+    const char* microphoneState;
+    const char* microphoneButton;
+    const char* accessibilityState;
+    const char* accessibilityButton;
+    const char* inputState;
+    const char* inputButton;
+};
+
+TEST_F(WindowTest, PermissionRowsShowEachReadingWithItsButton) {
+    const PermissionCase cases[] = {
+        {MicrophoneAuthorization::notDetermined, false, false, "\u25cb Not requested", "Allow microphone",
+         "\u25cb Not allowed", "Open Settings\u2026", "\u25cb Not allowed", "Open Settings\u2026"},
+        {MicrophoneAuthorization::restricted, true, true, "\u25cb Restricted", "Open Settings\u2026", "\u2713 Allowed",
+         "Manage\u2026", "\u2713 Allowed", "Manage\u2026"},
+        {MicrophoneAuthorization::denied, false, true, "\u25cb Not allowed", "Open Settings\u2026", "\u25cb Not allowed",
+         "Open Settings\u2026", "\u2713 Allowed", "Manage\u2026"},
+        {MicrophoneAuthorization::authorized, true, false, "\u2713 Allowed", "Manage\u2026", "\u2713 Allowed", "Manage\u2026",
+         "\u25cb Not allowed", "Open Settings\u2026"},
+    };
+    launch();
+    for (const PermissionCase& reading : cases) {
+        platform.microphoneAccess->authorization = reading.microphone;
+        platform.desktop->trusted = reading.trusted;
+        platform.eventTap->listenAccessGranted = reading.listening;
+        // The controller's tick refreshes the rows.
+        platform.mainThread->advance(0.1);
+        const std::pair<PermissionRow*, std::pair<const char*, const char*>> rows[] = {
+            {window().microphoneRow(), {reading.microphoneState, reading.microphoneButton}},
+            {window().accessibilityRow(), {reading.accessibilityState, reading.accessibilityButton}},
+            {window().inputMonitoringRow(), {reading.inputState, reading.inputButton}},
+        };
+        for (const auto& [row, expected] : rows) {
+            EXPECT_EQ(row->stateLabel()->text().toStdString(), expected.first) << row->name().toStdString();
+            EXPECT_EQ(row->actionButton()->text().toStdString(), expected.second) << row->name().toStdString();
+            EXPECT_EQ(row->actionButton()->accessibleName(), row->name() + ": " + QString::fromUtf8(expected.second));
+            EXPECT_TRUE(row->actionButton()->isEnabled());
+        }
+    }
+}
+
+TEST_F(WindowTest, PermissionButtonsAskOnceThenOpenTheSettingsOrExplain) {
+    platform.microphoneAccess->authorization = MicrophoneAuthorization::notDetermined;
+    platform.desktop->trusted = false;
+    launch();
+    window().microphoneRow()->actionButton()->click();
+    runPending();
+    EXPECT_EQ(platform.microphoneAccess->requestCount(), 1);
+    EXPECT_EQ(window().microphoneRow()->stateLabel()->text().toStdString(), "\u2713 Allowed");
+    window().microphoneRow()->actionButton()->click();
+    EXPECT_EQ(platform.microphoneAccess->requestCount(), 1);
+    EXPECT_EQ(platform.systemSettings->openedPanes(), std::vector{PrivacyPane::microphone});
+
+    window().accessibilityRow()->actionButton()->click();
+    window().accessibilityRow()->actionButton()->click();
+    EXPECT_EQ(platform.desktop->trustRequests(), 1);
+
+    platform.systemSettings->opens = false;
+    window().inputMonitoringRow()->actionButton()->click();
+    ASSERT_EQ(platform.systemSettings->alerts().size(), 1u);
+    EXPECT_EQ(platform.systemSettings->alerts()[0].message, "Key events of this session");
+    EXPECT_NE(platform.systemSettings->alerts()[0].informativeText.find("Wayland"), std::string::npos);
+}
+
+TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
+    launch();
+    // No key saved: allowed to listen, but not armed.
+    EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut inactive");
+    EXPECT_EQ(window().resumeShortcutButton()->text().toStdString(), "Enable shortcut");
+    EXPECT_FALSE(window().resumeShortcutButton()->isHidden());
+    app->pauseMonitoring();
+    runPending();
+    EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut paused");
+    EXPECT_EQ(window().resumeShortcutButton()->text().toStdString(), "Resume shortcut");
+    platform.eventTap->listenAccessGranted = false;
+    platform.mainThread->advance(0.1);
+    EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut paused");
+    EXPECT_TRUE(window().resumeShortcutButton()->isHidden());
+    defaults->setBoolean("shortcutPaused", false);
+    platform.mainThread->advance(0.1);
+    EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Input Monitoring is needed for your shortcut.");
+}
+
+// The window's key presses carry the X key code and modifier state; the Linux tap's table turns
+// them into the stored codes.
+class ShortcutCaptureTest : public SettingsTest {
+public:
+    void launchWithLinuxKeyTable() {
+        PlatformServices services = platform.services();
+        services.eventTap = std::make_shared<XInputEventTap>(":none", std::make_shared<OwnInput>(), platform.mainThread);
+        launch(services);
+        window().show();
+    }
+
+    void press(int qtKey, unsigned xKeyCode, unsigned xState, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QKeyEvent event(QEvent::KeyPress, qtKey, modifiers, xKeyCode, 0, xState);
+        QApplication::sendEvent(window().shortcutLabel(), &event);
+    }
+
+    // X key codes (evdev codes plus 8) of K, Escape and the left Shift key.
+    static constexpr unsigned xKeyK = 45;
+    static constexpr unsigned xEscape = 9;
+    static constexpr unsigned xShiftL = 50;
+};
+
+TEST_F(ShortcutCaptureTest, AKeyWithModifiersBecomesTheStoredShortcut) {
+    launchWithLinuxKeyTable();
+    app->captureShortcut();
+    ASSERT_TRUE(window().isCapturingShortcut());
+    // A modifier on its own is not a shortcut: capture goes on.
+    press(Qt::Key_Shift, xShiftL, 0);
+    EXPECT_TRUE(app->isCapturingShortcut());
+    press(Qt::Key_K, xKeyK, x11::xModifierMask(ModifierFlag::control | ModifierFlag::shift),
+          Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_FALSE(app->isCapturingShortcut());
+    EXPECT_FALSE(window().isCapturingShortcut());
+    const Shortcut expected{40, ModifierFlag::control | ModifierFlag::shift, "\u2303\u21e7K"};
+    EXPECT_EQ(app->shortcut(), expected);
+    EXPECT_EQ(Shortcut::decode(defaults->data("shortcut").value()), expected);
+    EXPECT_EQ(window().shortcutLabel()->text().toStdString(), "\u2303\u21e7K");
+}
+
+TEST_F(ShortcutCaptureTest, EscapeCancelsAndKeysAfterwardsAreNotCaptured) {
+    launchWithLinuxKeyTable();
+    app->captureShortcut();
+    press(Qt::Key_Escape, xEscape, 0);
+    EXPECT_FALSE(app->isCapturingShortcut());
+    EXPECT_EQ(app->shortcut(), Shortcut::fn);
+    press(Qt::Key_K, xKeyK, x11::xModifierMask(ModifierFlag::control));
+    EXPECT_EQ(app->shortcut(), Shortcut::fn);
+    EXPECT_FALSE(defaults->data("shortcut"));
+}
+
+TEST_F(ShortcutCaptureTest, ClosingTheWindowEndsTheCapture) {
+    launchWithLinuxKeyTable();
+    app->captureShortcut();
+    window().close();
+    EXPECT_FALSE(app->isCapturingShortcut());
+    EXPECT_FALSE(window().isCapturingShortcut());
+}
+
+} // namespace
+} // namespace talkwren::testing
