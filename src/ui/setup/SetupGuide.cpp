@@ -40,6 +40,13 @@ constexpr int iconSide = 88;
 
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// Scroll bars of the dark page: a thin muted handle, no arrows.
+const QString darkScrollBars = QStringLiteral(
+    "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+    "QScrollBar::handle:vertical { background: #453A50; border-radius: 4px; min-height: 24px; }"
+    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+
 QLabel* label(int pixelSize, int weight, const QColor& colour) {
     auto* label = new QLabel;
     label->setWordWrap(true);
@@ -145,6 +152,7 @@ QWidget* SetupGuide::buildPage() {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(document);
+    scroll->verticalScrollBar()->setStyleSheet(darkScrollBars);
     scroll->viewport()->setAutoFillBackground(false);
     document->setAutoFillBackground(false);
     return scroll;
@@ -197,6 +205,7 @@ QWidget* SetupGuide::buildOutputPane() {
     output_->setAccessibleName(QStringLiteral("Your first prompt"));
     output_->setFrameShape(QFrame::StyledPanel);
     output_->setMinimumHeight(142);
+    output_->verticalScrollBar()->setStyleSheet(darkScrollBars);
     output_->document()->setDocumentMargin(8);
     output_->viewport()->setAutoFillBackground(false);
     SettingsStyle::setFont(output_, 14);

@@ -3,9 +3,11 @@
 #include "ui/style/SetupColor.h"
 #include "ui/style/SetupStepMarker.h"
 #include "ui/style/SettingsLayout.h"
+#include "ui/style/Symbols.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -16,10 +18,27 @@ namespace talkwren {
 namespace {
 
 constexpr int sidebarWidth = 196;
+// The longest step name, semibold, fits the sidebar in the desktop's usual (wider) fonts at 14.
+constexpr int labelSize = 14;
 const QColor currentRowFill(0x8742AB);
 const QColor pendingMarkerFill(0x33203E);
 const QColor markedText(0x24122E);
 const QColor connectorColour(0x917C9D);
+
+// The application's icon; where the program has none, its waveform on a violet tile.
+QPixmap brandIcon() {
+    const QIcon icon = QApplication::windowIcon();
+    if (!icon.isNull()) return icon.pixmap(44, 44);
+    QPixmap pixmap(44, 44);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(currentRowFill);
+    painter.drawRoundedRect(QRectF(0, 0, 44, 44), 10, 10);
+    drawSymbol(painter, Symbol::waveform, QRectF(10, 10, 24, 24), Qt::white);
+    return pixmap;
+}
 
 QLabel* colouredLabel(const QString& text, int pixelSize, int weight, const QColor& colour) {
     auto* label = new QLabel(text);
@@ -68,7 +87,7 @@ SetupSidebar::SetupSidebar(QWidget* parent) : QWidget(parent) {
 
 QWidget* SetupSidebar::buildBrand() {
     auto* icon = new QLabel;
-    icon->setPixmap(QApplication::windowIcon().pixmap(44, 44));
+    icon->setPixmap(brandIcon());
     icon->setFixedSize(44, 44);
     auto* names = new QWidget;
     auto* nameLayout = new QVBoxLayout(names);
@@ -93,7 +112,7 @@ QWidget* SetupSidebar::buildRow(SetupStep step) {
     layout->setSpacing(10);
     auto* marker = new SetupStepMarker;
     auto* label = colouredLabel(QString::fromUtf8(setupStepLabel(step).data(), static_cast<qsizetype>(setupStepLabel(step).size())),
-                                15, QFont::Normal, Qt::white);
+                                labelSize, QFont::Normal, Qt::white);
     layout->addWidget(marker);
     layout->addWidget(label, 1);
     rows_[index(step)] = row;
@@ -121,7 +140,7 @@ void SetupSidebar::showRow(SetupStep step, bool current, bool done) {
     row->current = current;
     row->update();
     QLabel* label = labels_[index(step)];
-    SettingsStyle::setFont(label, 15, current ? QFont::DemiBold : QFont::Normal);
+    SettingsStyle::setFont(label, labelSize, current ? QFont::DemiBold : QFont::Normal);
     const QString name = label->text();
     label->setAccessibleName(current ? name + QStringLiteral(", current step")
                              : done  ? name + QStringLiteral(", allowed")
