@@ -331,38 +331,39 @@ std::optional<AtspiAccessibility::Text> AtspiAccessibility::text(const AtspiElem
     GErrorSlot error;
     const gint count = atspi_text_get_character_count(textInterface.get(), error.out());
     if (error) return std::nullopt;
-    auto value = characters(accessible, textInterface.get(), count);
-    if (!value) return std::nullopt;
-    Text content{std::move(*value), std::nullopt};
+    // Known unchanged while an observer listens, no change of text or selection was reported and
+    // the length is the same: the observation's tick then reads neither again.
+    if (readText_ && readText_->element.get() == accessible && readText_->count == count && events_->listening() &&
+        readText_->changes == events_->textChanges()) {
+        return Text{readText_->value, readText_->selection};
+    }
+    // Counted before reading, so that a change reported meanwhile makes the next read fresh.
+    const std::uint64_t changes = events_->textChanges();
+    auto content = read(accessible, textInterface.get(), count);
+    if (content) readText_ = ReadText{Accessible::retain(accessible), count, changes, content->value, content->selection};
+    return content;
+}
+
+std::optional<AtspiAccessibility::Text> AtspiAccessibility::read(AtspiAccessible* accessible, AtspiText* text,
+                                                                 int count) const {
+    GErrorSlot error;
+    gchar* characters = atspi_text_get_text(text, 0, count, error.out());
+    if (error || !characters) return std::nullopt;
+    Text content{unicode::toUtf16(characters), std::nullopt};
+    g_free(characters);
     const OffsetUnit unit = offsetUnit(accessible);
-    const gint selections = atspi_text_get_n_selections(textInterface.get(), error.out());
+    const gint selections = atspi_text_get_n_selections(text, error.out());
     if (!error && selections > 0) {
-        if (AtspiRange* range = atspi_text_get_selection(textInterface.get(), 0, error.out())) {
+        if (AtspiRange* range = atspi_text_get_selection(text, 0, error.out())) {
             const auto [start, end] = std::minmax(range->start_offset, range->end_offset);
             content.selection = utf16Range(content.value, start, end, unit);
             g_free(range);
         }
     } else if (!error) {
-        const gint caret = atspi_text_get_caret_offset(textInterface.get(), error.out());
+        const gint caret = atspi_text_get_caret_offset(text, error.out());
         if (!error && caret >= 0) content.selection = utf16Range(content.value, caret, caret, unit);
     }
     return content;
-}
-
-std::optional<std::u16string> AtspiAccessibility::characters(AtspiAccessible* accessible, AtspiText* text,
-                                                              int count) const {
-    // Read before the text, so that a change reported while it is read makes the next read fresh.
-    const std::uint64_t changes = events_->textChanges();
-    if (readText_ && readText_->element.get() == accessible && readText_->count == count && events_->listening() &&
-        readText_->changes == changes) {
-        return readText_->value;
-    }
-    GErrorSlot error;
-    gchar* characters = atspi_text_get_text(text, 0, count, error.out());
-    if (error || !characters) return std::nullopt;
-    readText_ = ReadText{Accessible::retain(accessible), count, changes, unicode::toUtf16(characters)};
-    g_free(characters);
-    return readText_->value;
 }
 
 } // namespace talkwren

@@ -34,8 +34,9 @@ class XDisplay;
 // Password text is never read.
 //
 // The observation asks for the same field ten times a second, so the focus found last is kept
-// while it still has the focus in the still active window, and a field's text is read again only
-// when a text change was reported or its length differs (while some observer listens).
+// while it still has the focus in the still active window, and a field's text and selection are
+// read again only when a change of either was reported or its length differs (while some observer
+// listens).
 class AtspiAccessibility final : public Accessibility {
 public:
     static constexpr double defaultTimeout = 1.0;
@@ -79,6 +80,7 @@ private:
         int count;
         std::uint64_t changes;
         std::u16string value;
+        std::optional<TextRange> selection;
     };
 
     // The element, when it may be queried now; sets its application's time-out for the calls.
@@ -100,8 +102,8 @@ private:
     std::optional<AccessibleElement> windowOf(const AtspiElement& element) const;
     std::optional<AccessibleElement> parentOf(const AtspiElement& element) const;
     std::optional<Text> text(const AtspiElement& element) const;
-    // The whole text of the field, read again only when it may have changed.
-    std::optional<std::u16string> characters(AtspiAccessible* accessible, AtspiText* text, int count) const;
+    // The field's whole text and its selection, read from the application.
+    std::optional<Text> read(AtspiAccessible* accessible, AtspiText* text, int count) const;
 
     std::shared_ptr<x11::XDisplay> display_;
     std::shared_ptr<AtspiEventHub> events_;

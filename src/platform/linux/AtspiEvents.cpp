@@ -114,7 +114,7 @@ void AtspiEventHub::onEvent(AtspiEvent* event, void* hub) {
 void AtspiEventHub::receive(const AtspiEvent& event) {
     const auto notification = event.type ? notificationOf(event.type) : std::nullopt;
     if (!notification || !event.source || !processOf_) return;
-    if (*notification == AXNotification::valueChanged) ++textChanges_;
+    if (!isApplicationNotification(*notification)) ++textChanges_;
     const auto pid = processOf_(event.source);
     if (!pid) return;
     const auto source = AtspiElement::object(*pid, GObjectRef<AtspiAccessible>::retain(event.source));

@@ -39,8 +39,8 @@ public:
     // Stops every notification and forgets the callbacks, for observers that outlive whoever gave them.
     void shutDown();
 
-    // While some observer listens, every change of any text on the desktop counts here, so that a
-    // text read earlier can be known unchanged without reading it again.
+    // While some observer listens, every change of any text or selection on the desktop counts
+    // here, so that a text read earlier can be known unchanged without reading it again.
     bool listening() const { return listening_; }
     std::uint64_t textChanges() const { return textChanges_; }
 
