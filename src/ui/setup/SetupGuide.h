@@ -14,7 +14,6 @@
 class QComboBox;
 class QLabel;
 class QProgressBar;
-class QScrollArea;
 class QTextEdit;
 
 namespace talkwren {

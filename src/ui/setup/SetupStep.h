@@ -18,7 +18,7 @@ inline constexpr std::array<SetupStep, 5> allSetupSteps{SetupStep::microphone, S
 std::string_view setupStepName(SetupStep step);
 // The step's row in the sidebar.
 std::string_view setupStepLabel(SetupStep step);
-// The step after or before this one; absent past either end.
+// The step at this place in the order; absent outside it (Back on the first step goes nowhere).
 std::optional<SetupStep> setupStepAt(int index);
 
 // The step the guide resumes at: the stored name, else an earlier version's stored index, else the
