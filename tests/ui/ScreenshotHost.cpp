@@ -149,11 +149,12 @@ void setupGuide(Script& script, Program& program, testing::ProviderStandIn& stan
 // Every page of the settings window in both appearances, the saved drafts' comparison in both
 // layouts, a key editor over a saved key with a key typed (masked), and the dictionary's editor.
 void settingsWindow(Script& script, Program& program) {
-    SettingsWindow& window = *program.view().settingsWindow();
-    script.then(0, [&] {
+    // Looked up when each step runs: the program builds its windows once its event loop runs.
+    const auto window = [&program] { return program.view().settingsWindow(); };
+    script.then(0, [window] {
         Appearance::shared().force(false);
-        window.resize(700, 600);
-        window.bringToFront();
+        window()->resize(700, 600);
+        window()->bringToFront();
     });
     const std::pair<SettingsPage, const char*> pages[] = {
         {SettingsPage::general, "general"},         {SettingsPage::api, "api"},
@@ -164,37 +165,37 @@ void settingsWindow(Script& script, Program& program) {
     for (const bool dark : {false, true}) {
         const QString suffix = dark ? "-dark" : "-light";
         for (const auto& [page, name] : pages) {
-            script.then(0, [&window, page, dark] {
+            script.then(0, [window, page, dark] {
                 Appearance::shared().force(dark);
-                window.selectPage(page);
+                window()->selectPage(page);
             });
             script.shot("settings-" + QString(name) + suffix);
         }
     }
-    script.then(0, [&] {
+    script.then(0, [window] {
         Appearance::shared().force(false);
-        window.selectPage(SettingsPage::savedDrafts);
-        window.resize(1000, 640);
+        window()->selectPage(SettingsPage::savedDrafts);
+        window()->resize(1000, 640);
     });
     script.shot("settings-saved-drafts-side-by-side");
-    script.then(0, [&] {
-        window.resize(700, 600);
-        window.selectPage(SettingsPage::api);
+    script.then(0, [window] {
+        window()->resize(700, 600);
+        window()->selectPage(SettingsPage::api);
     });
-    script.then(600, [&] {
-        ProviderKeyEditor& editor = *window.apiSettings().visibleEditor();
+    script.then(600, [window] {
+        ProviderKeyEditor& editor = *window()->apiSettings().visibleEditor();
         editor.replaceButton()->click();
         editor.keyField()->setText("sk-typed-but-never-shown");
     });
     script.shot("settings-key-editor");
-    script.then(0, [&] {
-        window.selectPage(SettingsPage::general);
-        window.openTermEditor("Kubernetes", "cooper netties");
+    script.then(0, [window] {
+        window()->selectPage(SettingsPage::general);
+        window()->openTermEditor("Kubernetes", "cooper netties");
     });
     script.shot("settings-term-editor");
-    script.then(0, [&] {
-        window.dictionarySettings().openEditor()->reject();
-        window.close();
+    script.then(0, [window] {
+        window()->dictionarySettings().openEditor()->reject();
+        window()->close();
     });
 }
 
