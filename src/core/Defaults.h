@@ -1,9 +1,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace talkwren {
 
@@ -26,6 +28,18 @@ public:
     virtual void setInteger(std::string_view key, std::int64_t value) = 0;
 
     virtual void remove(std::string_view key) = 0;
+
+    // Hears of each value the store could not write (a full disk, a settings file that cannot be
+    // replaced). The value stays in memory and is written again with the next change.
+    void onWriteFailure(std::function<void(std::string_view key)> report) { writeFailure_ = std::move(report); }
+
+protected:
+    void reportWriteFailure(std::string_view key) const {
+        if (writeFailure_) writeFailure_(key);
+    }
+
+private:
+    std::function<void(std::string_view key)> writeFailure_;
 };
 
 } // namespace talkwren

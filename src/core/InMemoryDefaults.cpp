@@ -17,26 +17,37 @@ std::optional<std::string> InMemoryDefaults::data(std::string_view key) const {
 
 void InMemoryDefaults::setData(std::string_view key, std::string_view bytes) {
     values_.insert_or_assign(std::string(key), Data{std::string(bytes)});
+    wrote(key);
 }
 
 std::optional<std::string> InMemoryDefaults::string(std::string_view key) const { return read<std::string>(key); }
 
 void InMemoryDefaults::setString(std::string_view key, std::string_view value) {
     values_.insert_or_assign(std::string(key), std::string(value));
+    wrote(key);
 }
 
 std::optional<bool> InMemoryDefaults::boolean(std::string_view key) const { return read<bool>(key); }
 
-void InMemoryDefaults::setBoolean(std::string_view key, bool value) { values_.insert_or_assign(std::string(key), value); }
+void InMemoryDefaults::setBoolean(std::string_view key, bool value) {
+    values_.insert_or_assign(std::string(key), value);
+    wrote(key);
+}
 
 std::optional<std::int64_t> InMemoryDefaults::integer(std::string_view key) const { return read<std::int64_t>(key); }
 
 void InMemoryDefaults::setInteger(std::string_view key, std::int64_t value) {
     values_.insert_or_assign(std::string(key), value);
+    wrote(key);
 }
 
 void InMemoryDefaults::remove(std::string_view key) {
     if (auto found = values_.find(key); found != values_.end()) values_.erase(found);
+    wrote(key);
+}
+
+void InMemoryDefaults::wrote(std::string_view key) const {
+    if (failWrites_) reportWriteFailure(key);
 }
 
 } // namespace talkwren

@@ -26,6 +26,8 @@ public:
     void remove(std::string_view key) override;
 
     bool contains(std::string_view key) const { return values_.find(key) != values_.end(); }
+    // From now on every write fails as on a full disk: the value is kept and the failure reported.
+    void failWrites(bool fail) { failWrites_ = fail; }
 
 private:
     struct Data {
@@ -36,7 +38,10 @@ private:
     template <typename T>
     std::optional<T> read(std::string_view key) const;
 
+    void wrote(std::string_view key) const;
+
     std::map<std::string, Value, std::less<>> values_;
+    bool failWrites_ = false;
 };
 
 } // namespace talkwren

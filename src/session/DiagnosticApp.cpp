@@ -21,9 +21,17 @@ DiagnosticApp::DiagnosticApp(SessionEnvironment environment)
       apiClient_(std::move(environment.providerSession)),
       monitor_(services_.eventTap),
       recordingMeter_(services_.mainThread,
-                      [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); }) {}
+                      [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); }) {
+    // A setting that could not be written is said at once, not dropped; the store tries it again
+    // with the next change.
+    defaults_->onWriteFailure([this](std::string_view key) {
+        log("Settings not saved (" + std::string(key) + ").");
+        status("Settings could not be saved. Check free disk space and that the settings file can be written.");
+    });
+}
 
 DiagnosticApp::~DiagnosticApp() {
+    defaults_->onWriteFailure({});
     services_.workspace->setHandlers({});
     if (processingTask_) processingTask_->stop.request_stop();
     if (destination_) destination_->stopObserving();

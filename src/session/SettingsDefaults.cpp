@@ -10,13 +10,38 @@ QString keyName(std::string_view key) { return QString::fromUtf8(key.data(), sta
 
 SettingsDefaults::SettingsDefaults() : SettingsDefaults(std::make_unique<QSettings>("Talkwren", "Talkwren")) {}
 
-SettingsDefaults::SettingsDefaults(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {}
+SettingsDefaults::SettingsDefaults(std::unique_ptr<QSettings> settings) : settings_(std::move(settings)) {
+    settings_->setAtomicSyncRequired(true);
+}
 
 QVariant SettingsDefaults::value(std::string_view key) const { return settings_->value(keyName(key)); }
 
 void SettingsDefaults::setValue(std::string_view key, const QVariant& value) {
+    reopenAfterFailure();
     settings_->setValue(keyName(key), value);
+    write(key);
+}
+
+void SettingsDefaults::write(std::string_view key) {
     settings_->sync();
+    if (settings_->status() == QSettings::NoError) return;
+    failed_ = true;
+    reportWriteFailure(key);
+}
+
+// QSettings keeps reporting an error once one happened. The change after a failed write starts on a
+// fresh one on the same file, holding every value of the old, so that it writes them all.
+void SettingsDefaults::reopenAfterFailure() {
+    if (!failed_) return;
+    failed_ = false;
+    auto fresh = std::make_unique<QSettings>(settings_->fileName(), settings_->format());
+    fresh->setAtomicSyncRequired(true);
+    const QStringList keys = settings_->allKeys();
+    for (const QString& stale : fresh->allKeys()) {
+        if (!keys.contains(stale)) fresh->remove(stale);
+    }
+    for (const QString& name : keys) fresh->setValue(name, settings_->value(name));
+    settings_ = std::move(fresh);
 }
 
 std::optional<std::string> SettingsDefaults::data(std::string_view key) const {
@@ -64,8 +89,9 @@ void SettingsDefaults::setInteger(std::string_view key, std::int64_t value) {
 }
 
 void SettingsDefaults::remove(std::string_view key) {
+    reopenAfterFailure();
     settings_->remove(keyName(key));
-    settings_->sync();
+    write(key);
 }
 
 } // namespace talkwren

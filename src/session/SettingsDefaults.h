@@ -10,7 +10,8 @@ namespace talkwren {
 
 // The user defaults in QSettings: the platform's native store (an INI file on Linux). Data keeps
 // its type through the store; booleans and integers are also read back from the text form the
-// INI format gives them.
+// INI format gives them. Every change is written at once by replacing the whole file, so a crash
+// leaves the old file or the new one; a write that fails is reported and tried again with the next.
 class SettingsDefaults final : public Defaults {
 public:
     // The current user's settings of this program.
@@ -30,8 +31,11 @@ public:
 private:
     QVariant value(std::string_view key) const;
     void setValue(std::string_view key, const QVariant& value);
+    void write(std::string_view key);
+    void reopenAfterFailure();
 
     std::unique_ptr<QSettings> settings_;
+    bool failed_ = false;
 };
 
 } // namespace talkwren

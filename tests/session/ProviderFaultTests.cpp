@@ -1,0 +1,127 @@
+// Provider faults end to end: the whole controller on the fake platform against the loopback
+// stand-in. For each fault the user reads the provider's own message, the recording stays for a
+// retry, a transcript that arrived stays as a saved draft, and no log line holds the key or content.
+#include "SessionHarness.h"
+
+#include "core/ProviderErrors.h"
+
+#include <chrono>
+#include <filesystem>
+
+namespace talkwren::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Kind = OpenAIError::Kind;
+
+enum class Step { transcription, drafting };
+
+struct FaultCase {
+    const char* name;
+    APIProvider provider;
+    Step step;
+    CannedReply reply;
+    std::string message;
+};
+
+std::ostream& operator<<(std::ostream& stream, const FaultCase& fault) { return stream << fault.name; }
+
+CannedReply status(int code) { return {code, R"({"error":{"message":"from the provider"}})", {}, false}; }
+CannedReply body(std::string text) { return {200, std::move(text), {}, false}; }
+
+const std::string networkFailure = OpenAIError(Kind::network).errorDescription();
+
+class ProviderFault : public SessionTest, public ::testing::WithParamInterface<FaultCase> {
+protected:
+    ProviderFault() {
+        // Short enough that a stalled or trickling provider ends within the test.
+        transferLimits = {400ms, 5s, 1024, TransferLimits{}.largestReply};
+    }
+
+    // The other host a redirect points to; it must never hear from Talkwren.
+    ProviderStandIn elsewhere;
+};
+
+TEST_P(ProviderFault, ShowsTheProvidersMessageAndKeepsWhatArrived) {
+    const FaultCase& fault = GetParam();
+    platform.speechRecognizer->result = {SpeechRecognition::Outcome::recognized, spokenWords};
+    launchArmed(fault.provider);
+    const bool transcribedHere = fault.provider != APIProvider::anthropic;
+    if (fault.step == Step::drafting && transcribedHere)
+        standIn.enqueue(200, transcriptionReply(fault.provider, spokenWords));
+    CannedReply reply = fault.reply;
+    if (const auto location = reply.headers.find("Location"); location != reply.headers.end())
+        location->second = elsewhere.origin() + location->second;
+    standIn.enqueue(reply);
+
+    press();
+    if (fault.provider == APIProvider::meta) writeTone(recordedFile());
+    advance(1.0);
+    release();
+    advance(1.0);
+
+    EXPECT_EQ(view->status(), fault.message);
+    EXPECT_FALSE(app->isProcessing());
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    ASSERT_TRUE(app->audioPath().has_value()) << "the recording stays for a retry";
+    EXPECT_TRUE(std::filesystem::exists(*app->audioPath()));
+    if (fault.step == Step::drafting) {
+        ASSERT_EQ(app->drafts().items().size(), 1u) << "the transcript stays for a retry";
+        EXPECT_TRUE(app->drafts().items()[0].isTranscriptOnly());
+        EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);
+        EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
+    } else {
+        EXPECT_TRUE(app->drafts().items().empty());
+    }
+    EXPECT_TRUE(elsewhere.requests().empty());
+    expectPrivateLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFault, ProviderFault,
+    ::testing::Values(
+        FaultCase{"OpenAIKeyRejected", APIProvider::openAI, Step::transcription, status(401),
+                  OpenAIError::http(401).errorDescription()},
+        FaultCase{"OpenAINoAccess", APIProvider::openAI, Step::drafting, status(403),
+                  OpenAIError::http(403).errorDescription()},
+        FaultCase{"OpenAIModelMissing", APIProvider::openAI, Step::drafting, status(404),
+                  OpenAIError::http(404).errorDescription()},
+        FaultCase{"OpenAIRateLimited", APIProvider::openAI, Step::transcription, status(429),
+                  OpenAIError::http(429).errorDescription()},
+        FaultCase{"OpenAIUnavailable", APIProvider::openAI, Step::drafting, status(503),
+                  OpenAIError::http(503).errorDescription()},
+        FaultCase{"GroqRateLimited", APIProvider::groq, Step::transcription, status(429),
+                  DraftingFailure::requestFailed(APIProvider::groq, 429).message()},
+        FaultCase{"MetaUnavailable", APIProvider::meta, Step::drafting, status(500),
+                  DraftingFailure::requestFailed(APIProvider::meta, 500).message()},
+        FaultCase{"AnthropicKeyRejected", APIProvider::anthropic, Step::drafting, status(401),
+                  DraftingFailure::requestFailed(APIProvider::anthropic, 401).message()},
+        FaultCase{"GeminiForbidden", APIProvider::gemini, Step::transcription, status(403),
+                  DraftingFailure::geminiRequestFailed(403).message()},
+        FaultCase{"RedirectNotFollowed", APIProvider::openAI, Step::transcription,
+                  CannedReply{302, "", {{"Location", "/v1/audio/transcriptions"}}, false},
+                  OpenAIError::http(302).errorDescription()},
+        FaultCase{"ResetInTheMiddleOfTheTranscript", APIProvider::openAI, Step::transcription,
+                  CannedReply{200, R"({"text":")" + spokenWords + R"("})", {}, false, 0ms, true}, networkFailure},
+        FaultCase{"ResetInTheMiddleOfTheDraft", APIProvider::groq, Step::drafting,
+                  CannedReply{200, draftReply(APIProvider::groq, draftedText), {}, false, 0ms, true}, networkFailure},
+        FaultCase{"TruncatedTranscript", APIProvider::openAI, Step::transcription, body(R"({"text":"please summ)"),
+                  DraftingFailure::unreadableTranscript(APIProvider::openAI).message()},
+        FaultCase{"DraftThatIsNotJson", APIProvider::openAI, Step::drafting, body("<html>Bad gateway</html>"),
+                  OpenAIError(Kind::invalidResponse).errorDescription()},
+        FaultCase{"AnthropicDraftThatIsNotJson", APIProvider::anthropic, Step::drafting, body("upstream error"),
+                  DraftingFailure::unreadableDraft(APIProvider::anthropic).message()},
+        FaultCase{"GeminiDraftTruncated", APIProvider::gemini, Step::drafting, body(R"({"candidates":[{"fin)"),
+                  DraftingFailure::geminiUnreadable().message()},
+        FaultCase{"TranscriptTricklingBelowTheIdleRate", APIProvider::openAI, Step::transcription,
+                  CannedReply{200, R"({"text":")" + spokenWords + R"("})", {}, false, 20ms}, networkFailure},
+        FaultCase{"DraftTricklingBelowTheIdleRate", APIProvider::openAI, Step::drafting,
+                  CannedReply{200, draftReply(APIProvider::openAI, draftedText), {}, false, 20ms}, networkFailure},
+        FaultCase{"FirstByteOfTheTranscriptTooLate", APIProvider::openAI, Step::transcription,
+                  CannedReply{200, "{}", {}, true}, networkFailure},
+        FaultCase{"FirstByteOfTheDraftTooLate", APIProvider::gemini, Step::drafting, CannedReply{200, "{}", {}, true},
+                  networkFailure}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+} // namespace
+} // namespace talkwren::testing
