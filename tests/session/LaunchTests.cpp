@@ -65,6 +65,28 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
     }
 }
 
+TEST_F(Launch, APausedLaunchStartsNoKeyReadUntilResumed) {
+    useProvider(APIProvider::openAI);
+    defaults->setBoolean("shortcutPaused", true);
+    auto keyReads = [this] {
+        const std::vector<FakeSecretStore::Call> calls = platform.secretStore->calls();
+        return std::count_if(calls.begin(), calls.end(),
+                             [](const FakeSecretStore::Call& call) { return call.operation == SecretOperation::read; });
+    };
+    const auto readsBefore = keyReads();
+    launch();
+    advance(1.0);
+    EXPECT_EQ(keyReads(), readsBefore);
+    EXPECT_FALSE(app->isUnlocking());
+    EXPECT_FALSE(app->hasCachedKey());
+    EXPECT_EQ(view->status(), "Paused \u00b7 resume from the tray");
+
+    app->enableMonitoring();
+    advance(0.1);
+    EXPECT_EQ(keyReads(), readsBefore + 1);
+    EXPECT_TRUE(app->isMonitorEnabled());
+}
+
 TEST_F(Launch, LoadsTheStoredShortcutAndIgnoresOneThatDoesNotDecode) {
     const Shortcut stored = Shortcut::captured(KeyCode::space, ModifierFlag::control | ModifierFlag::option, " ");
     defaults->setData("shortcut", stored.encode());
