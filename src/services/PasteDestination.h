@@ -34,6 +34,11 @@ public:
     virtual bool matches() const = 0;
     // After a paste: the place now holds the expected text.
     virtual bool verify(std::string_view text) const = 0;
+    using ArrivalHandler = std::function<void(bool verified)>;
+    // After a paste: calls `done` with whether the place holds the expected text, at once, or, where
+    // the place can be watched, as soon as the text shows within a bound of its own (some programs
+    // show a paste late). Ends without a call when the destination is destroyed first.
+    virtual void verifyOnArrival(std::string text, ArrivalHandler done) { done(verify(text)); }
     // Detaches any observation and its callbacks; safe to call again.
     virtual void stopObserving() = 0;
 

@@ -60,23 +60,35 @@ void DiagnosticApp::keepDraft() {
 
 void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
     if (generation_ != outcome.token) return;
-    processing_ = false;
-    completing_ = false;
-    destination_.reset();
     if (!outcome.dispatched) {
+        endCompletion();
         status("Insertion unavailable \u00b7 draft saved");
         log(notVerified);
         return;
     }
-    if (!outcome.destination->verify(outcome.draft)) {
-        status("Insertion attempted \u00b7 draft saved; check the destination before copying");
-        log(notVerified);
-        return;
-    }
-    drafts_.remove(outcome.savedID);
-    refreshDrafts();
-    status("Inserted and verified \u00b7 edit and send yourself");
-    log("Read-back matched exact expected text, including surrounding content.");
+    // The destination stays until the read-back ends; a cancel meanwhile drops it, which ends the
+    // wait without an answer.
+    outcome.destination->verifyOnArrival(outcome.draft, [this, alive = std::weak_ptr(alive_), token = outcome.token,
+                                                         savedID = outcome.savedID](bool verified) {
+        if (alive.expired() || generation_ != token) return;
+        endCompletion();
+        if (!verified) {
+            status("Insertion attempted \u00b7 draft saved; check the destination before copying");
+            log(notVerified);
+            return;
+        }
+        drafts_.remove(savedID);
+        refreshDrafts();
+        status("Inserted and verified \u00b7 edit and send yourself");
+        log("Read-back matched exact expected text, including surrounding content.");
+    });
+}
+
+void DiagnosticApp::endCompletion() {
+    processing_ = false;
+    completing_ = false;
+    // Released on the next turn: this may run inside the destination's own notification.
+    mainThread().post([ended = std::move(destination_)] {});
 }
 
 } // namespace talkwren

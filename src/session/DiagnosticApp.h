@@ -187,6 +187,7 @@ private:
     void pasteDraft(const std::string& draft, const Uuid& savedID);
     void keepDraft();
     void verifyPaste(const PasteOutcome& outcome);
+    void endCompletion();
 
     // Arming.
     void configureMonitor();

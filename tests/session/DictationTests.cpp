@@ -1,5 +1,7 @@
 #include "SessionHarness.h"
 
+#include "services/Destination.h"
+
 #include "core/PersonalDictionary.h"
 #include "core/ProviderErrors.h"
 
@@ -73,6 +75,25 @@ TEST_F(Dictation, ReportsEachStepAndReplacesTheInterimTranscriptDraft) {
     expectPrivateLog();
 }
 
+// Some programs show a pasted text only after fetching it from the clipboard: the read-back
+// waits for the field's own change, within its bound.
+TEST_F(Dictation, APasteThatShowsLateIsVerifiedWhenTheFieldReportsIt) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    platform.keyPoster->onPaste = [this](ProcessID) {
+        const std::string pasted = platform.pasteboard->plainText().value_or("");
+        platform.mainThread->runAfter(1.2, [this, pasted] { field.setText(AXAttribute::value, "Hello" + pasted); });
+    };
+    press();
+    advance(0.5);
+    release();
+    advance(1.0);
+    EXPECT_TRUE(app->isCompleting()) << "the read-back is still waiting: " << view->status();
+    advance(1.0);
+    EXPECT_EQ(view->status(), "Inserted and verified \u00b7 edit and send yourself");
+    EXPECT_TRUE(app->drafts().items().empty());
+}
+
 struct OutcomeCase {
     std::string name;
     std::function<void(Dictation&)> meanwhile;
@@ -122,7 +143,8 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
         press();
         advance(0.5);
         release();
-        advance(1.5);
+        // Past the read-back and the whole wait for a paste that shows late.
+        advance(0.5 + Destination::lateArrivalBound);
         view->onStatus = nullptr;
 
         EXPECT_EQ(view->status(), c.status);
