@@ -37,6 +37,8 @@
 #include <functional>
 #include <iostream>
 
+#include <X11/Xlib.h>
+
 namespace talkwren {
 namespace {
 
@@ -73,6 +75,15 @@ private:
     QString output_;
     std::deque<std::pair<int, Step>> steps_;
 };
+
+// A plain wallpaper, so that the recording indicator's black shape shows as on a real desktop.
+void paintRootWindow(unsigned long rgb) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return;
+    XSetWindowBackground(display, DefaultRootWindow(display), rgb);
+    XClearWindow(display, DefaultRootWindow(display));
+    XCloseDisplay(display);
+}
 
 // Three saved drafts, a transcript kept on its own among them, for the drafts menu.
 void storeSettings() {
@@ -216,6 +227,7 @@ int main(int argc, char* argv[]) {
     QApplication::setQuitOnLastWindowClosed(false);
     const bool noTray = argc > 2 && QString(argv[2]) == "no-tray";
 
+    paintRootWindow(0x9aa8cc);
     storeSettings();
     testing::ProviderStandIn standIn;
     Program program(ProviderSession{standIn.endpoints(), HttpTransport()});
@@ -225,8 +237,8 @@ int main(int argc, char* argv[]) {
         script.shot("no-tray-window");
     } else {
         withTray(script, program, standIn);
-        settingsWindow(script, program);
         setupGuide(script, program, standIn);
+        settingsWindow(script, program);
     }
     script.then(1000, [] {});
     QTimer::singleShot(1500, [&script] { script.run(); });

@@ -1,26 +1,8 @@
 #include "ui/hud/OverlayWindow.h"
 
-#include <QGuiApplication>
-#include <QPainterPath>
-#include <QRegion>
 #include <QWidget>
 
-#include <X11/Xlib.h>
-
 namespace talkwren {
-
-namespace {
-
-// The compositing manager of screen 0 owns this selection (freedesktop window-manager hints).
-bool compositing() {
-    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (!x11 || !x11->display()) return true;
-    Display* display = x11->display();
-    static const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
-    return XGetSelectionOwner(display, selection) != None;
-}
-
-} // namespace
 
 void makeOverlay(QWidget& window) {
     window.setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
@@ -29,14 +11,6 @@ void makeOverlay(QWidget& window) {
     window.setAttribute(Qt::WA_TranslucentBackground);
     window.setAttribute(Qt::WA_X11DoNotAcceptFocus);
     window.setFocusPolicy(Qt::NoFocus);
-}
-
-void shapeOverlay(QWidget& window, const QPainterPath& shape) {
-    if (compositing()) {
-        if (!window.mask().isEmpty()) window.clearMask();
-        return;
-    }
-    window.setMask(shape.isEmpty() ? QRegion(0, 0, 1, 1) : QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 } // namespace talkwren

@@ -1,6 +1,7 @@
 #include "ui/hud/ProcessingPill.h"
 
 #include "ui/hud/OverlayWindow.h"
+#include "ui/style/WindowShape.h"
 #include "ui/style/Appearance.h"
 
 #include <QCursor>
@@ -92,7 +93,7 @@ void ProcessingPill::place() {
 void ProcessingPill::paintEvent(QPaintEvent*) {
     QPainterPath capsule;
     capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    shapeOverlay(*this, capsule);
+    shapeTranslucentWindow(*this, capsule);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(capsule, fillColor());

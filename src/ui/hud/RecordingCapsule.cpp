@@ -1,6 +1,6 @@
 #include "ui/hud/RecordingCapsule.h"
 
-#include "ui/hud/OverlayWindow.h"
+#include "ui/style/WindowShape.h"
 #include "ui/style/SettingsStyle.h"
 
 #include <QPainter>
@@ -65,7 +65,7 @@ QPainterPath RecordingCapsule::shape() const {
 
 void RecordingCapsule::paintEvent(QPaintEvent*) {
     const QPainterPath outline = shape();
-    shapeOverlay(*window(), outline);
+    shapeTranslucentWindow(*window(), outline);
     if (outline.isEmpty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

@@ -59,7 +59,8 @@ void polyline(QPainter& painter, const QRectF& box, std::initializer_list<QPoint
 
 void power(QPainter& painter, const QRectF& box) {
     const QRectF ring = box.adjusted(box.width() * 0.1, box.height() * 0.14, -box.width() * 0.1, -box.height() * 0.06);
-    painter.drawArc(ring, 120 * 16, -240 * 16);
+    // A ring open at the top, where the stroke stands.
+    painter.drawArc(ring, 60 * 16, -300 * 16);
     painter.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.04), QPointF(box.center().x(), box.center().y()));
 }
 

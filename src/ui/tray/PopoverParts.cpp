@@ -65,7 +65,7 @@ void PopoverHeader::paintEvent(QPaintEvent*) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(purple());
     painter.drawRoundedRect(tile, 6, 6);
-    drawSymbol(painter, Symbol::waveform, tile.adjusted(5, 6, -5, -6), Qt::white);
+    drawSymbol(painter, Symbol::waveform, tile.adjusted(4, 6, -4, -6), Qt::white);
 
     painter.setFont(systemFont(13, QFont::Medium));
     painter.setPen(SettingsStyle::label());
@@ -163,6 +163,17 @@ void ShortcutStrip::paintEvent(QPaintEvent*) {
 
     const QWidget* segments = on_->parentWidget();
     capsule(painter, segments->geometry(), SettingsStyle::canvas(), SettingsStyle::primary(0.12));
+}
+
+PopoverDivider::PopoverDivider(QWidget* parent) : QWidget(parent) {
+    setFixedHeight(9);
+    followAppearance(this);
+}
+
+void PopoverDivider::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setPen(QPen(SettingsStyle::separator(), 1));
+    painter.drawLine(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
 }
 
 PopoverRow::PopoverRow(Symbol symbol, const QString& title, QWidget* parent) : QAbstractButton(parent), symbol_(symbol) {

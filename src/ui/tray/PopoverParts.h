@@ -60,6 +60,16 @@ private:
     SwitchSegment* paused_;
 };
 
+// The thin line between the rows and Quit.
+class PopoverDivider final : public QWidget {
+public:
+    explicit PopoverDivider(QWidget* parent);
+    QSize sizeHint() const override { return {336, 9}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
 // An action row: symbol, title, optional trailing text or count, with a highlight under the pointer.
 class PopoverRow final : public QAbstractButton {
 public:

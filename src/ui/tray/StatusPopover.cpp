@@ -4,6 +4,7 @@
 #include "session/DiagnosticApp.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/SettingsStyle.h"
+#include "ui/style/WindowShape.h"
 #include "ui/tray/PopoverParts.h"
 
 #include <QDateTime>
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
@@ -81,9 +83,7 @@ void StatusPopover::build() {
     });
     login_ = new PopoverRow(Symbol::circle, "Launch at login", this);
     connect(login_, &QAbstractButton::clicked, this, [this] { app_.toggleLogin(); });
-    auto* divider = new QFrame(this);
-    divider->setFrameShape(QFrame::HLine);
-    divider->setFixedHeight(9);
+    auto* divider = new PopoverDivider(this);
     auto* quit = new PopoverRow(Symbol::power, "Quit Talkwren", this);
     quit->setTrailingText(text(platformText("\u2318Q")));
     connect(quit, &QAbstractButton::clicked, this, [this] { app_.quit(); });
@@ -159,6 +159,7 @@ void StatusPopover::openAt(const QRect& anchor) {
 
 void StatusPopover::showDraftMenu() {
     auto* menu = new QMenu("Saved drafts", this);
+    draftMenu_ = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     const auto& items = app_.drafts().items();
     if (items.empty()) menu->addAction("No saved drafts")->setEnabled(false);
@@ -182,7 +183,10 @@ void StatusPopover::paintEvent(QPaintEvent*) {
     painter.setPen(QPen(SettingsStyle::separator(), 1));
     painter.setBrush(SettingsStyle::canvas());
     const double radius = presentation_ == Presentation::popup ? 10 : 0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    QPainterPath outline;
+    outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+    if (presentation_ == Presentation::popup) shapeTranslucentWindow(*this, outline);
+    painter.drawPath(outline);
 }
 
 void StatusPopover::showEvent(QShowEvent* event) {
@@ -192,6 +196,7 @@ void StatusPopover::showEvent(QShowEvent* event) {
 
 void StatusPopover::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
+    if (draftMenu_) draftMenu_->close();
     emit visibilityChanged(false);
 }
 

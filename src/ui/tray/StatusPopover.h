@@ -3,11 +3,13 @@
 #include "core/Uuid.h"
 #include "ui/tray/PopoverModel.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
 
 class QLabel;
+class QMenu;
 class QPushButton;
 
 namespace talkwren {
@@ -67,6 +69,8 @@ private:
     QPushButton* cancel_ = nullptr;
     PopoverRow* drafts_ = nullptr;
     PopoverRow* login_ = nullptr;
+    // The saved-drafts menu while it is open; it goes when the popover goes.
+    QPointer<QMenu> draftMenu_;
 };
 
 } // namespace talkwren
