@@ -1,6 +1,8 @@
 // Time from starting a recording to its first captured audio, with the real recorder on the
 // session's default microphone (target: 50 ms or less). Run it inside a desktop session:
 //   scripts/desktop-session run build/bench/talkwren_bench_recording_start
+#include "BenchSupport.h"
+
 #include "platform/linux/QtAudioRecorder.h"
 #include "platform/linux/QtMainThread.h"
 
@@ -44,5 +46,7 @@ int main(int argc, char** argv) {
     std::printf("Start to first captured audio over %d recordings: min %.1f ms, median %.1f ms, max %.1f ms "
                 "(target 50 ms)\n",
                 runs, delays.front(), delays[delays.size() / 2], delays.back());
+    const bool met = bench::percentile(delays, 0.95) <= 50;
+    bench::printFigure("press to first captured audio (recorder)", delays, "ms", "p95 <= 50 ms", met);
     return 0;
 }

@@ -5,6 +5,7 @@
 // thread hand-offs are part of the figure.
 
 #include "BenchSupport.h"
+#include "ZeroDelayProvider.h"
 
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
@@ -17,10 +18,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
-#include <httplib.h>
-
-#include <thread>
-
 namespace {
 
 using namespace talkwren;
@@ -28,58 +25,6 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int runs = 50;
 const std::string key = "sk-bench";
-
-// OpenAI's transcription and drafting, answered without delay.
-class ZeroDelayProvider {
-public:
-    ZeroDelayProvider() {
-        server_.Post("/v1/audio/transcriptions", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"text":"a short dictation"})", "application/json");
-        });
-        server_.Post("/v1/responses", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
-                                 R"("status":"completed","content":[{"type":"output_text","text":"A draft."}]}]})",
-                                 "application/json");
-        });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~ZeroDelayProvider() {
-        server_.stop();
-        thread_.join();
-    }
-    ProviderSession session() const {
-        return {ProviderEndpoints::allAt("http://127.0.0.1:" + std::to_string(port_)), HttpTransport()};
-    }
-
-private:
-    httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
-};
-
-double percentile(std::vector<bench::Milliseconds> times, double fraction) {
-    std::sort(times.begin(), times.end());
-    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(times.size() - 1) + 0.5);
-    return times[index].count();
-}
-
-// The two round trips of a dictation, made directly with the client.
-std::vector<bench::Milliseconds> roundTrips(const ZeroDelayProvider& provider) {
-    const OpenAIClient client(provider.session());
-    OpenAIConfiguration configuration{std::string(APIProvider(APIProvider::openAI).transcriptionModel()),
-                                      std::string(APIProvider(APIProvider::openAI).defaultModel()), "", ""};
-    std::vector<bench::Milliseconds> times;
-    for (int run = 0; run <= runs; ++run) {
-        const auto start = Clock::now();
-        const std::string transcript = client.transcribe("audio", APIProvider::openAI, key, configuration, {});
-        client.generate(transcript, std::nullopt, DraftingStyle::default_, "", APIProvider::openAI, key, configuration,
-                        {});
-        if (run > 0) times.push_back(Clock::now() - start);
-    }
-    return times;
-}
 
 // Runs the event loop until the condition holds or ten seconds have passed.
 bool waitFor(const std::function<bool()>& condition) {
@@ -92,7 +37,7 @@ bool waitFor(const std::function<bool()>& condition) {
 }
 
 // Release to paste key press, through the whole controller.
-std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
+std::vector<double> dictations(const bench::ZeroDelayProvider& provider) {
     FakePlatform platform;
     FakeElement editor = platform.desktop->addApplication(4242, "org.gnome.TextEditor", "Text Editor");
     FakeElement field = editor.addWindow().addTextField("Hello", TextRange{5, 0});
@@ -114,7 +59,7 @@ std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
     app.applicationDidFinishLaunching();
     if (!waitFor([&] { return app.isMonitorEnabled(); })) throw std::runtime_error("the shortcut was not armed");
 
-    std::vector<bench::Milliseconds> times;
+    std::vector<double> times;
     for (int run = 0; run <= runs; ++run) {
         field.setText(AXAttribute::value, "Hello");
         // The fake desktop's notifications of that change arrive before the next recording starts.
@@ -128,7 +73,7 @@ std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
         if (app.statusText() != "Inserted and verified \u00b7 edit and send yourself") {
             throw std::runtime_error("the dictation ended with: " + app.statusText());
         }
-        if (run > 0) times.push_back(pasted - released);
+        if (run > 0) times.push_back(bench::Milliseconds(pasted - released).count());
     }
     std::filesystem::remove_all(directory);
     return times;
@@ -138,13 +83,13 @@ std::vector<bench::Milliseconds> dictations(const ZeroDelayProvider& provider) {
 
 int main(int argc, char** argv) {
     const QCoreApplication application(argc, argv);
-    const ZeroDelayProvider provider;
-    const std::vector<bench::Milliseconds> alone = roundTrips(provider);
-    const std::vector<bench::Milliseconds> whole = dictations(provider);
-    const double aloneP50 = percentile(alone, 0.5);
-    const double aloneP95 = percentile(alone, 0.95);
-    const double wholeP50 = percentile(whole, 0.5);
-    const double wholeP95 = percentile(whole, 0.95);
+    const bench::ZeroDelayProvider provider;
+    const std::vector<double> alone = provider.roundTrips(runs, key);
+    const std::vector<double> whole = dictations(provider);
+    const double aloneP50 = bench::percentile(alone, 0.5);
+    const double aloneP95 = bench::percentile(alone, 0.95);
+    const double wholeP50 = bench::percentile(whole, 0.5);
+    const double wholeP95 = bench::percentile(whole, 0.95);
     std::printf("%d runs each                         p50 ms    p95 ms\n", runs);
     std::printf("provider round trips alone        %9.2f %9.2f\n", aloneP50, aloneP95);
     std::printf("release to paste key press        %9.2f %9.2f\n", wholeP50, wholeP95);
@@ -153,5 +98,8 @@ int main(int argc, char** argv) {
     std::printf("added by the controller           %9.2f %9.2f\n", wholeP50 - aloneP50, added);
     std::printf("target at p95: <= %.2f ms (10 %% of the round trips + 30 ms): %s\n", target,
                 added <= target ? "met" : "MISSED");
+    bench::printFigure("controller alone (fake desktop): release to paste, added", "-",
+                       bench::formatted(wholeP50 - aloneP50, "ms"), bench::formatted(added, "ms"),
+                       "p95 <= " + bench::formatted(target, "ms"), added <= target);
     return added <= target ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 // document in a GTK field (Mousepad) and a Chromium text area (target: 2 ms or less at p95).
 // Run it inside a desktop session:
 //   scripts/desktop-session run build/bench/talkwren_bench_tick_cost
+#include "BenchSupport.h"
+
 #include "services/Destination.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
@@ -60,11 +62,6 @@ bool largeFieldFocused(const PlatformServices& services) {
     return text && text->size() >= 1024 * 1024;
 }
 
-double percentile(std::vector<double> values, double fraction) {
-    std::sort(values.begin(), values.end());
-    return values[std::min(values.size() - 1, static_cast<std::size_t>(fraction * double(values.size())))];
-}
-
 bool measure(const PlatformServices& services, const char* field, const QString& program, const QStringList& arguments,
              const QTemporaryDir& directory) {
     QProcess process;
@@ -99,7 +96,9 @@ bool measure(const PlatformServices& services, const char* field, const QString&
         return false;
     }
     std::printf("Tick on a 1 MB %s over %d ticks: median %.2f ms, p95 %.2f ms, max %.2f ms (target p95 2 ms)\n", field,
-                ticks, percentile(costs, 0.5), percentile(costs, 0.95), percentile(costs, 1.0));
+                ticks, bench::percentile(costs, 0.5), bench::percentile(costs, 0.95), bench::percentile(costs, 1.0));
+    bench::printFigure(std::string("observation tick, 1 MB ") + field, costs, "ms", "p95 <= 2 ms",
+                       bench::percentile(costs, 0.95) <= 2);
     return true;
 }
 

@@ -1,10 +1,11 @@
 // One transcription round trip to a loopback stand-in: the client (multipart body, request over
-// libcurl, reply judged) against the curl command sending the same bytes. Target: at most 1.1
-// times the command's time.
+// libcurl, reply judged) against a bare libcurl transfer of the same bytes in the same process, each
+// on a connection of its own as the client's. Target: at most 1.1 times the bare transfer's time.
 #include "BenchSupport.h"
 
 #include "core/OpenAIClient.h"
 
+#include <curl/curl.h>
 #include <httplib.h>
 
 #include <cstdio>
@@ -50,6 +51,33 @@ private:
     std::string contentType_;
 };
 
+std::size_t keep(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// The same POST made with nothing but libcurl: a new handle, the headers, the body, the reply kept.
+void bareTransfer(const std::string& url, const std::string& contentType, const std::string& body) {
+    CURL* handle = curl_easy_init();
+    curl_slist* headers = nullptr;
+    const std::vector<std::string> lines{"Accept:", "Expect:", "Authorization: Bearer sk-bench",
+                                         "Content-Type: " + contentType};
+    for (const std::string& line : lines) headers = curl_slist_append(headers, line.c_str());
+    std::string reply;
+    curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.data());
+    curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()));
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, keep);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &reply);
+    const CURLcode result = curl_easy_perform(handle);
+    long status = 0;
+    curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(handle);
+    if (result != CURLE_OK || status != 200) throw std::runtime_error("the bare transfer failed");
+}
+
 std::string recordingBytes(std::size_t size) {
     std::mt19937 random(11);
     std::string bytes(size, '\0');
@@ -62,7 +90,7 @@ std::string recordingBytes(std::size_t size) {
 int main() {
     namespace fs = std::filesystem;
     using namespace talkwren;
-    return bench::runInScratchDirectory("talkwren-bench-transfer", [&](const fs::path& scratch) {
+    return bench::runInScratchDirectory("talkwren-bench-transfer", [&](const fs::path&) {
         StandIn standIn;
         const OpenAIClient client(ProviderSession{ProviderEndpoints::allAt(standIn.origin()), HttpTransport()});
         const OpenAIConfiguration config{"gpt-transcribe", "gpt-5.4-mini", "", ""};
@@ -79,14 +107,9 @@ int main() {
                                  "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"recording.m4a\"\r\n"
                                  "Content-Type: audio/mp4\r\n\r\n" +
                                  recording + "\r\n--" + boundary + "--\r\n";
-        const fs::path bodyFile = scratch / "body";
-        std::ofstream(bodyFile, std::ios::binary) << body;
-        const auto theirs = bench::medianTime(21, [&] {
-            bench::runCommand({"curl", "--silent", "--fail", "--output", "/dev/null", "--header", "Authorization: Bearer sk-bench",
-                               "--header", "Content-Type: " + contentType, "--header", "Expect:", "--data-binary",
-                               "@" + bodyFile.string(), standIn.origin() + "/v1/audio/transcriptions"});
-        });
+        const auto theirs = bench::medianTime(
+            21, [&] { bareTransfer(standIn.origin() + "/v1/audio/transcriptions", contentType, body); });
         std::printf("round trip with a %zu-byte form\n", body.size());
-        bench::report("OpenAIClient::transcribe", ours, "curl command", theirs, 1.1);
+        bench::report("OpenAIClient::transcribe", ours, "bare libcurl transfer", theirs, 1.1);
     });
 }

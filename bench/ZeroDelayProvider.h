@@ -1,0 +1,65 @@
+#pragma once
+
+#include "BenchSupport.h"
+
+#include "core/OpenAIClient.h"
+#include "core/ProviderSession.h"
+#include "core/APIProvider.h"
+
+#include <httplib.h>
+
+#include <thread>
+
+// OpenAI's transcription and drafting on the loopback interface, answered without delay, so that a
+// dictation's time is Talkwren's own beside the two round trips.
+namespace bench {
+
+class ZeroDelayProvider {
+public:
+    ZeroDelayProvider() {
+        server_.Post("/v1/audio/transcriptions", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"({"text":"a short dictation"})", "application/json");
+        });
+        server_.Post("/v1/responses", [](const httplib::Request&, httplib::Response& response) {
+            response.set_content(R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
+                                 R"("status":"completed","content":[{"type":"output_text","text":"A draft."}]}]})",
+                                 "application/json");
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+        while (!server_.is_running()) std::this_thread::yield();
+    }
+    ~ZeroDelayProvider() {
+        server_.stop();
+        thread_.join();
+    }
+    talkwren::ProviderSession session() const {
+        return {talkwren::ProviderEndpoints::allAt("http://127.0.0.1:" + std::to_string(port_)),
+                talkwren::HttpTransport()};
+    }
+
+    // The two round trips of a dictation made directly with the client, in milliseconds, after one
+    // that warms the connection and is not counted.
+    std::vector<double> roundTrips(int runs, const std::string& key) const {
+        using namespace talkwren;
+        const OpenAIClient client(session());
+        const OpenAIConfiguration configuration{std::string(APIProvider(APIProvider::openAI).transcriptionModel()),
+                                                std::string(APIProvider(APIProvider::openAI).defaultModel()), "", ""};
+        std::vector<double> times;
+        for (int run = 0; run <= runs; ++run) {
+            const auto start = std::chrono::steady_clock::now();
+            const std::string transcript = client.transcribe("audio", APIProvider::openAI, key, configuration, {});
+            client.generate(transcript, std::nullopt, DraftingStyle::default_, "", APIProvider::openAI, key,
+                            configuration, {});
+            if (run > 0) times.push_back(Milliseconds(std::chrono::steady_clock::now() - start).count());
+        }
+        return times;
+    }
+
+private:
+    httplib::Server server_;
+    std::thread thread_;
+    int port_ = 0;
+};
+
+} // namespace bench
