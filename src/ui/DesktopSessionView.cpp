@@ -137,8 +137,11 @@ void DesktopSessionView::openRecordingIndicator() { indicator_->open(); }
 void DesktopSessionView::closeRecordingIndicator() { indicator_->close(); }
 void DesktopSessionView::showWaveform(double level, bool reduceMotion) { indicator_->updateWaveform(level, reduceMotion); }
 void DesktopSessionView::showInputLevel(double level) { settings_->showInputLevel(level); }
+// Called on every tick of the controller: only shown windows are refreshed, since asking for input
+// access opens a display connection each time. A window is brought up to date by the tick after it
+// opens.
 void DesktopSessionView::refreshPermissions() {
-    settings_->refreshPermissions();
+    if (settings_->isVisible()) settings_->refreshPermissions();
     if (guide_ && guide_->isVisible()) guide_->refresh();
 }
 
