@@ -27,7 +27,9 @@ void quitOnTerminationSignals() {
     QObject::connect(notifier, &QSocketNotifier::activated, [] {
         char byte;
         [[maybe_unused]] const auto read = ::read(signalPipe[1], &byte, 1);
-        QCoreApplication::quit();
+        // exit(), not quit(): Qt's quit asks every window to close first, and a window that only
+        // hides on close would cancel it.
+        QCoreApplication::exit(0);
     });
     struct sigaction action {};
     action.sa_handler = forwardSignal;

@@ -134,7 +134,9 @@ void DiagnosticApp::toggleLogin() {
     log("Login registration failed: " + *failure);
 }
 
-void DiagnosticApp::quit() { QCoreApplication::quit(); }
+// exit(), not quit(): Qt's quit asks every window to close first, and the settings window only
+// hides on close, which would cancel it.
+void DiagnosticApp::quit() { QCoreApplication::exit(0); }
 
 void DiagnosticApp::openLoginSettings() { services_.loginItem->openSettings(); }
 
