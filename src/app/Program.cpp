@@ -7,11 +7,15 @@
 #include "ui/DesktopSessionView.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QTimer>
 
 namespace talkwren {
 
 Program::Program(ProviderSession providerSession, std::shared_ptr<Defaults> defaults) {
+    // Where Qt has no platform theme for the desktop (a bare window manager, some lighter desktops)
+    // it knows no icon theme; GNOME's icons stand in for the symbols where they are installed.
+    QIcon::setFallbackThemeName("Adwaita");
     PlatformServices services = makePlatformServices();
     view_ = std::make_shared<DesktopSessionView>(services);
     controller_ = std::make_unique<DiagnosticApp>(SessionEnvironment{

@@ -2,8 +2,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace talkwren {
+
+// The argument the login item starts the program with, so that a start at login can be told from a
+// start by the user (the first shows no window).
+inline constexpr std::string_view loginLaunchArgument = "--login-item";
 
 enum class LoginItemStatus {
     notRegistered,

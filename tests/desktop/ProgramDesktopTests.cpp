@@ -38,24 +38,32 @@ class ActiveWindow {
 public:
     ActiveWindow() : display_(XOpenDisplay(nullptr)), atom_(XInternAtom(display_, "_NET_ACTIVE_WINDOW", False)) {}
     ~ActiveWindow() { XCloseDisplay(display_); }
-    unsigned long now() const {
+    unsigned long now() const { return property(DefaultRootWindow(display_), atom_); }
+    // The process that owns the active window.
+    ProcessID pid() const {
+        const unsigned long window = now();
+        return window ? static_cast<ProcessID>(property(window, pidAtom_)) : 0;
+    }
+
+private:
+    unsigned long property(unsigned long window, Atom name) const {
         Atom type = 0;
         int format = 0;
         unsigned long count = 0, remaining = 0;
         unsigned char* data = nullptr;
-        XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 1, False, AnyPropertyType, &type, &format,
-                           &count, &remaining, &data);
-        unsigned long window = 0;
+        XGetWindowProperty(display_, window, name, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
+                           &data);
+        unsigned long value = 0;
         if (data) {
-            if (count == 1) window = *reinterpret_cast<unsigned long*>(data);
+            if (count == 1) value = *reinterpret_cast<unsigned long*>(data);
             XFree(data);
         }
-        return window;
+        return value;
     }
 
-private:
     Display* display_;
     Atom atom_;
+    Atom pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
 };
 
 // Talkwren's own program code with its providers on a loopback stand-in, its settings in the
@@ -114,7 +122,8 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
                          R"("content":[{"type":"output_text","text":" Thanks, everyone."}]}]})");
     const auto editor = mousepad("Dear team,", 10);
     ActiveWindow active;
-    ASSERT_TRUE(waitUntil([&] { return active.now() != 0; }));
+    // Until the window manager has made the editor the active window.
+    ASSERT_TRUE(waitUntil([&] { return active.pid() == editor->pid(); }));
     start();
     const unsigned long editorWindow = active.now();
 
@@ -148,15 +157,15 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
 }
 
 // The installed program itself: one per user, and a quit that ends it the orderly way.
-TEST(TheProgram, ASecondStartBringsTheFirstForwardAndExitsAndATerminationSignalEndsItInOrder) {
+TEST(TheProgram, AStartAtLoginShowsNothingASecondStartBringsTheFirstForwardAndATerminationSignalEndsItInOrder) {
     ASSERT_TRUE(QDir(scratchDirectory().path()).mkpath("second-start/Talkwren"));
     scratchFile("second-start/Talkwren/Talkwren.conf", "[General]\nstandaloneSetupComplete=true\n");
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", scratchDirectory().filePath("second-start"));
-    const auto talkwren = [&] {
+    const auto talkwren = [&](const QStringList& arguments) {
         auto process = std::make_unique<QProcess>();
         process->setProcessEnvironment(environment);
-        process->start(TALKWREN_PROGRAM, {});
+        process->start(TALKWREN_PROGRAM, arguments);
         return process;
     };
     const auto settingsWindowShown = [] {
@@ -166,11 +175,11 @@ TEST(TheProgram, ASecondStartBringsTheFirstForwardAndExitsAndATerminationSignalE
         return !search.readAllStandardOutput().trimmed().isEmpty();
     };
     const QString socket = SingleInstance::defaultSocketPath();
-    auto first = talkwren();
+    auto first = talkwren({"--login-item"});
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }));
-    EXPECT_FALSE(settingsWindowShown()) << "setup is complete, so a start shows nothing";
+    EXPECT_FALSE(waitUntil(settingsWindowShown, 1500ms)) << "a start at login shows nothing";
 
-    auto second = talkwren();
+    auto second = talkwren({});
     ASSERT_TRUE(waitUntil([&] { return second->state() == QProcess::NotRunning; }));
     EXPECT_EQ(second->exitCode(), 0);
     EXPECT_TRUE(waitUntil(settingsWindowShown)) << "the first one's settings window came forward";

@@ -48,7 +48,7 @@ TEST_F(XdgLoginItemFiles, RegistersAndUnregistersTheAutostartEntry) {
     EXPECT_EQ(item.status(), LoginItemStatus::enabled);
     const auto content = entry(item);
     EXPECT_TRUE(content.starts_with("[Desktop Entry]\nType=Application\n")) << content;
-    EXPECT_NE(content.find("\nExec=\"/opt/Talk Wren/talkwren\"\n"), std::string::npos) << content;
+    EXPECT_NE(content.find("\nExec=\"/opt/Talk Wren/talkwren\" --login-item\n"), std::string::npos) << content;
 
     // Switched off in the desktop's settings.
     std::ofstream(item.entryPath(), std::ios::app) << "Hidden=true\n";
