@@ -20,6 +20,15 @@ constexpr auto linuxTexts = std::to_array<std::pair<std::string_view, std::strin
     {"Install the app in Applications before enabling login startup.",
      "Install Talkwren (cmake --install) before enabling login startup."},
     {"\u2318Q", "Ctrl+Q"},
+    // On-device transcription is pocketsphinx with its US English model.
+    {"Apple on-device transcription is unavailable for this Mac\u2019s language. Choose another provider in API "
+     "Settings.",
+     "On-device transcription is unavailable for this computer\u2019s language (only US English is installed). "
+     "Choose another provider in API Settings."},
+    {"Apple speech recognition is unavailable. Retry the recording when it is available.",
+     "On-device speech recognition is unavailable. Retry the recording when it is available."},
+    {"Apple could not transcribe this recording on device. Check your language and speech settings, then retry.",
+     "This recording could not be transcribed on this computer. Check your language and microphone, then retry."},
     {"Command-Q", "Ctrl+Q"},
     // The settings window: keys live in the Secret Service keyring; the permissions are the
     // session's (accessibility support, the X server's key events) and the sound server's.

@@ -3,6 +3,7 @@
 #include "core/Cancellation.h"
 #include "core/ProviderErrors.h"
 #include "core/Unicode.h"
+#include "platform/PlatformTexts.h"
 
 namespace talkwren {
 
@@ -23,19 +24,20 @@ void requireAuthorization(SpeechRecognizer& recognizer, const std::stop_token& s
 std::string OnDeviceTranscription::transcribe(SpeechRecognizer& recognizer, const std::string& audioPath,
                                               const std::stop_token& stop) {
     if (!recognizer.supportsOnDeviceRecognition()) {
-        throw DraftingFailure("Apple on-device transcription is unavailable for this Mac\u2019s language. Choose "
-                              "another provider in API Settings.");
+        throw DraftingFailure(platformText("Apple on-device transcription is unavailable for this Mac\u2019s "
+                                           "language. Choose another provider in API Settings."));
     }
     requireAuthorization(recognizer, stop);
     if (!recognizer.isAvailable()) {
-        throw DraftingFailure("Apple speech recognition is unavailable. Retry the recording when it is available.");
+        throw DraftingFailure(
+            platformText("Apple speech recognition is unavailable. Retry the recording when it is available."));
     }
     const SpeechRecognition recognition = recognizer.recognize(audioPath, stop);
     throwIfCancelled(stop);
     switch (recognition.outcome) {
     case SpeechRecognition::Outcome::failed:
-        throw DraftingFailure("Apple could not transcribe this recording on device. Check your language and speech "
-                              "settings, then retry.");
+        throw DraftingFailure(platformText("Apple could not transcribe this recording on device. Check your "
+                                           "language and speech settings, then retry."));
     case SpeechRecognition::Outcome::noResult:
         throw OpenAIError(OpenAIError::Kind::noSpeech);
     case SpeechRecognition::Outcome::recognized:

@@ -34,8 +34,8 @@ TEST(OnDeviceTranscriptionOutcomes, AnswerTheTrimmedTranscriptOrSayWhatStoodInTh
         {"a transcript", [](FakeSpeechRecognizer& r) { r.result = {Outcome::recognized, "  two  words\n"}; },
          "transcript: two  words"},
         {"no on-device support", [](FakeSpeechRecognizer& r) { r.supportsOnDevice = false; },
-         "Apple on-device transcription is unavailable for this Mac\u2019s language. Choose another provider in API "
-         "Settings."},
+         "On-device transcription is unavailable for this computer\u2019s language (only US English is installed). "
+         "Choose another provider in API Settings."},
         {"permission refused when asked",
          [](FakeSpeechRecognizer& r) {
              r.authorization = SpeechAuthorization::notDetermined;
@@ -44,9 +44,9 @@ TEST(OnDeviceTranscriptionOutcomes, AnswerTheTrimmedTranscriptOrSayWhatStoodInTh
          "Allow Talkwren under System Settings \u2192 Privacy & Security \u2192 Speech Recognition, then retry the "
          "recording."},
         {"recognition unavailable now", [](FakeSpeechRecognizer& r) { r.available = false; },
-         "Apple speech recognition is unavailable. Retry the recording when it is available."},
+         "On-device speech recognition is unavailable. Retry the recording when it is available."},
         {"recognition failed", [](FakeSpeechRecognizer& r) { r.result = {Outcome::failed, ""}; },
-         "Apple could not transcribe this recording on device. Check your language and speech settings, then retry."},
+         "This recording could not be transcribed on this computer. Check your language and microphone, then retry."},
         {"no result", [](FakeSpeechRecognizer& r) { r.result = {Outcome::noResult, ""}; }, noSpeech},
         {"a blank result", [](FakeSpeechRecognizer& r) { r.result = {Outcome::recognized, " \n\t"}; }, noSpeech},
     };
