@@ -41,14 +41,6 @@ protected:
         return items && !items->empty() && items->front() == text;
     }
 
-    std::optional<std::string> clipboardText() const {
-        const auto items = services.pasteboard->snapshot();
-        if (!items || items->empty()) return std::nullopt;
-        for (const auto& representation : items->front().representations) {
-            if (representation.type == "text/plain") return representation.data;
-        }
-        return std::nullopt;
-    }
 
     PlatformServices services = makePlatformServices();
     Program manager{QStringLiteral("copyq"), inSession({})};
@@ -71,7 +63,7 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->posted) << result->refusal;
     ASSERT_TRUE(waitUntil([&] { return destination->verify("the draft"); }));
-    EXPECT_TRUE(waitUntil([&] { return clipboardText() == "the user's own clipboard"; }));
+    EXPECT_TRUE(waitUntil([&] { return clipboardText(*services.pasteboard) == "the user's own clipboard"; }));
 
     // The manager takes clipboards in order: once it holds a later one, it has seen the draft too.
     ASSERT_TRUE(services.pasteboard->setString("a later copy"));

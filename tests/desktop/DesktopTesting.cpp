@@ -29,6 +29,15 @@ const QTemporaryDir& scratchDirectory() {
     return directory;
 }
 
+std::optional<std::string> clipboardText(Pasteboard& pasteboard) {
+    const auto items = pasteboard.snapshot();
+    if (!items || items->empty()) return std::nullopt;
+    for (const auto& representation : items->front().representations) {
+        if (representation.type == "text/plain") return representation.data;
+    }
+    return std::nullopt;
+}
+
 std::string scratchFile(std::string_view name, std::string_view content) {
     const QString path = scratchDirectory().filePath(QString::fromUtf8(name.data(), qsizetype(name.size())));
     QFile file(path);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Pasteboard.h"
 #include "platform/ProcessID.h"
 
 #include <QProcess>
@@ -11,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -21,6 +23,9 @@ using namespace std::chrono_literals;
 
 // Runs the Qt event loop until the condition holds or the time-out passes; true when it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
+
+// The plain text on the clipboard, as the pasteboard service reads it; absent when there is none.
+std::optional<std::string> clipboardText(Pasteboard& pasteboard);
 
 // A private directory of this test process, removed at its end.
 const QTemporaryDir& scratchDirectory();

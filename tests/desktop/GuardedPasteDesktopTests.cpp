@@ -28,14 +28,6 @@ protected:
         });
     }
 
-    std::optional<std::string> clipboardText() const {
-        const auto items = services.pasteboard->snapshot();
-        if (!items || items->empty()) return std::nullopt;
-        for (const auto& representation : items->front().representations) {
-            if (representation.type == "text/plain") return representation.data;
-        }
-        return std::nullopt;
-    }
 
     // Pastes and waits for the paste to end; answers whether the key press was posted.
     static bool pasted(PasteDestination& destination, std::string_view text) {
@@ -71,7 +63,7 @@ TEST_F(GuardedPasteOnTheDesktop, PastesOnceVerifiesAndRestoresTheClipboardInBoth
         ASSERT_TRUE(pasted(*destination, draft));
         EXPECT_TRUE(waitUntil([&] { return destination->verify(draft); }));
         letTimePass(1.2);
-        EXPECT_EQ(clipboardText(), "the user's own clipboard");
+        EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard");
     }
 }
 
@@ -88,7 +80,7 @@ TEST_F(GuardedPasteOnTheDesktop, LeavesANewerClipboardAlone) {
     user.tap(XK_c, {XK_Control_L});
     ASSERT_TRUE(waitUntil([&] { return services.pasteboard->changeCount() != beforeCopy; }));
     letTimePass(1.2);
-    EXPECT_EQ(clipboardText(), "draft") << "the user's copy of the field stays";
+    EXPECT_EQ(clipboardText(*services.pasteboard), "draft") << "the user's copy of the field stays";
 }
 
 TEST_F(GuardedPasteOnTheDesktop, RefusesPasswordFieldsAndTerminals) {

@@ -53,14 +53,6 @@ protected:
         ADD_FAILURE() << "no window of " << program.pid();
     }
 
-    std::optional<std::string> clipboardText() const {
-        const auto items = services.pasteboard->snapshot();
-        if (!items || items->empty()) return std::nullopt;
-        for (const auto& representation : items->front().representations) {
-            if (representation.type == "text/plain") return representation.data;
-        }
-        return std::nullopt;
-    }
 
     // Starts a paste; `result` holds how it ended.
     void startPaste(PasteDestination& destination, std::string_view text) {
@@ -93,7 +85,7 @@ TEST_F(PasteRefusalsOnTheDesktop, AFocusMovedWhileAModifierWasHeldGetsNoPaste) {
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->posted);
     EXPECT_EQ(result->refusal, "the focus is no longer in the captured field");
-    EXPECT_EQ(clipboardText(), "the user's own clipboard");
+    EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard");
     EXPECT_TRUE(waitUntil([&] { return focusedValue(*other) == "second"; }));
     const auto* field = dynamic_cast<const Destination*>(destination.get());
     ASSERT_TRUE(field);
@@ -115,7 +107,7 @@ TEST_F(PasteRefusalsOnTheDesktop, AnotherProgramHoldingTheKeyboardGetsNoPaste) {
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     EXPECT_FALSE(result->posted);
     EXPECT_EQ(result->refusal, "another program holds the keyboard");
-    EXPECT_EQ(clipboardText(), "the user's own clipboard");
+    EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard");
 
     // Once it lets go, the same place takes the paste.
     XUngrabKeyboard(grabber->get(), CurrentTime);

@@ -103,14 +103,6 @@ protected:
             30s);
     }
 
-    std::optional<std::string> clipboardText() const {
-        const auto items = services.pasteboard->snapshot();
-        if (!items || items->empty()) return std::nullopt;
-        for (const auto& representation : items->front().representations) {
-            if (representation.type == "text/plain") return representation.data;
-        }
-        return std::nullopt;
-    }
 
     void letTimePass(double seconds) {
         bool passed = false;
@@ -147,7 +139,7 @@ protected:
         EXPECT_TRUE(*verified) << "the field holds: "
                                << accessibility().textAttribute(destination->field(), AXAttribute::value).value_or("?");
         letTimePass(1.2);
-        EXPECT_EQ(clipboardText(), "the user's own clipboard");
+        EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard");
     }
 };
 
