@@ -97,7 +97,7 @@ int main() {
         // About a minute of the recorder's AAC.
         const std::string recording = recordingBytes(512 * 1024);
 
-        const auto ours = bench::medianTime(21, [&] { client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {}); });
+        const auto ours = bench::medianTime(101, [&] { client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {}); });
 
         // The same form, under the boundary of the client's last request.
         const std::string contentType = standIn.contentType();
@@ -108,7 +108,7 @@ int main() {
                                  "Content-Type: audio/mp4\r\n\r\n" +
                                  recording + "\r\n--" + boundary + "--\r\n";
         const auto theirs = bench::medianTime(
-            21, [&] { bareTransfer(standIn.origin() + "/v1/audio/transcriptions", contentType, body); });
+            101, [&] { bareTransfer(standIn.origin() + "/v1/audio/transcriptions", contentType, body); });
         std::printf("round trip with a %zu-byte form\n", body.size());
         bench::report("OpenAIClient::transcribe", ours, "bare libcurl transfer", theirs, 1.1);
     });
