@@ -256,7 +256,7 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
          DraftingFailure::wavConversionFailed().message(), 0},
         {"on-device recognition fails", APIProvider::anthropic,
          [](Dictation& t) { t.platform.speechRecognizer->result = {SpeechRecognition::Outcome::failed, ""}; },
-         "Apple could not transcribe this recording on device. Check your language and speech settings, then retry.",
+         "This recording could not be transcribed on this computer. Check your language and microphone, then retry.",
          0},
         {"the provider refuses the draft", APIProvider::openAI,
          [](Dictation& t) {
