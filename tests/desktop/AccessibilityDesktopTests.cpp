@@ -6,6 +6,7 @@
 #include "platform/linux/XDisplay.h"
 
 #include <QElapsedTimer>
+#include <QLabel>
 
 #include <gtest/gtest.h>
 
@@ -219,6 +220,20 @@ TEST_F(AccessibilityOnTheDesktop, NeverQueriesThisProgram) {
     EXPECT_EQ(accessibility.textAttribute(own, AXAttribute::role), std::nullopt);
     EXPECT_EQ(accessibility.elementAttribute(own, AXAttribute::focusedUIElement), std::nullopt);
     EXPECT_EQ(accessibility.makeObserver(getpid(), [](std::string_view, const AccessibleElement&) {}), nullptr);
+}
+
+// The one way to ask about this program: off the main thread, as any other client asks, while the
+// main thread stays free to answer.
+TEST_F(AccessibilityOnTheDesktop, FindsATextOfItsOwnWindowWithoutBlockingItself) {
+    QLabel label(QStringLiteral("Talkwren reads its own window"));
+    label.show();
+    std::optional<bool> shown;
+    std::optional<bool> absent;
+    accessibility.findOwnElementNamed("Talkwren reads its own window", [&](bool found) { shown = found; });
+    accessibility.findOwnElementNamed("No window of Talkwren shows this", [&](bool found) { absent = found; });
+    EXPECT_TRUE(waitUntil([&] { return shown && absent; }));
+    EXPECT_EQ(shown, true);
+    EXPECT_EQ(absent, false);
 }
 
 } // namespace

@@ -72,8 +72,9 @@ TEST_F(SetupGuideOnTheDesktop, ANewUserWalksToAPracticeDraftMadeFromTheirVoice) 
     player.stop();
     moveOn("Continue");
 
-    // Accessibility: the desktop's switch is on while Talkwren runs.
-    EXPECT_TRUE(waitUntil([&] { return state() == "Accessibility allowed"; })) << state().toStdString();
+    // Accessibility: Talkwren turned the desktop's switch on and found this page's own explanation through it.
+    EXPECT_TRUE(waitUntil([&] { return guide().accessibilityProof().proven(); }));
+    EXPECT_EQ(state(), "Accessibility allowed");
     moveOn("Continue");
 
     // The shortcut: armed with the saved key; a press while the guide is in front reaches Talkwren and

@@ -229,6 +229,24 @@ TEST_F(SetupGuideTest, AccessibilityCanBeSkippedAndItsMarkerKeepsItsNumber) {
     EXPECT_EQ(next(), "Continue");
 }
 
+// A switch that is on proves nothing by itself: the guide must find its own explanation through the
+// interface, as it would find a field of another program.
+TEST_F(SetupGuideTest, AccessibilityIsAllowedOnlyOnceTheGuideReadsItsOwnTextThroughTheInterface) {
+    platform.desktop->ownWindowsPublished = false;
+    defaults->setString("setupGuideStage", "accessibility");
+    launch();
+    advance(0.2);
+    ASSERT_FALSE(platform.desktop->ownElementSearches().empty());
+    EXPECT_EQ(platform.desktop->ownElementSearches().front(), shown().detailLabel()->text().toStdString());
+    EXPECT_EQ(action(), "Open Accessibility");
+    EXPECT_EQ(next(), "Skip for now");
+
+    platform.desktop->ownWindowsPublished = true;
+    advance(AccessibilityProof::retryInterval + 0.2);
+    EXPECT_EQ(state(), "Accessibility allowed");
+    EXPECT_EQ(next(), "Continue");
+}
+
 TEST_F(SetupGuideTest, EnablingTheShortcutArmsItAndAPressInFrontIsSeenNotRecorded) {
     saveKey();
     defaults->setBoolean("shortcutPaused", true);

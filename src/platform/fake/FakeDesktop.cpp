@@ -263,6 +263,11 @@ std::optional<std::string> FakeDesktop::unreachableFocusRemedy(const AccessibleE
     return found == applications_.end() ? std::nullopt : found->second.unreachableFocusRemedy;
 }
 
+void FakeDesktop::findOwnElementNamed(std::string name, std::function<void(bool found)> done) {
+    ownElementSearches_.push_back(std::move(name));
+    mainThread_->post([done = std::move(done), found = trusted && ownWindowsPublished] { done(found); });
+}
+
 std::optional<ProcessID> FakeDesktop::processIdentifier(const AccessibleElement& element) const {
     const FakeElementReference* reference = fakeReference(element);
     if (!reference || !reference->pid()) return std::nullopt;

@@ -43,6 +43,9 @@ public:
     // This program's own process.
     ProcessID ownProcessIdentifier = 1;
     bool trusted = true;
+    // Whether this program's own windows show on the accessibility interface (a toolkit that
+    // publishes nothing answers every search of findOwnElementNamed() with false).
+    bool ownWindowsPublished = true;
 
     // --- Building and changing the session.
 
@@ -75,6 +78,8 @@ public:
     const std::vector<TimedOutQuery>& timedOutQueries() const { return timedOutQueries_; }
     const std::vector<BooleanWrite>& booleanWrites() const { return booleanWrites_; }
     int trustRequests() const { return trustRequests_; }
+    // The names findOwnElementNamed() was asked for, in order.
+    const std::vector<std::string>& ownElementSearches() const { return ownElementSearches_; }
 
     // --- Accessibility.
 
@@ -92,6 +97,7 @@ public:
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
     std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
+    void findOwnElementNamed(std::string name, std::function<void(bool found)> done) override;
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;
 
@@ -146,6 +152,7 @@ private:
     mutable std::vector<TimedOutQuery> timedOutQueries_;
     std::vector<BooleanWrite> booleanWrites_;
     int trustRequests_ = 0;
+    std::vector<std::string> ownElementSearches_;
 };
 
 } // namespace talkwren

@@ -4,6 +4,7 @@
 #include "platform/AccessibilityNames.h"
 #include "platform/linux/AtspiEvents.h"
 #include "platform/linux/AtspiObjects.h"
+#include "platform/linux/AtspiOwnTree.h"
 #include "platform/linux/AtspiReachability.h"
 
 #include <dbus/dbus.h>
@@ -31,6 +32,8 @@ constexpr double startingProgramAge = 3.0;
 // window; a second covers a loaded machine and still keeps the dictation's start responsive.
 constexpr auto startingProgramGrace = std::chrono::milliseconds(1000);
 constexpr auto startingProgramPoll = std::chrono::milliseconds(25);
+// A search of Talkwren's own windows: a few dozen calls, each answered by this process at once.
+constexpr auto ownTreeBudget = std::chrono::milliseconds(3000);
 
 } // namespace
 
@@ -50,11 +53,11 @@ struct AtspiAccessibility::Text {
 };
 
 AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, std::shared_ptr<MainThread> mainThread)
-    : display_(std::move(display)) {
+    : display_(std::move(display)), mainThread_(std::move(mainThread)) {
     connected_ = atspi_init() != 2;
     if (connected_) status_.turnOn();
     events_ = std::make_shared<AtspiEventHub>(
-        std::move(mainThread), [this](AtspiAccessible* accessible) { return processOf(accessible); },
+        mainThread_, [this](AtspiAccessible* accessible) { return processOf(accessible); },
         [this](const AtspiElement& element) {
             if (element.pid() == getpid() || !connected_) return false;
             applyTimeout(element.pid());
@@ -72,6 +75,17 @@ bool AtspiAccessibility::isProcessTrusted() const {
 }
 
 bool AtspiAccessibility::requestTrust() { return isProcessTrusted(); }
+
+void AtspiAccessibility::findOwnElementNamed(std::string name, std::function<void(bool found)> done) {
+    if (!connected_) {
+        mainThread_->post([done = std::move(done)] { done(false); });
+        return;
+    }
+    mainThread_->runInBackground([mainThread = mainThread_, name = std::move(name), done = std::move(done)] {
+        const bool found = ownTreeShows(name, ownTreeBudget);
+        mainThread->post([done, found] { done(found); });
+    });
+}
 
 AccessibleElement AtspiAccessibility::applicationElement(ProcessID pid) const { return AtspiElement::application(pid); }
 

@@ -64,6 +64,7 @@ public:
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
     std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
 
+    void findOwnElementNamed(std::string name, std::function<void(bool found)> done) override;
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
 
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;
@@ -106,6 +107,7 @@ private:
     std::optional<Text> read(AtspiAccessible* accessible, AtspiText* text, int count) const;
 
     std::shared_ptr<x11::XDisplay> display_;
+    std::shared_ptr<MainThread> mainThread_;
     std::shared_ptr<AtspiEventHub> events_;
     bool connected_ = false;
     AtspiStatus status_;

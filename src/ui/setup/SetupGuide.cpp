@@ -95,6 +95,7 @@ QPixmap stepSymbol(SetupStep step) {
 SetupGuide::SetupGuide(DiagnosticApp& app, SettingsWindow& settings)
     : app_(app), settings_(settings), apiSettings_(settings.apiSettings()),
       permissions_(new Permissions(app.services(), this)), probe_(app.services().audioRecorder),
+      proof_(app.services().accessibility, app.services().mainThread, [this] { refresh(); }),
       sidebar_(new SetupSidebar), title_(label(30, QFont::Bold, Qt::white)),
       detail_(label(19, QFont::Normal, SetupColor::secondary())), state_(label(15, QFont::Normal, SetupColor::secondary())),
       icon_(new QLabel), illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
@@ -265,7 +266,7 @@ SetupFacts SetupGuide::facts() const {
     const PlatformServices& services = app_.services();
     ProviderKeyEditor* current = editor();
     return {.microphone = services.microphoneAccess->status(),
-            .accessibilityOn = services.accessibility->isProcessTrusted(),
+            .accessibilityOn = proof_.holds(),
             .accessibilityPaneName = services.systemSettings->accessibilityPaneName(),
             .keyEventsAllowed = permissions_->inputMonitoringAllowed(),
             .shortcutActive = app_.isMonitorEnabled(),
@@ -284,6 +285,8 @@ SetupFacts SetupGuide::facts() const {
 
 void SetupGuide::refresh() {
     permissions_->refresh();
+    // The explanation on screen is what the proof looks for: every step shows one.
+    proof_.check(detail_->text().toStdString());
     const SetupStep current = step();
     const SetupFacts known = facts();
     const SetupPage page = SetupPage::decide(current, known);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Uuid.h"
+#include "ui/setup/AccessibilityProof.h"
 #include "ui/setup/MicrophoneLevelProbe.h"
 #include "ui/setup/SetupPage.h"
 #include "ui/setup/SetupStep.h"
@@ -84,6 +85,7 @@ public:
     QProgressBar* levelMeter() const { return level_; }
     ShortcutIllustration* illustration() const { return illustration_; }
     SetupSidebar* sidebar() const { return sidebar_; }
+    const AccessibilityProof& accessibilityProof() const { return proof_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -112,6 +114,7 @@ private:
     APISettings& apiSettings_;
     Permissions* permissions_;
     MicrophoneLevelProbe probe_;
+    AccessibilityProof proof_;
     std::optional<Uuid> trial_;
     std::string keyMessage_;
     bool shortcutSeen_ = false;
