@@ -4,12 +4,15 @@
 #include "ui/setup/SetupPage.h"
 #include "ui/setup/SetupSidebar.h"
 #include "ui/setup/SetupStep.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsStyle.h"
 #include "ui/style/SetupColor.h"
 #include "ui/style/SetupStepMarker.h"
 #include "ui/style/ShortcutIllustration.h"
 
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTextEdit>
@@ -171,6 +174,23 @@ TEST_F(SetupGuideTest, ResumesOnTheStoredProviderStepWithThePickerSetAndTheKeyFi
     EXPECT_FALSE(editor->keyEditor()->isHidden());
     for (ProviderKeyEditor* each : shown().keyEditors()) EXPECT_EQ(each->isHidden(), each != editor);
     EXPECT_FALSE(shown().nextButton()->isEnabled());
+}
+
+// The key editors are the settings window's cards; on a light desktop they must not show as white
+// cards with dark text inside the dark guide.
+TEST_F(SetupGuideTest, ItsKeyCardsStayDarkOnALightDesktop) {
+    Appearance::shared().force(false);
+    defaults->setString("setupGuideStage", "provider");
+    launch();
+    ProviderKeyEditor* editor = shown().editor();
+    EXPECT_EQ(SettingsStyle::panel(editor), QColor(0x222226));
+    for (const QLabel* label : editor->findChildren<QLabel*>()) {
+        if (!label->text().isEmpty()) {
+            EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 128) << label->text().toStdString();
+        }
+    }
+    EXPECT_EQ(SettingsStyle::panel(nullptr), QColor(0xFFFFFF)) << "the desktop itself stays light";
+    Appearance::shared().force(std::nullopt);
 }
 
 TEST_F(SetupGuideTest, TheEarlierShortcutIndexOpensTheShortcutStep) {

@@ -252,7 +252,7 @@ QWidget* SettingsWindow::buildShortcutGroup() {
     shortcutLabel_->setFont(monospaced(12, QFont::Medium));
     SettingsStyle::followLabelColour(shortcutLabel_, false);
     QPushButton* change = button(QStringLiteral("Change\u2026"), &DiagnosticApp::captureShortcut);
-    SettingsStyle::tint(change, [] { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
+    SettingsStyle::tint(change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
     return SettingsStyle::group(
         {SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Recording shortcut")), nullptr, shortcutLabel_, change}),
          SettingsStyle::note(QStringLiteral("Inserts into focused fields. Password fields and terminals save to drafts.")),

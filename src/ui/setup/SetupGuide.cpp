@@ -8,6 +8,7 @@
 #include "ui/settings/ProviderKeyEditor.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/setup/SetupSidebar.h"
+#include "ui/style/Appearance.h"
 #include "ui/style/SettingsLayout.h"
 #include "ui/style/SetupButton.h"
 #include "ui/style/SetupColor.h"
@@ -126,6 +127,8 @@ SetupGuide::SetupGuide(DiagnosticApp& app, SettingsWindow& settings)
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(surface);
+    // The key editors are settings cards: inside the guide they are dark too.
+    Appearance::shared().keepDark(this);
     connect(action_, &QPushButton::clicked, this, &SetupGuide::act);
     connect(back_, &QPushButton::clicked, this, &SetupGuide::previous);
     connect(next_, &QPushButton::clicked, this, &SetupGuide::advance);

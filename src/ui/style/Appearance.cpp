@@ -6,6 +6,7 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QPalette>
+#include <QWidget>
 
 namespace talkwren {
 
@@ -15,6 +16,8 @@ constexpr auto portalService = "org.freedesktop.portal.Desktop";
 constexpr auto portalPath = "/org/freedesktop/portal/desktop";
 constexpr auto settingsInterface = "org.freedesktop.portal.Settings";
 constexpr auto appearanceGroup = "org.freedesktop.appearance";
+// The window property that marks a window kept dark.
+constexpr auto keptDark = "talkwrenKeptDark";
 
 // The portal answers Read with the value wrapped in one more variant than ReadOne does.
 QVariant unwrapped(QVariant value) {
@@ -40,6 +43,16 @@ bool Appearance::isDark() const {
     if (forcedDark_) return *forcedDark_;
     if (portalDark_) return *portalDark_;
     return paletteIsDark();
+}
+
+bool Appearance::isDark(const QWidget* view) const {
+    if (view && view->window()->property(keptDark).toBool()) return true;
+    return isDark();
+}
+
+void Appearance::keepDark(QWidget* window) {
+    window->setProperty(keptDark, true);
+    emit changed();
 }
 
 void Appearance::force(std::optional<bool> dark) {

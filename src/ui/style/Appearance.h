@@ -3,6 +3,8 @@
 #include <QDBusVariant>
 #include <QObject>
 
+class QWidget;
+
 #include <optional>
 
 namespace talkwren {
@@ -17,6 +19,12 @@ public:
     static Appearance& shared();
 
     bool isDark() const;
+    // Whether views in this view's window are drawn dark: the window's own appearance where it keeps
+    // one, otherwise the desktop's. A null view asks for the desktop's.
+    bool isDark(const QWidget* view) const;
+    // Keeps this window dark whatever the desktop's appearance (the setup guide); the views already
+    // inside it resolve their colours again.
+    void keepDark(QWidget* window);
     bool isIncreasedContrast() const { return increasedContrast_; }
     // Fixes the appearance whatever the desktop says (the screenshot host shows both); nullopt
     // follows the desktop again.

@@ -22,8 +22,8 @@ void SettingsGroup::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath path;
     path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 9, 9);
-    painter.fillPath(path, SettingsStyle::panel());
-    painter.setPen(QPen(SettingsStyle::separator(), 1));
+    painter.fillPath(path, SettingsStyle::panel(this));
+    painter.setPen(QPen(SettingsStyle::separator(this), 1));
     painter.drawPath(path);
 }
 

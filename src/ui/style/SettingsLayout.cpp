@@ -44,18 +44,18 @@ void setFont(QWidget* widget, int pixelSize, int weight) {
 void followLabelColour(QLabel* label, bool secondary) {
     auto apply = [label, secondary] {
         QPalette palette = label->palette();
-        palette.setColor(QPalette::WindowText, secondary ? secondaryLabel() : SettingsStyle::label());
+        palette.setColor(QPalette::WindowText, secondary ? secondaryLabel(label) : SettingsStyle::label(label));
         label->setPalette(palette);
     };
     apply();
     QObject::connect(&Appearance::shared(), &Appearance::changed, label, apply);
 }
 
-void tint(QWidget* button, QColor (*title)(), QColor (*bezel)()) {
+void tint(QWidget* button, QColor (*title)(const QWidget*), QColor (*bezel)(const QWidget*)) {
     auto apply = [button, title, bezel] {
         QPalette palette = button->palette();
-        palette.setColor(QPalette::ButtonText, title());
-        if (bezel) palette.setColor(QPalette::Button, bezel());
+        palette.setColor(QPalette::ButtonText, title(button));
+        if (bezel) palette.setColor(QPalette::Button, bezel(button));
         button->setPalette(palette);
     };
     apply();

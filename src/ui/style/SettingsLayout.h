@@ -38,7 +38,7 @@ void clearLayout(QLayout* layout);
 // Sets the label's pixel size and weight.
 void setFont(QWidget* widget, int pixelSize, int weight = 400);
 // Tints a button's title (and, where given, its bezel) with colours that follow the appearance.
-void tint(QWidget* button, QColor (*title)(), QColor (*bezel)() = nullptr);
+void tint(QWidget* button, QColor (*title)(const QWidget*), QColor (*bezel)(const QWidget*) = nullptr);
 // Keeps the label's text in the label or secondary colour as the appearance changes.
 void followLabelColour(QLabel* label, bool secondary);
 

@@ -14,24 +14,25 @@ QColor withOpacity(QColor color, double opacity) {
     color.setAlphaF(static_cast<float>(color.alphaF() * opacity));
     return color;
 }
+bool dark(const QWidget* in) { return Appearance::shared().isDark(in); }
 } // namespace
 
-QColor surface(std::uint32_t light, std::uint32_t dark) { return rgb(Appearance::shared().isDark() ? dark : light); }
+QColor surface(std::uint32_t light, std::uint32_t dark, const QWidget* in) { return rgb(SettingsStyle::dark(in) ? dark : light); }
 
-QColor panel() { return surface(0xFFFFFF, 0x222226); }
-QColor canvas() { return surface(0xF5F5F7, 0x1A1A1D); }
-QColor accent() { return surface(0x5B21B6, 0xA78BFA); }
+QColor panel(const QWidget* in) { return surface(0xFFFFFF, 0x222226, in); }
+QColor canvas(const QWidget* in) { return surface(0xF5F5F7, 0x1A1A1D, in); }
+QColor accent(const QWidget* in) { return surface(0x5B21B6, 0xA78BFA, in); }
 
-QColor primary(double opacity) {
-    return withOpacity(Appearance::shared().isDark() ? QColor(Qt::white) : QColor(Qt::black), opacity);
+QColor primary(double opacity, const QWidget* in) {
+    return withOpacity(dark(in) ? QColor(Qt::white) : QColor(Qt::black), opacity);
 }
-QColor label() { return primary(0.85); }
-QColor secondaryLabel() { return primary(Appearance::shared().isDark() ? 0.55 : 0.5); }
-QColor separator() { return primary(Appearance::shared().isDark() ? 0.15 : 0.1); }
+QColor label(const QWidget* in) { return primary(0.85, in); }
+QColor secondaryLabel(const QWidget* in) { return primary(dark(in) ? 0.55 : 0.5, in); }
+QColor separator(const QWidget* in) { return primary(dark(in) ? 0.15 : 0.1, in); }
 
-QColor systemGreen() { return surface(0x34C759, 0x30D158); }
-QColor systemRed() { return surface(0xFF3B30, 0xFF453A); }
-QColor systemPurple() { return surface(0xAF52DE, 0xBF5AF2); }
+QColor systemGreen(const QWidget* in) { return surface(0x34C759, 0x30D158, in); }
+QColor systemRed(const QWidget* in) { return surface(0xFF3B30, 0xFF453A, in); }
+QColor systemPurple(const QWidget* in) { return surface(0xAF52DE, 0xBF5AF2, in); }
 QColor controlAccent() { return QApplication::palette().color(QPalette::Highlight); }
 
 } // namespace talkwren::SettingsStyle
