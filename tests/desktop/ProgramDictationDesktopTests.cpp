@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace talkwren::desktop {
@@ -58,10 +60,66 @@ std::unique_ptr<Program> firefox() {
                                                  QString::fromStdString(page("firefox"))});
 }
 
-std::unique_ptr<Program> editorOf(const char* command, std::string_view name) {
-    const auto path = scratchFile(std::string(name) + ".txt", loadedText);
-    return std::make_unique<Program>(QString::fromUtf8(command), QStringList{QString::fromStdString(path)});
+std::unique_ptr<Program> editorOf(const char* command, std::string_view name, QStringList flags = {}) {
+    flags << QString::fromStdString(scratchFile(std::string(name) + ".txt", loadedText));
+    return std::make_unique<Program>(QString::fromUtf8(command), flags);
 }
+
+std::unique_ptr<Program> writer() {
+    // Its profile lives in the test's own settings directory, new for every run as on a first start,
+    // so no document of an earlier run is offered for recovery. The tip a first start shows is off, as
+    // once its user ticked it away, so that it cannot take the focus in the middle of a dictation.
+    const QString profile = scratchDirectory().filePath(QStringLiteral("config/libreoffice/4/user"));
+    QDir().mkpath(profile);
+    QFile settings(profile + QStringLiteral("/registrymodifications.xcu"));
+    if (settings.open(QIODevice::WriteOnly)) {
+        settings.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                       "<oor:items xmlns:oor=\"http://openoffice.org/2001/registry\">\n"
+                       "<item oor:path=\"/org.openoffice.Office.Common/Misc\"><prop oor:name=\"ShowTipOfTheDay\" "
+                       "oor:op=\"fuse\"><value>false</value></prop></item>\n"
+                       "</oor:items>\n");
+    }
+    return editorOf("libreoffice", "writer", {QStringLiteral("--writer")});
+}
+
+// While it lives, the accessibility bus's address is gone from the root window, where the bus
+// launcher publishes it as the bus starts: a program started meanwhile is one that started before the
+// desktop's accessibility bus ran.
+class BusAddressHidden {
+public:
+    BusAddressHidden() : display_(XOpenDisplay(nullptr)) {
+        if (!display_) return;
+        atom_ = XInternAtom(display_, "AT_SPI_BUS", False);
+        Atom type = None;
+        int format = 0;
+        unsigned long count = 0;
+        unsigned long remaining = 0;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 4096, False, XA_STRING, &type, &format,
+                               &count, &remaining, &data) == Success && data) {
+            address_.assign(reinterpret_cast<const char*>(data), count);
+            XFree(data);
+        }
+        XDeleteProperty(display_, DefaultRootWindow(display_), atom_);
+        XSync(display_, False);
+    }
+    ~BusAddressHidden() {
+        if (!display_) return;
+        XChangeProperty(display_, DefaultRootWindow(display_), atom_, XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(address_.data()), int(address_.size()));
+        XSync(display_, False);
+        XCloseDisplay(display_);
+    }
+    BusAddressHidden(const BusAddressHidden&) = delete;
+    BusAddressHidden& operator=(const BusAddressHidden&) = delete;
+
+    bool hid() const { return !address_.empty(); }
+
+private:
+    Display* display_;
+    Atom atom_ = None;
+    std::string address_;
+};
 
 struct ProgramCase {
     const char* name;
@@ -160,6 +218,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(ProgramCase{"Firefox", firefox, "firefox-esr"},
                     ProgramCase{"gedit", [] { return editorOf("gedit", "gedit"); }, "org.gnome.gedit"},
                     ProgramCase{"Mousepad", [] { return mousepad(loadedText, 11); }, "org.xfce.mousepad"},
+                    ProgramCase{"FeatherPad", [] { return editorOf("featherpad", "featherpad"); }, "featherpad"},
+                    ProgramCase{"Writer", writer, "org.libreoffice"},
                     ProgramCase{"TestEditor", [] { return testEditor("area", QString::fromUtf8(loadedText.data(), qsizetype(loadedText.size())), 11, 0); },
                                 "talkwren_test_editor"}),
     [](const testing::TestParamInfo<ProgramCase>& parameter) { return std::string(parameter.param.name); });
@@ -174,6 +234,26 @@ TEST_F(ProgramDictation, ChromiumRefusesWithTheRemedyThenVerifiesOnceTheUserAppl
     }
     const auto remedied = chromium({QStringLiteral("--force-renderer-accessibility")});
     ASSERT_TRUE(inFront("chromium"));
+    ASSERT_TRUE(fieldFocused());
+    dictateAndVerify();
+}
+
+TEST_F(ProgramDictation, RefusesAQt5ProgramStartedBeforeTheBusWithTheRemedyThenVerifiesOnceRestarted) {
+    {
+        std::unique_ptr<Program> early;
+        {
+            const BusAddressHidden hidden;
+            ASSERT_TRUE(hidden.hid()) << "the bus launcher published no address on the root window";
+            early = editorOf("featherpad", "featherpad-early");
+            ASSERT_TRUE(waitUntil([&] {
+                const auto front = services.workspace->frontmostApplication();
+                return front && front->pid == early->pid();
+            }, 30s));
+        }
+        EXPECT_EQ(refusal(), "The app started before accessibility was turned on: restart it" + std::string(refusedSuffix));
+    }
+    const auto restarted = editorOf("featherpad", "featherpad");
+    ASSERT_TRUE(inFront("featherpad"));
     ASSERT_TRUE(fieldFocused());
     dictateAndVerify();
 }

@@ -11,6 +11,8 @@ namespace {
 
 // A walk through a toolkit without the Collection interface stops after this many elements.
 constexpr int walkLimit = 4000;
+// Focused containers above the focused element, at most.
+constexpr int focusNestingLimit = 8;
 
 } // namespace
 
@@ -135,9 +137,12 @@ Accessible activeWindowOf(AtspiAccessible* application) {
     return {};
 }
 
-std::optional<Accessible> focusedByCollection(AtspiAccessible* window) {
-    if (!implements(window, "Collection")) return std::nullopt;
-    auto* collection = atspi_accessible_get_collection_iface(window);
+namespace {
+
+// The first object under `root` in state FOCUSED, asked of the toolkit; absent when it does not
+// answer, an empty object when nothing is focused.
+std::optional<Accessible> firstFocusedUnder(AtspiAccessible* root) {
+    auto* collection = atspi_accessible_get_collection_iface(root);
     GArray* wanted = g_array_new(FALSE, FALSE, sizeof(AtspiStateType));
     const AtspiStateType focused = ATSPI_STATE_FOCUSED;
     g_array_append_val(wanted, focused);
@@ -152,14 +157,30 @@ std::optional<Accessible> focusedByCollection(AtspiAccessible* window) {
     g_object_unref(rule);
     g_object_unref(states);
     g_object_unref(collection);
-    // A window that does not answer would not answer a walk either.
-    if (error || !matches) return Accessible();
+    if (error || !matches) return std::nullopt;
     Accessible found;
     for (guint index = 0; index < matches->len; ++index) {
         auto match = Accessible::adopt(g_array_index(matches, AtspiAccessible*, index));
         if (!found) found = std::move(match);
     }
     g_array_free(matches, TRUE);
+    return found;
+}
+
+} // namespace
+
+std::optional<Accessible> focusedByCollection(AtspiAccessible* window) {
+    if (!implements(window, "Collection")) return std::nullopt;
+    // A window that does not answer would not answer a walk either.
+    auto found = firstFocusedUnder(window).value_or(Accessible());
+    // A toolkit may mark a container focused together with the element inside it that has the focus
+    // (LibreOffice: the document's window and the paragraph with the caret): the innermost is the field.
+    for (int depth = 0; found && depth < focusNestingLimit && implements(found.get(), "Collection"); ++depth) {
+        auto inner = firstFocusedUnder(found.get());
+        // libatspi hands out one object per element, so the same pointer is the same element.
+        if (!inner || !*inner || inner->get() == found.get()) break;
+        found = std::move(*inner);
+    }
     return found;
 }
 

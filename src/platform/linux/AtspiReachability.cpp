@@ -46,8 +46,10 @@ std::optional<double> processAge(ProcessID pid) {
 }
 
 std::optional<std::string_view> remedyOffTheBus(ProcessID pid) {
-    // Qt 5 stays off the bus here whatever is switched on, so there is nothing to tell its user.
-    if (qtMajorVersion(pid) == 6) return restartRemedy;
+    // Qt 6 reads the switch once as it starts. Qt 5 joins the bus through the address on the root
+    // window, published when the bus starts; one that started earlier stays off it whatever is switched
+    // on later (its own reading of the switch runs before its bus connection is made, and fails).
+    if (qtMajorVersion(pid)) return restartRemedy;
     return std::nullopt;
 }
 

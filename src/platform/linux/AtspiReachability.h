@@ -13,7 +13,7 @@ namespace talkwren::atspi {
 inline constexpr std::string_view chromiumRemedy =
     "Chromium-based apps share their pages only with accessibility on: start the app with "
     "--force-renderer-accessibility, or turn on accessibility at chrome://accessibility";
-// Qt 6 reads the desktop's switch once, when it starts.
+// Qt reads the desktop's switch (Qt 6) or finds the accessibility bus (Qt 5) once, when it starts.
 inline constexpr std::string_view restartRemedy = "The app started before accessibility was turned on: restart it";
 
 // The major version of the Qt the process runs on; absent for other programs or when unknown.
