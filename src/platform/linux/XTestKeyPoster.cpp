@@ -45,8 +45,11 @@ XTestKeyPoster::XTestKeyPoster(std::shared_ptr<x11::XDisplay> display, std::shar
 
 bool XTestKeyPoster::mayPost() const {
     if (!display_ || display_->isLost()) return false;
-    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
-    return XTestQueryExtension(display_->get(), &eventBase, &errorBase, &major, &minor);
+    if (!hasXTest_) {
+        int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+        hasXTest_ = XTestQueryExtension(display_->get(), &eventBase, &errorBase, &major, &minor) != False;
+    }
+    return *hasXTest_;
 }
 
 bool XTestKeyPoster::modifiersHeld() const {

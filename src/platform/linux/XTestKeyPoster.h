@@ -5,6 +5,7 @@
 #include "platform/linux/OwnInput.h"
 
 #include <memory>
+#include <optional>
 
 namespace talkwren {
 
@@ -27,6 +28,9 @@ private:
     std::shared_ptr<x11::XDisplay> display_;
     std::shared_ptr<OwnInput> ownInput_;
     std::shared_ptr<const MainThread> clock_;
+    // Whether the server has XTest, asked once: the answer holds for the connection's life, and a
+    // paste asks before each of its steps.
+    mutable std::optional<bool> hasXTest_;
 };
 
 } // namespace talkwren
