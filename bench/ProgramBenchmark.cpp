@@ -1,15 +1,19 @@
 // Talkwren's own program code on the desktop, measured as its user feels it: the start to the
 // shortcut armed with the key in the desktop's Secret Service, the idle cost while armed, the cost of
-// a recording, and 50 dictations into Mousepad from the shortcut's release (Right Ctrl, through
-// XTest) to the paste key press and to the verified insertion, beside the provider round trips
-// alone. The providers answer at once on the loopback interface. Run it inside a desktop session:
+// a recording beside the AAC encoder's own, and 50 dictations into Mousepad from the shortcut's
+// release (Right Ctrl, through XTest) to the paste key press and to the verified insertion, beside
+// the provider round trips alone and split into steps by the session log's times; then the guarded
+// paste's parts one by one on the program's own backend. The providers answer at once on the
+// loopback interface. Run it inside a desktop session:
 //   scripts/desktop-session run build/bench/talkwren_bench_program [idle seconds] [recording seconds]
 #include "BenchSupport.h"
 #include "ZeroDelayProvider.h"
 
 #include "app/Program.h"
+#include "platform/linux/AacFileWriter.h"
 #include "platform/linux/LibsecretStore.h"
 #include "services/APIKeyStore.h"
+#include "services/Destination.h"
 #include "session/DiagnosticApp.h"
 #include "session/SettingsDefaults.h"
 
@@ -30,12 +34,17 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <numbers>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -44,6 +53,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int dictations = 50;
 constexpr int starts = 10;
+constexpr int pastes = 30;
+// The recording the encoder's own cost is measured on.
+constexpr int encodedSeconds = 120;
 // The wait after the paste key press before the field is read back, which the controller must keep.
 constexpr double readBackDelayMilliseconds = 250;
 const std::string key = "sk-bench-program";
@@ -51,12 +63,61 @@ const std::string verified = "Inserted and verified \u00b7 edit and send yoursel
 
 double since(Clock::time_point start) { return bench::Milliseconds(Clock::now() - start).count(); }
 
+// The steps of a dictation after the shortcut's release, each ended by the session log's line that
+// holds its mark; the log's times (to the millisecond) split the release-to-verified time.
+struct Step {
+    const char* figure;
+    const char* mark;
+};
+constexpr std::array<Step, 5> steps{{
+    {"  release to recorder stopped, file finished", "Recording stopped"},
+    {"  then transcription started", "Transcription started."},
+    {"  then transcript received (audio read, round trip)", "Transcript received."},
+    {"  then paste keys posted (drafting round trip, drafts stored, paste guard)", "+V dispatched"},
+    {"  then insertion verified (read-back wait included)", "Read-back matched"},
+}};
+
+// Milliseconds since midnight of a session log time, "HH:mm:ss.SSS".
+double logMilliseconds(const std::string& time) {
+    int hours = 0, minutes = 0, seconds = 0, milliseconds = 0;
+    std::sscanf(time.c_str(), "%d:%d:%d.%d", &hours, &minutes, &seconds, &milliseconds);
+    return ((hours * 60.0 + minutes) * 60.0 + seconds) * 1000.0 + milliseconds;
+}
+
+// Each step's time from the log lines written since `released`, in the order of `steps`.
+std::vector<double> stepTimes(const std::vector<std::string>& lines, std::chrono::system_clock::time_point released) {
+    constexpr double day = 24 * 3600 * 1000.0;
+    double last = logMilliseconds(SessionLog::timestamp(released));
+    std::vector<double> times;
+    // From this dictation's start on: the log holds earlier ones too.
+    const std::string started = "Recording started locally.";
+    auto line = std::find_if(lines.rbegin(), lines.rend(), [&](const std::string& text) {
+                    return text.compare(14, started.size(), started) == 0;
+                }).base();
+    for (const Step& step : steps) {
+        line = std::find_if(line, lines.end(), [&](const std::string& text) {
+            return text.find(step.mark, 14) != std::string::npos;
+        });
+        if (line == lines.end()) throw std::runtime_error(std::string("the log has no line ") + step.mark);
+        const double at = logMilliseconds(line->substr(0, 12));
+        times.push_back(std::fmod(at - last + day, day));
+        last = at;
+    }
+    return times;
+}
+
+// Runs the event loop until the condition holds, looking at it after each turn. The loop sleeps
+// between events, as the program's does on a user's desktop: a loop that polls would take a core
+// from the program, the editor and the X server on a small machine.
 bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds = 20000) {
     QElapsedTimer elapsed;
     elapsed.start();
+    // Wakes the loop now and then so that the limit is seen even when nothing else happens.
+    QTimer wake;
+    wake.start(50);
     while (!condition()) {
         if (elapsed.elapsed() > limitMilliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 2);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
     return true;
 }
@@ -174,6 +235,45 @@ std::map<std::string, long> threadTicks() {
     return ticks;
 }
 
+// The calling thread's CPU time so far, in milliseconds.
+double threadCpuMilliseconds() {
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return double(time.tv_sec) * 1e3 + double(time.tv_nsec) / 1e6;
+}
+
+// The wall time of one call, in milliseconds.
+double timed(const std::function<void()>& work) {
+    const auto start = Clock::now();
+    work();
+    return since(start);
+}
+
+// The encoder's own share of one core while recording: the recorder's AAC writer fed this many
+// seconds of a voice-like signal in the recorder's 20 ms buffers, its CPU time against the audio's
+// length.
+double encoderPercent(const QTemporaryDir& scratch, int seconds) {
+    constexpr std::size_t buffer = AacFileWriter::sampleRate / 50;
+    std::vector<std::int16_t> samples(std::size_t(seconds) * AacFileWriter::sampleRate);
+    std::uint32_t noise = 1;
+    for (std::size_t index = 0; index < samples.size(); ++index) {
+        const double time = double(index) / AacFileWriter::sampleRate;
+        // A pitch with overtones whose loudness moves like syllables, and a little noise.
+        const double voice = std::sin(2 * std::numbers::pi * 140 * time) + 0.5 * std::sin(2 * std::numbers::pi * 420 * time) +
+                             0.25 * std::sin(2 * std::numbers::pi * 1260 * time);
+        const double syllables = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 4 * time);
+        noise = noise * 1664525u + 1013904223u;
+        samples[index] = static_cast<std::int16_t>(6000 * syllables * voice + double(noise >> 24) - 128);
+    }
+    const double before = threadCpuMilliseconds();
+    AacFileWriter writer(scratch.filePath(QStringLiteral("encoder.m4a")).toStdString());
+    for (std::size_t start = 0; start < samples.size(); start += buffer) {
+        writer.write(samples.data() + start, std::min(buffer, samples.size() - start));
+    }
+    writer.finish();
+    return 100 * (threadCpuMilliseconds() - before) / (seconds * 1000.0);
+}
+
 // The resident memory now and at its peak, in MB.
 std::pair<double, double> residentMegabytes() {
     std::ifstream status("/proc/self/status");
@@ -203,10 +303,20 @@ double cpuPercentWhile(const char* stretch, const std::function<void()>& work) {
     return percent;
 }
 
+// Rows of times by figure, in the order first named.
+struct Rows {
+    std::vector<std::pair<std::string, std::vector<double>>> rows;
+    std::vector<double>& operator[](const std::string& figure) {
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& named) { return named.first == figure; });
+        return row != rows.end() ? row->second : rows.emplace_back(figure, std::vector<double>{}).second;
+    }
+};
+
 class Bench {
 public:
     explicit Bench(const QTemporaryDir& scratch)
-        : defaults_(std::make_shared<SettingsDefaults>(
+        : scratch_(scratch),
+          defaults_(std::make_shared<SettingsDefaults>(
               std::make_unique<QSettings>(scratch.filePath("talkwren.conf"), QSettings::IniFormat))) {
         defaults_->setBoolean("standaloneSetupComplete", true);
         APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save(key);
@@ -249,22 +359,73 @@ public:
         });
         keyboard_.press(XK_Control_R, false);
         finishDictation();
+        const double encoder = encoderPercent(scratch_, encodedSeconds);
         bench::printFigure("recording of " + std::to_string(seconds) + " s: CPU of one core, encoder included", "-",
-                           bench::formatted(percent, "%"), "-", "<= 3 % besides the encoder", percent <= 3);
+                           bench::formatted(percent, "%"), "-", "-", true);
+        bench::printFigure("  the AAC encoder alone (" + std::to_string(encodedSeconds) + " s of audio)", "-",
+                           bench::formatted(encoder, "%"), "-", "-", true);
+        bench::printFigure("  recording besides the encoder", "-", bench::formatted(percent - encoder, "%"), "-",
+                           "<= 3 %", percent - encoder <= 3);
+    }
+
+    // The guarded paste's parts on the program's own backend, each into the editor's field as a
+    // dictation pastes: the match of the captured field (a dictation makes four), the X checks
+    // around the key press, the clipboard's snapshot and the draft put on it, the whole guarded
+    // paste to the key press posted, the editor's own time to show the text, and one store of the
+    // settings file (a dictation stores the saved drafts twice before it pastes).
+    void measurePastePath() {
+        const PlatformServices& services = app().services();
+        Rows times;
+        for (int run = 0; run < pastes; ++run) {
+            std::unique_ptr<PasteDestination> destination;
+            times["capture of the focused field (at the press)"].push_back(
+                timed([&] { destination = Destination::capture(services); }));
+            times["one match of the captured field (AT-SPI and X; 4 per dictation)"].push_back(timed([&] {
+                if (!destination->matches()) throw std::runtime_error("the captured field does not match");
+            }));
+            times["keyboard grab, XTest and modifier checks (X)"].push_back(timed([&] {
+                services.secureInput->isEnabled();
+                services.keyPoster->mayPost();
+                services.keyPoster->modifiersHeld();
+            }));
+            std::optional<std::vector<PasteboardItem>> snapshot;
+            times["clipboard snapshot"].push_back(timed([&] { snapshot = services.pasteboard->snapshot(); }));
+            times["draft put on the clipboard and taken off"].push_back(timed([&] {
+                services.pasteboard->clear();
+                services.pasteboard->setTransientString("A draft.");
+                services.pasteboard->writeItems(*snapshot);
+            }));
+            measurePaste(*destination, times);
+            times["settings file stored, synced to disk (2 per dictation)"].push_back(
+                timed([&] { defaults_->setData("benchmarkProbe", std::string(2048, 'x')); }));
+        }
+        defaults_->remove("benchmarkProbe");
+        // The last paste's clipboard comes back after its delay.
+        runFor(1500);
+        for (const auto& [figure, values] : times.rows) {
+            bench::printFigure("paste path: " + figure, values, "ms", "-", true);
+        }
     }
 
     void measureDictations() {
         const std::vector<double> alone = provider_.roundTrips(dictations, key);
         std::vector<double> toPaste, toVerified;
+        std::vector<std::vector<double>> byStep(steps.size());
         const PasteKeyWatch watch;
         for (int run = 0; run <= dictations; ++run) {
-            const auto [pasted, done] = dictate(watch);
+            const Dictation dictation = dictate(watch);
             // The first dictation opens the connections and the audio system and is not counted.
-            if (run > 0) toPaste.push_back(pasted), toVerified.push_back(done);
+            if (run == 0) continue;
+            toPaste.push_back(dictation.toPaste);
+            toVerified.push_back(dictation.toVerified);
+            for (std::size_t step = 0; step < steps.size(); ++step) byStep[step].push_back(dictation.steps[step]);
         }
         bench::printFigure("provider round trips alone (transcribe + draft)", alone, "ms", "-", true);
         bench::printFigure("release to paste keys posted", toPaste, "ms", "-", true);
         bench::printFigure("release to insertion verified", toVerified, "ms", "-", true);
+        for (std::size_t step = 0; step < steps.size(); ++step) {
+            bench::printFigure(steps[step].figure, byStep[step], "ms", "-", true);
+        }
         std::printf("fixed wait before the read-back: %.0f ms\n", readBackDelayMilliseconds);
         reportAdded("added to paste keys posted", toPaste, alone, 0);
         reportAdded("added to insertion verified, read-back wait aside", toVerified, alone, readBackDelayMilliseconds);
@@ -272,6 +433,22 @@ public:
 
 private:
     DiagnosticApp& app() { return program_->controller(); }
+
+    // One whole guarded paste to its key press posted, then the wait until the editor shows it.
+    void measurePaste(PasteDestination& destination, Rows& times) {
+        std::optional<PasteResult> result;
+        const auto start = Clock::now();
+        destination.paste("A draft.", [&](const PasteResult& outcome) { result = outcome; });
+        if (!waitUntil([&] { return result.has_value(); }) || !result->posted) {
+            throw std::runtime_error("the paste was refused: " + (result ? result->refusal : std::string("no answer")));
+        }
+        times["guarded paste to the key press posted (all its checks)"].push_back(since(start));
+        const auto posted = Clock::now();
+        std::optional<bool> shown;
+        destination.verifyOnArrival("A draft.", [&](bool matched) { shown = matched; });
+        if (!waitUntil([&] { return shown.has_value(); }) || !*shown) throw std::runtime_error("the paste did not show");
+        times["key press to the text shown in the editor (its own response)"].push_back(since(posted));
+    }
     std::runtime_error failure(const std::string& what) { return std::runtime_error(what + ": " + app().statusText()); }
 
     // Waits for the released shortcut's dictation to end verified. The status still holds the last
@@ -283,18 +460,25 @@ private:
         if (app().statusText() != verified) throw failure("the dictation ended with");
     }
 
+    struct Dictation {
+        double toPaste;
+        double toVerified;
+        std::vector<double> steps;
+    };
+
     // Holds the shortcut long enough for a short phrase, releases it and answers the times from the
-    // release to the paste key press and to the verified insertion.
-    std::pair<double, double> dictate(const PasteKeyWatch& watch) {
+    // release to the paste key press, to the verified insertion, and of each step between.
+    Dictation dictate(const PasteKeyWatch& watch) {
         keyboard_.press(XK_Control_R, true);
         if (!waitUntil([&] { return app().isRecording(); })) throw failure("no recording started");
         runFor(600);
+        const auto releasedAt = std::chrono::system_clock::now();
         const auto released = Clock::now();
         keyboard_.press(XK_Control_R, false);
         finishDictation();
         const double done = since(released);
         if (watch.lastPress() < released) throw std::runtime_error("no paste key press was seen");
-        return {bench::Milliseconds(watch.lastPress() - released).count(), done};
+        return {bench::Milliseconds(watch.lastPress() - released).count(), done, stepTimes(app().logLines(), releasedAt)};
     }
 
     // Talkwren's own share at the median and p95: the whole less the round trips and the fixed wait.
@@ -306,6 +490,7 @@ private:
                            p95 <= 30);
     }
 
+    const QTemporaryDir& scratch_;
     bench::ZeroDelayProvider provider_;
     std::shared_ptr<SettingsDefaults> defaults_;
     Keyboard keyboard_;
@@ -339,7 +524,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     std::printf("application object made in %.1f ms (before the program's own start)\n", since(processStart));
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    const int recordingSeconds = argc > 2 ? std::atoi(argv[2]) : 20;
+    const int recordingSeconds = argc > 2 ? std::atoi(argv[2]) : 120;
     const QTemporaryDir scratch;
     try {
         const auto editor = startEditor(scratch);
@@ -348,6 +533,7 @@ int main(int argc, char** argv) {
         bench.measureIdle(idleSeconds);
         bench.measureDictations();
         bench.measureRecording(recordingSeconds);
+        bench.measurePastePath();
         editor->terminate();
         editor->waitForFinished(5000);
     } catch (const std::exception& error) {

@@ -1,6 +1,8 @@
 // One transcription round trip to a loopback stand-in: the client (multipart body, request over
 // libcurl, reply judged) against a bare libcurl transfer of the same bytes in the same process, each
-// on a connection of its own as the client's. Target: at most 1.1 times the bare transfer's time.
+// on a connection of its own as the client's. The two run in interleaved pairs after a fixed warm-up,
+// and the figure is the median of the pairs' ratios, which a busy machine moves least. Target: at
+// most 1.1 times the bare transfer's time.
 #include "BenchSupport.h"
 
 #include "core/OpenAIClient.h"
@@ -85,19 +87,38 @@ std::string recordingBytes(std::size_t size) {
     return bytes;
 }
 
+// The client's and the bare transfer's times of one round trip each, made in alternating order so
+// that a change of the machine's load falls on both alike.
+std::pair<double, double> pairOfRoundTrips(int index, const std::function<void()>& ours,
+                                           const std::function<void()>& theirs) {
+    const auto time = [](const std::function<void()>& work) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        return bench::Milliseconds(std::chrono::steady_clock::now() - start).count();
+    };
+    if (index % 2 == 0) {
+        const double first = time(ours);
+        return {first, time(theirs)};
+    }
+    const double first = time(theirs);
+    return {time(ours), first};
+}
+
 } // namespace
 
 int main() {
     namespace fs = std::filesystem;
     using namespace talkwren;
+    constexpr int warmUps = 20;
+    constexpr int pairs = 301;
     return bench::runInScratchDirectory("talkwren-bench-transfer", [&](const fs::path&) {
         StandIn standIn;
         const OpenAIClient client(ProviderSession{ProviderEndpoints::allAt(standIn.origin()), HttpTransport()});
         const OpenAIConfiguration config{"gpt-transcribe", "gpt-5.4-mini", "", ""};
         // About a minute of the recorder's AAC.
         const std::string recording = recordingBytes(512 * 1024);
-
-        const auto ours = bench::medianTime(101, [&] { client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {}); });
+        const auto ours = [&] { client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {}); };
+        ours();
 
         // The same form, under the boundary of the client's last request.
         const std::string contentType = standIn.contentType();
@@ -107,9 +128,27 @@ int main() {
                                  "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"recording.m4a\"\r\n"
                                  "Content-Type: audio/mp4\r\n\r\n" +
                                  recording + "\r\n--" + boundary + "--\r\n";
-        const auto theirs = bench::medianTime(
-            101, [&] { bareTransfer(standIn.origin() + "/v1/audio/transcriptions", contentType, body); });
-        std::printf("round trip with a %zu-byte form\n", body.size());
-        bench::report("OpenAIClient::transcribe", ours, "bare libcurl transfer", theirs, 1.1);
+        const auto theirs = [&] { bareTransfer(standIn.origin() + "/v1/audio/transcriptions", contentType, body); };
+
+        // A fixed warm-up of both, so that caches, the allocator and the stand-in's threads are
+        // equally ready before anything counts.
+        for (int index = 0; index < warmUps; ++index) pairOfRoundTrips(index, ours, theirs);
+        std::vector<double> ourTimes, theirTimes, ratios;
+        for (int index = 0; index < pairs; ++index) {
+            const auto [our, their] = pairOfRoundTrips(index, ours, theirs);
+            ourTimes.push_back(our);
+            theirTimes.push_back(their);
+            ratios.push_back(our / their);
+        }
+        std::printf("%d interleaved pairs of round trips with a %zu-byte form, after %d of each to warm up\n",
+                    pairs, body.size(), warmUps);
+        bench::printFigure("OpenAIClient::transcribe round trip", ourTimes, "ms", "-", true);
+        bench::printFigure("bare libcurl transfer of the same bytes", theirTimes, "ms", "-", true);
+        // A busy machine only ever adds time, so the fastest round trips of each show the client's
+        // own cost best; the pairs' ratios show how far the load spreads it.
+        const double fastest = bench::percentile(ourTimes, 0) / bench::percentile(theirTimes, 0);
+        bench::printFigure("client / bare libcurl, fastest of each", "-", bench::formatted(fastest, "x"), "-", "-", true);
+        const double ratio = bench::percentile(ratios, 0.5);
+        bench::printFigure("client / bare libcurl, ratio of each pair", ratios, "x", "median <= 1.10x", ratio <= 1.1);
     });
 }
