@@ -1,7 +1,8 @@
 #include "services/APIKeyStore.h"
 
-#include "services/Failure.h"
 #include "core/Unicode.h"
+#include "platform/PlatformTexts.h"
+#include "services/Failure.h"
 
 #include <cstdint>
 #include <utility>
@@ -10,8 +11,12 @@ namespace talkwren {
 
 namespace {
 
+// The key store by the name this desktop gives it.
+std::string keyStoreName() { return platformText("Keychain"); }
+
 Failure statusFailure(std::string_view action, std::int32_t status) {
-    return Failure("Keychain could not " + std::string(action) + " the API key (" + std::to_string(status) + ").");
+    return Failure(keyStoreName() + " could not " + std::string(action) + " the API key (" + std::to_string(status) +
+                   ").");
 }
 
 } // namespace
@@ -35,7 +40,7 @@ void APIKeyStore::save(std::string_view key) const {
     std::int32_t status = store_->update(service_, account, key);
     if (status == SecretStatus::itemNotFound) status = store_->add(service_, account, key);
     if (status != SecretStatus::success) throw statusFailure("save", status);
-    if (read() != key) throw Failure("Keychain verification failed. Please save the key again.");
+    if (read() != key) throw Failure(keyStoreName() + " verification failed. Please save the key again.");
 }
 
 void APIKeyStore::deleteKey() const {

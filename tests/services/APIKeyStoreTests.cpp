@@ -87,7 +87,7 @@ TEST(APIKeyStore, AnEmptyStoredKeyIsAKeyAndUndecodableBytesAreAReadFailure) {
 
     for (const std::string bytes : {"\xFF\xFE", "sk-\xC3", "\xED\xA0\x80", "\xC0\xAF"}) {
         h.secrets->store(h.store.service(), APIKeyStore::account, bytes);
-        EXPECT_EQ(failureMessage([&] { h.store.read(); }), "Keychain could not read the API key (0).");
+        EXPECT_EQ(failureMessage([&] { h.store.read(); }), "Keyring could not read the API key (0).");
     }
 }
 
@@ -100,7 +100,7 @@ TEST(APIKeyStore, RefusesAKeyWithControlCharactersOrBytesThatAreNotUtf8) {
     };
     for (const std::string& key : refused) {
         KeyStoreHarness h;
-        EXPECT_EQ(failureMessage([&] { h.store.save(key); }), "Keychain could not save the API key (0).");
+        EXPECT_EQ(failureMessage([&] { h.store.save(key); }), "Keyring could not save the API key (0).");
         EXPECT_TRUE(h.secrets->calls().empty());
     }
     KeyStoreHarness h;
@@ -121,19 +121,19 @@ TEST(APIKeyStore, ReportsTheStoresStatusInSignedDecimal) {
     const auto remove = [](const APIKeyStore& store) { store.deleteKey(); };
     const StatusCase cases[] = {
         {"a locked store on read", {{SecretOperation::read, -25308}}, read,
-         "Keychain could not read the API key (-25308)."},
-        {"a positive status on read", {{SecretOperation::read, 7}}, read, "Keychain could not read the API key (7)."},
-        {"a failed update", {{SecretOperation::update, -128}}, save, "Keychain could not save the API key (-128)."},
+         "Keyring could not read the API key (-25308)."},
+        {"a positive status on read", {{SecretOperation::read, 7}}, read, "Keyring could not read the API key (7)."},
+        {"a failed update", {{SecretOperation::update, -128}}, save, "Keyring could not save the API key (-128)."},
         {"a failed add after no item was found",
          {{SecretOperation::update, -25300}, {SecretOperation::add, -25299}},
          save,
-         "Keychain could not save the API key (-25299)."},
+         "Keyring could not save the API key (-25299)."},
         {"a read-back that fails", {{SecretOperation::read, -25291}}, save,
-         "Keychain could not read the API key (-25291)."},
+         "Keyring could not read the API key (-25291)."},
         {"a read-back that finds nothing", {{SecretOperation::read, -25300}}, save,
-         "Keychain verification failed. Please save the key again."},
+         "Keyring verification failed. Please save the key again."},
         {"a failed removal", {{SecretOperation::remove, -25291}}, remove,
-         "Keychain could not remove the API key (-25291)."},
+         "Keyring could not remove the API key (-25291)."},
     };
     for (const StatusCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,7 +154,7 @@ public:
 
 TEST(APIKeyStore, AReadBackThatDiffersFailsVerification) {
     const APIKeyStore store(std::make_shared<AlteringSecretStore>(), APIProvider::groq);
-    EXPECT_EQ(failureMessage([&] { store.save("sk-key"); }), "Keychain verification failed. Please save the key again.");
+    EXPECT_EQ(failureMessage([&] { store.save("sk-key"); }), "Keyring verification failed. Please save the key again.");
 }
 
 } // namespace

@@ -130,14 +130,14 @@ TEST_F(APIPageTest, MalformedKeysAndStoreFailuresAreReportedUnchanged) {
     platform.secretStore->injectStatus(SecretOperation::update, -25293);
     typeKey("sk-refused-Key");
     runPending();
-    EXPECT_EQ(message(), "Keychain could not save the API key (-25293).");
+    EXPECT_EQ(message(), "Keyring could not save the API key (-25293).");
     EXPECT_TRUE(editor().keyField()->text().isEmpty());
 
     platform.secretStore->injectStatus(SecretOperation::read, -25308);
     page().refreshEditors();
     runPending();
     EXPECT_EQ(status(), "Keyring unavailable");
-    EXPECT_EQ(message(), "Keychain could not read the API key (-25308).");
+    EXPECT_EQ(message(), "Keyring could not read the API key (-25308).");
 }
 
 TEST_F(APIPageTest, AModelListingStillUnderWayWhenTheKeyChangesIsDiscarded) {
