@@ -51,8 +51,7 @@ bool CaseInsensitiveLess::operator()(const std::string& a, const std::string& b)
 }
 
 ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()) {
-    auto answer = [this](httplib::Response& response) {
-        const CannedReply reply = cannedReply();
+    auto answer = [this](const CannedReply& reply, httplib::Response& response) {
         if (reply.stall) holdBack();
         response.status = reply.status;
         for (const auto& [name, value] : reply.headers) response.set_header(name, value);
@@ -65,7 +64,9 @@ ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()
         if (reply.trickle.count() == 0) return response.set_content(reply.body, "application/json");
         response.set_content_provider(reply.body.size(), "application/json",
                                       [this, reply](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          return pause(reply.trickle) && sink.write(&reply.body[offset], 1);
+                                          if (!pause(reply.trickle) || !sink.write(&reply.body[offset], 1)) return false;
+                                          countTrickled();
+                                          return true;
                                       });
     };
     server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
@@ -73,18 +74,20 @@ ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()
     });
     server_->Get(".*", [this, answer](const httplib::Request& request, httplib::Response& response) {
         record(recorded(request, request.body));
-        answer(response);
+        answer(cannedReply(), response);
     });
     // The raw body, multipart forms included, exactly as it arrived.
     server_->Post(".*", [this, answer](const httplib::Request& request, httplib::Response& response,
                                        const httplib::ContentReader& reader) {
+        const CannedReply reply = cannedReply();
         std::string body;
-        reader([&body](const char* data, std::size_t length) {
+        const bool whole = reader([&body, &reply](const char* data, std::size_t length) {
             body.append(data, length);
-            return true;
+            return !reply.stallUpload;
         });
         record(recorded(request, std::move(body)));
-        answer(response);
+        if (!whole) return holdBack();
+        answer(reply, response);
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -123,6 +126,19 @@ RecordedRequest ProviderStandIn::onlyRequest() const {
 bool ProviderStandIn::waitForRequests(std::size_t count, std::chrono::milliseconds limit) const {
     std::unique_lock lock(mutex_);
     return changed_.wait_for(lock, limit, [&] { return requests_.size() >= count; });
+}
+
+bool ProviderStandIn::waitForTrickledBytes(std::size_t count, std::chrono::milliseconds limit) const {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, limit, [&] { return trickledBytes_ >= count; });
+}
+
+void ProviderStandIn::countTrickled() {
+    {
+        const std::lock_guard lock(mutex_);
+        ++trickledBytes_;
+    }
+    changed_.notify_all();
 }
 
 void ProviderStandIn::record(RecordedRequest request) {

@@ -43,6 +43,9 @@ struct CannedReply {
     std::chrono::milliseconds trickle{0};
     // The connection is dropped halfway through the announced body.
     bool cutShort = false;
+    // Only the request body's first piece is read (and recorded), the rest left waiting until the
+    // stand-in is destroyed, as over a stalled uplink.
+    bool stallUpload = false;
 };
 
 // Every provider at once, on the loopback interface: records each request and answers with the
@@ -66,9 +69,12 @@ public:
     RecordedRequest onlyRequest() const;
     // Waits until `count` requests have arrived; false when they have not within `limit`.
     bool waitForRequests(std::size_t count, std::chrono::milliseconds limit) const;
+    // Waits until `count` bytes of trickled reply bodies have gone out; false when they have not within `limit`.
+    bool waitForTrickledBytes(std::size_t count, std::chrono::milliseconds limit) const;
 
 private:
     void record(RecordedRequest request);
+    void countTrickled();
     CannedReply cannedReply();
     void holdBack();
     // Waits for `interval`; false when the stand-in is being destroyed.
@@ -82,6 +88,7 @@ private:
     std::vector<RecordedRequest> requests_;
     CannedReply reply_;
     std::deque<CannedReply> queued_;
+    std::size_t trickledBytes_ = 0;
     bool released_ = false;
 };
 

@@ -1,12 +1,16 @@
 // Provider faults end to end: the whole controller on the fake platform against the loopback
 // stand-in. For each fault the user reads the provider's own message, the recording stays for a
 // retry, a transcript that arrived stays as a saved draft, and no log line holds the key or content.
+#include "QtSessionTest.h"
 #include "SessionHarness.h"
 
 #include "core/ProviderErrors.h"
 
+#include <QThreadPool>
+
 #include <chrono>
 #include <filesystem>
+#include <functional>
 
 namespace talkwren::testing {
 namespace {
@@ -121,6 +125,71 @@ INSTANTIATE_TEST_SUITE_P(
                   CannedReply{200, "{}", {}, true}, networkFailure},
         FaultCase{"FirstByteOfTheDraftTooLate", APIProvider::gemini, Step::drafting, CannedReply{200, "{}", {}, true},
                   networkFailure}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
+// A cancel while a request is under way: the controller is reset at once and says why, the
+// transfer ends without waiting out the idle time-out (a minute), and what arrived before stays.
+struct CancelCase {
+    const char* name;
+    Step step;
+    CannedReply reply;
+    // True once the stand-in is in the middle of the faulted exchange.
+    std::function<bool(const ProviderStandIn&)> underWay;
+};
+
+std::ostream& operator<<(std::ostream& stream, const CancelCase& cancel) { return stream << cancel.name; }
+
+// Larger than the loopback's socket buffers take, so the upload cannot finish while the stand-in reads none of it.
+constexpr std::uintmax_t largeRecording = 12 * 1024 * 1024;
+
+class CancelUnderWay : public QtSessionTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(CancelUnderWay, EndsTheTransferAndKeepsWhatArrived) {
+    const CancelCase& cancel = GetParam();
+    useProvider(APIProvider::openAI);
+    launchOnQt();
+    ASSERT_TRUE(waitFor([this] { return app->isMonitorEnabled(); })) << view->status();
+    if (cancel.step == Step::drafting) standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+    standIn.enqueue(cancel.reply);
+
+    press();
+    std::filesystem::resize_file(recordedFile(), largeRecording);
+    platform.mainThread->advance(1.0);
+    release();
+    ASSERT_TRUE(waitFor([&] { return cancel.underWay(standIn); })) << view->status();
+    app->cancelClicked();
+
+    const std::string reason = "Recording or processing cancelled";
+    EXPECT_FALSE(app->isProcessing());
+    EXPECT_TRUE(QThreadPool::globalInstance()->waitForDone(10000)) << "the transfer outlived its cancel";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view->status(), cancel.step == Step::drafting ? "Draft available \u00b7 " + reason : reason);
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    ASSERT_TRUE(app->audioPath().has_value()) << "the recording stays for a retry";
+    EXPECT_EQ(std::filesystem::file_size(*app->audioPath()), largeRecording);
+    if (cancel.step == Step::drafting) {
+        ASSERT_EQ(app->drafts().items().size(), 1u) << "the transcript stays for a retry";
+        EXPECT_TRUE(app->drafts().items()[0].isTranscriptOnly());
+        EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);
+        EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
+    } else {
+        EXPECT_TRUE(app->drafts().items().empty());
+        EXPECT_LT(standIn.onlyRequest().body.size(), largeRecording) << "the cancel came before the upload ended";
+    }
+    EXPECT_TRUE(logged(reason));
+    EXPECT_FALSE(logged("Request cancelled."));
+    expectPrivateLog();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MidTransfer, CancelUnderWay,
+    ::testing::Values(
+        CancelCase{"MidUpload", Step::transcription,
+                   CannedReply{200, transcriptionReply(APIProvider::openAI, spokenWords), {}, false, {}, false, true},
+                   [](const ProviderStandIn& standIn) { return standIn.waitForRequests(1, {}); }},
+        CancelCase{"MidReply", Step::drafting,
+                   CannedReply{200, draftReply(APIProvider::openAI, draftedText), {}, false, 20ms},
+                   [](const ProviderStandIn& standIn) { return standIn.waitForTrickledBytes(1, {}); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 } // namespace
