@@ -13,7 +13,11 @@
 
 #include <unistd.h>
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
+
+// Holds Xlib: after the Qt headers.
+#include "platform/linux/X11Properties.h"
 
 namespace talkwren::desktop {
 namespace {
@@ -156,6 +160,28 @@ TEST_F(WorkspaceOnTheDesktop, SeesAnotherClientsKeyboardGrabWithoutTakingTheKeyb
     // Checking never took the grab itself: another client can still grab at once.
     EXPECT_EQ(grab(), GrabSuccess);
     XUngrabKeyboard(prompt->get(), CurrentTime);
+}
+
+// A property read waits for its reply only: a window that is gone by then reads as absent, and
+// the connection goes on reading others.
+TEST_F(WorkspaceOnTheDesktop, ReadsAPropertyOfAWindowThatWentAwayAsAbsent) {
+    Display* other = XOpenDisplay(nullptr);
+    ASSERT_NE(other, nullptr);
+    const auto makeWindow = [&](unsigned long pid) {
+        const Window window = XCreateSimpleWindow(other, DefaultRootWindow(other), 0, 0, 10, 10, 0, 0, 0);
+        XChangeProperty(other, window, XInternAtom(other, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pid), 1);
+        XSync(other, False);
+        return window;
+    };
+    const Window gone = makeWindow(4242);
+    EXPECT_EQ(x11::windowProcess(*display, gone), 4242);
+    XDestroyWindow(other, gone);
+    XSync(other, False);
+    EXPECT_EQ(x11::windowProcess(*display, gone), std::nullopt);
+    EXPECT_FALSE(display->isLost());
+    EXPECT_EQ(x11::windowProcess(*display, makeWindow(4343)), 4343);
+    XCloseDisplay(other);
 }
 
 } // namespace

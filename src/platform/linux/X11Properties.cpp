@@ -25,7 +25,7 @@ std::optional<RawProperty> readProperty(XDisplay& display, Window window, std::s
     RawProperty property;
     unsigned long remaining = 0;
     unsigned char* data = nullptr;
-    const bool read = display.succeeds([&] {
+    const bool read = display.succeedsByReply([&] {
         XGetWindowProperty(display.get(), window, atom(display, name), 0, std::numeric_limits<long>::max() / 4, False,
                            wantedType, &property.type, &property.format, &property.count, &remaining, &data);
     });

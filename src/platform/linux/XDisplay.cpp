@@ -101,11 +101,17 @@ unsigned long XDisplay::rootWindow() const { return DefaultRootWindow(display_);
 
 bool XDisplay::succeeds(const std::function<void()>& requests) { return !errorOf(requests) && !lost_; }
 
-std::optional<int> XDisplay::errorOf(const std::function<void()>& requests) {
+std::optional<int> XDisplay::errorOf(const std::function<void()>& requests) { return trapErrors(requests, true); }
+
+bool XDisplay::succeedsByReply(const std::function<void()>& requests) {
+    return !trapErrors(requests, false) && !lost_;
+}
+
+std::optional<int> XDisplay::trapErrors(const std::function<void()>& requests, bool waitForServer) {
     if (lost_) return BadImplementation;
     const auto outer = std::exchange(trappedError_, std::nullopt);
     requests();
-    XSync(display_, False);
+    if (waitForServer) XSync(display_, False);
     const auto error = std::exchange(trappedError_, outer);
     if (lost_) {
         noteLost();

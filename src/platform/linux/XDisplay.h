@@ -36,6 +36,9 @@ public:
     bool succeeds(const std::function<void()>& requests);
     // Runs requests and waits for the server: the error code of the first that failed, or absent.
     std::optional<int> errorOf(const std::function<void()>& requests);
+    // As succeeds(), for requests the last of which waits for its reply (a property read): the
+    // errors of all of them have arrived with it, so no further round trip is made.
+    bool succeedsByReply(const std::function<void()>& requests);
 
     // Every event of this connection goes to `onEvent`, from the event loop; `onLost` runs once
     // when the connection breaks. Empty handlers stop the delivery.
@@ -43,6 +46,8 @@ public:
 
 private:
     explicit XDisplay(_XDisplay* display);
+    // The error code of the first failed request, waiting for the server first when asked to.
+    std::optional<int> trapErrors(const std::function<void()>& requests, bool waitForServer);
     void dispatchPending();
     void noteLost();
 
