@@ -1,6 +1,8 @@
 #include "SessionHarness.h"
 
 #include "core/DraftStore.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsStyle.h"
 #include "ui/tray/PopoverModel.h"
 #include "ui/tray/PopoverParts.h"
 #include "ui/tray/StatusPopover.h"
@@ -188,6 +190,27 @@ TEST_F(StatusPopoverTest, SavedDraftsRowCountsDraftsAndItsMenuListsThemNewestFir
     EXPECT_FALSE(menu->actions().front()->isEnabled());
     menu->close();
     QApplication::processEvents();
+}
+
+// The desktop may say dark while Qt's own theme stays light: the menu must not open white out of a
+// dark popover.
+TEST_F(StatusPopoverTest, TheDraftsMenuTakesThePopoversAppearance) {
+    DraftStore drafts;
+    drafts.append("A saved draft", "a saved draft", false, std::nullopt);
+    defaults->setData("draftsV2", drafts.encode());
+    launchArmed();
+    for (const bool dark : {true, false}) {
+        Appearance::shared().force(dark);
+        open();
+        find<PopoverRow>("Saved drafts")->click();
+        auto* menu = popover->findChild<QMenu*>();
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(menu->palette().color(QPalette::Window), SettingsStyle::panel()) << dark;
+        EXPECT_EQ(menu->findChild<QMenu*>()->palette().color(QPalette::WindowText), SettingsStyle::label()) << dark;
+        menu->close();
+        QApplication::processEvents();
+    }
+    Appearance::shared().force(std::nullopt);
 }
 
 } // namespace

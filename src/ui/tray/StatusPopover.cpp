@@ -36,6 +36,22 @@ QString createdLine(const SavedDraft& draft) {
     return locale.toString(created.date(), "MMM d, yyyy") + ", " + locale.toString(created.time(), QLocale::ShortFormat);
 }
 
+// The menu in the popover's own appearance, which may differ from the toolkit's palette (the
+// desktop's portal says dark while Qt's theme is light).
+void matchPopover(QMenu* menu) {
+    QPalette palette = menu->palette();
+    for (const auto role : {QPalette::Window, QPalette::Base, QPalette::Button}) {
+        palette.setColor(role, SettingsStyle::panel());
+    }
+    for (const auto role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
+        palette.setColor(role, SettingsStyle::label());
+        palette.setColor(QPalette::Disabled, role, SettingsStyle::secondaryLabel());
+    }
+    palette.setColor(QPalette::Highlight, SettingsStyle::controlAccent());
+    palette.setColor(QPalette::HighlightedText, Qt::white);
+    menu->setPalette(palette);
+}
+
 } // namespace
 
 StatusPopover::StatusPopover(DiagnosticApp& app, Actions actions, Presentation presentation)
@@ -161,10 +177,12 @@ void StatusPopover::showDraftMenu() {
     auto* menu = new QMenu("Saved drafts", this);
     draftMenu_ = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    matchPopover(menu);
     const auto& items = app_.drafts().items();
     if (items.empty()) menu->addAction("No saved drafts")->setEnabled(false);
     for (auto draft = items.rbegin(); draft != items.rend(); ++draft) {
         QMenu* submenu = menu->addMenu(text(draftMenuTitle(*draft)));
+        matchPopover(submenu);
         submenu->addAction(createdLine(*draft))->setEnabled(false);
         const std::string id = draft->id.toString();
         submenu->addAction("Copy", this, [this, id] { app_.copyMenuDraft(id); });
