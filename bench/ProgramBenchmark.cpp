@@ -524,7 +524,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     std::printf("application object made in %.1f ms (before the program's own start)\n", since(processStart));
     const int idleSeconds = argc > 1 ? std::atoi(argv[1]) : 60;
-    const int recordingSeconds = argc > 2 ? std::atoi(argv[2]) : 120;
+    // Just under the recording's two-minute limit, which would end it before the release.
+    const int recordingSeconds = argc > 2 ? std::atoi(argv[2]) : 115;
     const QTemporaryDir scratch;
     try {
         const auto editor = startEditor(scratch);
