@@ -250,7 +250,8 @@ TEST_F(ProgramDictation, RefusesAQt5ProgramStartedBeforeTheBusWithTheRemedyThenV
                 return front && front->pid == early->pid();
             }, 30s));
         }
-        EXPECT_EQ(refusal(), "The app started before accessibility was turned on: restart it" + std::string(refusedSuffix));
+        EXPECT_EQ(refusal(),
+                  "The app started before accessibility was turned on: restart it" + std::string(refusedSuffix));
     }
     const auto restarted = editorOf("featherpad", "featherpad");
     ASSERT_TRUE(inFront("featherpad"));

@@ -37,9 +37,10 @@ constexpr auto ownTreeBudget = std::chrono::milliseconds(3000);
 
 } // namespace
 
-// The text of an element, in UTF-16 units as every range is counted.
+// The text of an element, in UTF-16 units as every range is counted, and as the application gave it.
 struct AtspiAccessibility::Text {
     std::u16string value;
+    std::string utf8;
     std::optional<TextRange> selection;
 
     std::optional<std::u16string_view> in(TextRange range) const {
@@ -64,6 +65,7 @@ AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, s
             if (element.kind() == AtspiElement::Kind::application) return bool(applicationObject(element.pid()));
             return element.kind() == AtspiElement::Kind::object && implements(element.accessible(), "Text");
         });
+    facts_ = std::make_unique<AtspiFacts>(events_);
 }
 
 AtspiAccessibility::~AtspiAccessibility() { events_->shutDown(); }
@@ -134,12 +136,15 @@ std::optional<std::string> AtspiAccessibility::textAttribute(const AccessibleEle
         return std::nullopt;
     }
     if (target->kind() != AtspiElement::Kind::object) return std::nullopt;
-    if (attribute == AXAttribute::role) return roleName(target->accessible());
-    if (attribute == AXAttribute::subrole) return subroleName(target->accessible());
+    AtspiAccessible* accessible = target->accessible();
+    if (attribute == AXAttribute::role) {
+        return roleName(accessible, facts_->role(accessible), facts_->states(accessible));
+    }
+    if (attribute == AXAttribute::subrole) return subroleName(facts_->role(accessible));
     if (attribute != AXAttribute::value && attribute != AXAttribute::selectedText) return std::nullopt;
     const auto content = text(*target);
     if (!content) return std::nullopt;
-    if (attribute == AXAttribute::value) return utf8(content->value);
+    if (attribute == AXAttribute::value) return content->utf8;
     const auto selected = content->selection ? content->in(*content->selection) : std::nullopt;
     return utf8(selected.value_or(std::u16string_view()));
 }
@@ -148,8 +153,8 @@ std::optional<bool> AtspiAccessibility::booleanAttribute(const AccessibleElement
                                                          std::string_view attribute) const {
     const auto* target = reachable(element);
     if (!target || target->kind() != AtspiElement::Kind::object) return std::nullopt;
-    if (attribute == AXAttribute::enabled) return hasState(target->accessible(), ATSPI_STATE_ENABLED);
-    if (attribute == AXAttribute::editable) return hasState(target->accessible(), ATSPI_STATE_EDITABLE);
+    if (attribute == AXAttribute::enabled) return facts_->hasState(target->accessible(), ATSPI_STATE_ENABLED);
+    if (attribute == AXAttribute::editable) return facts_->hasState(target->accessible(), ATSPI_STATE_EDITABLE);
     return std::nullopt;
 }
 
@@ -182,7 +187,7 @@ bool AtspiAccessibility::isSettable(const AccessibleElement& element, std::strin
     if (!target || target->kind() != AtspiElement::Kind::object) return false;
     if (attribute != AXAttribute::value && attribute != AXAttribute::selectedText) return false;
     return implements(target->accessible(), "EditableText") &&
-           hasState(target->accessible(), ATSPI_STATE_EDITABLE).value_or(false);
+           facts_->hasState(target->accessible(), ATSPI_STATE_EDITABLE).value_or(false);
 }
 
 bool AtspiAccessibility::setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) {
@@ -269,8 +274,8 @@ void AtspiAccessibility::waitForFocus(ProcessID pid) const {
 
 const AtspiAccessibility::Focus* AtspiAccessibility::keptFocus(ProcessID pid) const {
     if (!focus_ || focus_->pid != pid) return nullptr;
-    if (hasState(focus_->element.get(), ATSPI_STATE_FOCUSED) != true ||
-        hasState(focus_->window.get(), ATSPI_STATE_ACTIVE) != true) {
+    if (facts_->hasState(focus_->element.get(), ATSPI_STATE_FOCUSED) != true ||
+        facts_->hasState(focus_->window.get(), ATSPI_STATE_ACTIVE) != true) {
         focus_.reset();
         return nullptr;
     }
@@ -333,49 +338,50 @@ std::optional<AccessibleElement> AtspiAccessibility::parentOf(const AtspiElement
     }
 }
 
-std::optional<AtspiAccessibility::Text> AtspiAccessibility::text(const AtspiElement& element) const {
+std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::text(const AtspiElement& element) const {
     AtspiAccessible* accessible = element.accessible();
     // Password entries show their text (GTK as bullets); it is never read. A role that cannot be
     // read means the application does not answer: the query ends here rather than wait again.
-    const AtspiRole role = roleOf(accessible);
+    const AtspiRole role = facts_->role(accessible);
     if (role == ATSPI_ROLE_INVALID || role == ATSPI_ROLE_PASSWORD_TEXT || !implements(accessible, "Text")) {
-        return std::nullopt;
+        return nullptr;
+    }
+    // Known unchanged while an observer listens and no change of text or selection was reported:
+    // the observation's tick then asks the application nothing about it. Even its length is worth
+    // not asking: Chromium takes about 10 ms to count a megabyte.
+    if (readText_ && readText_->element.get() == accessible && events_->listening() &&
+        readText_->changes == events_->textChanges()) {
+        return readText_->content;
     }
     const auto textInterface = GObjectRef<AtspiText>::adopt(atspi_accessible_get_text_iface(accessible));
     GErrorSlot error;
     const gint count = atspi_text_get_character_count(textInterface.get(), error.out());
-    if (error) return std::nullopt;
-    // Known unchanged while an observer listens, no change of text or selection was reported and
-    // the length is the same: the observation's tick then reads neither again.
-    if (readText_ && readText_->element.get() == accessible && readText_->count == count && events_->listening() &&
-        readText_->changes == events_->textChanges()) {
-        return Text{readText_->value, readText_->selection};
-    }
+    if (error) return nullptr;
     // Counted before reading, so that a change reported meanwhile makes the next read fresh.
     const std::uint64_t changes = events_->textChanges();
     auto content = read(accessible, textInterface.get(), count);
-    if (content) readText_ = ReadText{Accessible::retain(accessible), count, changes, content->value, content->selection};
+    if (content) readText_ = ReadText{Accessible::retain(accessible), changes, content};
     return content;
 }
 
-std::optional<AtspiAccessibility::Text> AtspiAccessibility::read(AtspiAccessible* accessible, AtspiText* text,
-                                                                 int count) const {
+std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::read(AtspiAccessible* accessible, AtspiText* text,
+                                                                         int count) const {
     GErrorSlot error;
     gchar* characters = atspi_text_get_text(text, 0, count, error.out());
-    if (error || !characters) return std::nullopt;
-    Text content{unicode::toUtf16(characters), std::nullopt};
+    if (error || !characters) return nullptr;
+    auto content = std::make_shared<Text>(Text{unicode::toUtf16(characters), characters, std::nullopt});
     g_free(characters);
     const OffsetUnit unit = offsetUnit(accessible);
     const gint selections = atspi_text_get_n_selections(text, error.out());
     if (!error && selections > 0) {
         if (AtspiRange* range = atspi_text_get_selection(text, 0, error.out())) {
             const auto [start, end] = std::minmax(range->start_offset, range->end_offset);
-            content.selection = utf16Range(content.value, start, end, unit);
+            content->selection = utf16Range(content->value, start, end, unit);
             g_free(range);
         }
     } else if (!error) {
         const gint caret = atspi_text_get_caret_offset(text, error.out());
-        if (!error && caret >= 0) content.selection = utf16Range(content.value, caret, caret, unit);
+        if (!error && caret >= 0) content->selection = utf16Range(content->value, caret, caret, unit);
     }
     return content;
 }

@@ -3,6 +3,7 @@
 #include "platform/Accessibility.h"
 #include "platform/MainThread.h"
 #include "platform/linux/AtspiElement.h"
+#include "platform/linux/AtspiFacts.h"
 #include "platform/linux/AtspiStatus.h"
 #include "platform/linux/TextOffsets.h"
 
@@ -33,10 +34,10 @@ class XDisplay;
 //   without an assistive technology Qt and the browsers publish no tree.
 // Password text is never read.
 //
-// The observation asks for the same field ten times a second, so the focus found last is kept
-// while it still has the focus in the still active window, and a field's text and selection are
-// read again only when a change of either was reported or its length differs (while some observer
-// listens).
+// The observation asks for the same field ten times a second. While some observer listens, the
+// roles and states read are kept until a change of state is reported (AtspiFacts), so the focus
+// found last is kept while nothing says it moved; and a field's text and selection are read again
+// only once a change of either was reported. Without an observer everything is read afresh.
 class AtspiAccessibility final : public Accessibility {
 public:
     static constexpr double defaultTimeout = 1.0;
@@ -78,10 +79,8 @@ private:
     };
     struct ReadText {
         GObjectRef<AtspiAccessible> element;
-        int count;
         std::uint64_t changes;
-        std::u16string value;
-        std::optional<TextRange> selection;
+        std::shared_ptr<const Text> content;
     };
 
     // The element, when it may be queried now; sets its application's time-out for the calls.
@@ -102,13 +101,14 @@ private:
     std::optional<AccessibleElement> activeWindow(ProcessID pid) const;
     std::optional<AccessibleElement> windowOf(const AtspiElement& element) const;
     std::optional<AccessibleElement> parentOf(const AtspiElement& element) const;
-    std::optional<Text> text(const AtspiElement& element) const;
+    std::shared_ptr<const Text> text(const AtspiElement& element) const;
     // The field's whole text and its selection, read from the application.
-    std::optional<Text> read(AtspiAccessible* accessible, AtspiText* text, int count) const;
+    std::shared_ptr<const Text> read(AtspiAccessible* accessible, AtspiText* text, int count) const;
 
     std::shared_ptr<x11::XDisplay> display_;
     std::shared_ptr<MainThread> mainThread_;
     std::shared_ptr<AtspiEventHub> events_;
+    std::unique_ptr<AtspiFacts> facts_;
     bool connected_ = false;
     AtspiStatus status_;
     mutable std::optional<Focus> focus_;

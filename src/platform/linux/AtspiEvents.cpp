@@ -6,13 +6,14 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 namespace talkwren {
 
 namespace {
 
 constexpr std::array<const char*, 6> eventTypes{
-    "object:state-changed:focused", "window:activate",        "window:deactivate",
+    "object:state-changed",         "window:activate",        "window:deactivate",
     "object:text-changed",          "object:text-caret-moved", "object:text-selection-changed",
 };
 
@@ -112,7 +113,17 @@ void AtspiEventHub::onEvent(AtspiEvent* event, void* hub) {
 }
 
 void AtspiEventHub::receive(const AtspiEvent& event) {
-    const auto notification = event.type ? notificationOf(event.type) : std::nullopt;
+    const std::string_view type = event.type ? event.type : "";
+    // A move of the focus or of the active window is told by the object that gains it alone (Qt says
+    // nothing of the one that lost it), so it makes every state read before doubtful.
+    const bool focusMoved = type.starts_with("object:state-changed:focused") ||
+                            type.starts_with("object:state-changed:active") || type.starts_with("window:");
+    if (focusMoved) {
+        stateChanged(nullptr);
+    } else if (type.starts_with("object:state-changed")) {
+        stateChanged(event.source);
+    }
+    const auto notification = notificationOf(type);
     if (!notification || !event.source || !processOf_) return;
     if (!isApplicationNotification(*notification)) ++textChanges_;
     const auto pid = processOf_(event.source);
@@ -127,6 +138,19 @@ void AtspiEventHub::receive(const AtspiEvent& event) {
         });
     }
 }
+
+void AtspiEventHub::stateChanged(AtspiAccessible* source) {
+    // Beyond this many unread changes one that forgets everything is cheaper to keep and to apply.
+    constexpr std::size_t changesTold = 64;
+    if (stateChanges_.size() >= changesTold) source = nullptr;
+    // Released once the list is whole again: releasing the last reference to an object makes
+    // libatspi report another event at once, which comes back here.
+    std::vector<GObjectRef<AtspiAccessible>> released;
+    if (!source) released = std::exchange(stateChanges_, {});
+    stateChanges_.push_back(GObjectRef<AtspiAccessible>::retain(source));
+}
+
+std::vector<GObjectRef<AtspiAccessible>> AtspiEventHub::takeStateChanges() { return std::exchange(stateChanges_, {}); }
 
 bool AtspiEventHub::canObserve(const AtspiElement& element) const { return canObserve_ && canObserve_(element); }
 
@@ -146,6 +170,8 @@ void AtspiEventHub::detach(const Subscriptions* subscriptions) {
 void AtspiEventHub::listen(bool on) {
     if (on == listening_ || (on && !processOf_)) return;
     listening_ = on;
+    ++textChanges_;
+    stateChanged(nullptr);
     for (const char* type : eventTypes) {
         if (on) {
             atspi_event_listener_register(listener_, type, nullptr);

@@ -2,6 +2,7 @@
 
 #include "platform/Accessibility.h"
 #include "platform/MainThread.h"
+#include "platform/linux/GObjectRef.h"
 
 #include <atspi/atspi.h>
 
@@ -16,7 +17,8 @@ namespace talkwren {
 class AtspiElement;
 
 // Turns the AT-SPI events of other applications into the observers' notifications:
-// - "object:state-changed:focused" into AXFocusedUIElementChanged of the application,
+// - "object:state-changed:focused" into AXFocusedUIElementChanged of the application (every other
+//   change of state is only counted),
 // - "window:activate" and "window:deactivate" into AXFocusedWindowChanged of the application,
 // - "object:text-changed" into AXValueChanged of the text element,
 // - "object:text-caret-moved" and "object:text-selection-changed" into AXSelectedTextChanged.
@@ -40,9 +42,14 @@ public:
     void shutDown();
 
     // While some observer listens, every change of any text or selection on the desktop counts
-    // here, so that a text read earlier can be known unchanged without reading it again.
+    // here, so that a text read earlier can be known unchanged without reading it again. Each start
+    // and end of listening counts too, so that nothing read before is trusted.
     bool listening() const { return listening_; }
     std::uint64_t textChanges() const { return textChanges_; }
+    // The objects whose state changed since the last call, for the states known so far. An empty
+    // object stands for a change after which nothing read before holds: a move of the focus or of the
+    // active window, a start or end of listening, or more changes than are worth telling apart.
+    std::vector<GObjectRef<AtspiAccessible>> takeStateChanges();
 
     struct Subscriptions;
 
@@ -53,6 +60,7 @@ private:
     void attach(const std::shared_ptr<Subscriptions>& subscriptions);
     void detach(const Subscriptions* subscriptions);
     void listen(bool on);
+    void stateChanged(AtspiAccessible* source);
     bool canObserve(const AtspiElement& element) const;
 
     std::shared_ptr<MainThread> mainThread_;
@@ -61,6 +69,7 @@ private:
     AtspiEventListener* listener_ = nullptr;
     bool listening_ = false;
     std::uint64_t textChanges_ = 0;
+    std::vector<GObjectRef<AtspiAccessible>> stateChanges_;
     std::vector<std::weak_ptr<Subscriptions>> observers_;
 };
 

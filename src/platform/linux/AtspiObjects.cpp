@@ -85,8 +85,8 @@ bool isTopLevel(AtspiAccessible* accessible) {
 
 } // namespace
 
-std::optional<std::string> roleName(AtspiAccessible* accessible) {
-    const AtspiRole role = roleOf(accessible);
+std::optional<std::string> roleName(AtspiAccessible* accessible, AtspiRole role,
+                                    const std::optional<States>& states) {
     switch (role) {
     case ATSPI_ROLE_INVALID: return std::nullopt;
     case ATSPI_ROLE_PASSWORD_TEXT:
@@ -94,7 +94,6 @@ std::optional<std::string> roleName(AtspiAccessible* accessible) {
     case ATSPI_ROLE_TERMINAL: return std::string(AXRole::textArea);
     case ATSPI_ROLE_TEXT: {
         // GTK marks single-line entries, Qt only multi-line ones.
-        const auto states = States::of(accessible);
         if (!states) return std::nullopt;
         return std::string(states->has(ATSPI_STATE_MULTI_LINE) ? AXRole::textArea : AXRole::textField);
     }
@@ -112,8 +111,8 @@ std::optional<std::string> roleName(AtspiAccessible* accessible) {
     return result;
 }
 
-std::optional<std::string> subroleName(AtspiAccessible* accessible) {
-    switch (roleOf(accessible)) {
+std::optional<std::string> subroleName(AtspiRole role) {
+    switch (role) {
     case ATSPI_ROLE_PASSWORD_TEXT: return std::string(AXSubrole::secureTextField);
     case ATSPI_ROLE_TERMINAL: return std::string(AXSubrole::terminal);
     default: return std::nullopt;
