@@ -168,6 +168,8 @@ TEST_F(DraftsPageTest, DraftsAreGroupedByDayNewestFirstAndFollowTheSelection) {
     storeDrafts({{"last week", std::chrono::hours(24 * 8)}, {"yesterday", std::chrono::hours(24)}, {"earlier", std::chrono::hours(0)},
                  {"newest", std::chrono::hours(0)}});
     launch();
+    // The drafts loaded at launch reach the page when the user opens the window.
+    window().show();
     const QString lastWeek = DraftHistory::dayTitle(QDate::currentDate().addDays(-8), QDate::currentDate());
     EXPECT_EQ(entryTitles(), (std::vector<std::string>{"Today", "newest", "earlier", "Yesterday", "yesterday",
                                                        lastWeek.toStdString(), "last week"}));
@@ -205,6 +207,7 @@ TEST_F(DraftsPageTest, DayTitlesAndDetailLines) {
 
 TEST_F(DraftsPageTest, ThePreviewSaysWhatIsMissingAndEnablesOnlyWhatApplies) {
     launch();
+    window().show();
     EXPECT_TRUE(page().history()->isHidden());
     EXPECT_FALSE(page().draftEmpty()->isHidden());
     EXPECT_TRUE(page().comparison()->isHidden());

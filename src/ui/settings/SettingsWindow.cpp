@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <utility>
 
 namespace talkwren {
 
@@ -369,7 +370,13 @@ void SettingsWindow::bringToFront() {
 
 void SettingsWindow::showStatus(const std::string& text) { statusLabel_->setText(QString::fromStdString(text)); }
 
+// A hidden window is not rewritten for every log line and saved draft, which arrive in the middle of
+// a dictation: it catches up when it is shown.
 void SettingsWindow::showLog(const std::vector<std::string>& lines) {
+    if (!isVisible()) {
+        logStale_ = true;
+        return;
+    }
     QStringList joined;
     for (const std::string& line : lines) joined << QString::fromStdString(line);
     logView_->setPlainText(joined.join('\n'));
@@ -377,7 +384,17 @@ void SettingsWindow::showLog(const std::vector<std::string>& lines) {
 }
 
 void SettingsWindow::showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) {
+    if (!isVisible()) {
+        draftsStale_ = true;
+        return;
+    }
     savedDrafts_->showDrafts(drafts, selected);
+}
+
+void SettingsWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (std::exchange(logStale_, false)) showLog(app_.logLines());
+    if (std::exchange(draftsStale_, false)) showDrafts(app_.drafts(), app_.selectedDraftID());
 }
 
 void SettingsWindow::showLoginState(const std::string& label, LoginSwitchState state) {

@@ -85,6 +85,7 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -110,6 +111,9 @@ private:
     DiagnosticApp& app_;
     SettingsPage page_ = SettingsPage::general;
     bool capturing_ = false;
+    // Changes that came while the window was hidden, shown when it appears.
+    bool logStale_ = false;
+    bool draftsStale_ = false;
     Permissions* permissions_;
     std::vector<SettingsTabButton*> tabButtons_;
     QStackedWidget* pages_;
