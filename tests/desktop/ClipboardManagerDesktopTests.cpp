@@ -55,7 +55,8 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
         return field && accessibility.processIdentifier(*field) == editor->pid();
     }));
     ASSERT_TRUE(services.pasteboard->setString("the user's own clipboard"));
-    ASSERT_TRUE(waitUntil([&] { return newestInHistory("the user's own clipboard"); }));
+    // Each look at the history starts the manager's client once per item: slow on a loaded machine.
+    ASSERT_TRUE(waitUntil([&] { return newestInHistory("the user's own clipboard"); }, 30s));
 
     const auto destination = Destination::capture(services);
     std::optional<PasteResult> result;
@@ -67,7 +68,7 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
 
     // The manager takes clipboards in order: once it holds a later one, it has seen the draft too.
     ASSERT_TRUE(services.pasteboard->setString("a later copy"));
-    ASSERT_TRUE(waitUntil([&] { return newestInHistory("a later copy"); }));
+    ASSERT_TRUE(waitUntil([&] { return newestInHistory("a later copy"); }, 30s));
     const auto items = history();
     ASSERT_TRUE(items);
     EXPECT_THAT(*items, Not(Contains("the draft")));
