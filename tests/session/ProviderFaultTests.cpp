@@ -133,6 +133,7 @@ struct CancelCase {
     const char* name;
     Step step;
     CannedReply reply;
+    std::uintmax_t recordingSize;
     // True once the stand-in is in the middle of the faulted exchange.
     std::function<bool(const ProviderStandIn&)> underWay;
 };
@@ -141,6 +142,7 @@ std::ostream& operator<<(std::ostream& stream, const CancelCase& cancel) { retur
 
 // Larger than the loopback's socket buffers take, so the upload cannot finish while the stand-in reads none of it.
 constexpr std::uintmax_t largeRecording = 12 * 1024 * 1024;
+constexpr std::uintmax_t shortRecording = 16 * 1024;
 
 class CancelUnderWay : public QtSessionTest, public ::testing::WithParamInterface<CancelCase> {};
 
@@ -153,10 +155,11 @@ TEST_P(CancelUnderWay, EndsTheTransferAndKeepsWhatArrived) {
     standIn.enqueue(cancel.reply);
 
     press();
-    std::filesystem::resize_file(recordedFile(), largeRecording);
+    std::filesystem::resize_file(recordedFile(), cancel.recordingSize);
     platform.mainThread->advance(1.0);
     release();
-    ASSERT_TRUE(waitFor([&] { return cancel.underWay(standIn); })) << view->status();
+    // Reading and sending a large recording takes a while in a sanitized build.
+    ASSERT_TRUE(waitFor([&] { return cancel.underWay(standIn); }, 60s)) << view->status();
     app->cancelClicked();
 
     const std::string reason = "Recording or processing cancelled";
@@ -166,7 +169,7 @@ TEST_P(CancelUnderWay, EndsTheTransferAndKeepsWhatArrived) {
     EXPECT_EQ(view->status(), cancel.step == Step::drafting ? "Draft available \u00b7 " + reason : reason);
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
     ASSERT_TRUE(app->audioPath().has_value()) << "the recording stays for a retry";
-    EXPECT_EQ(std::filesystem::file_size(*app->audioPath()), largeRecording);
+    EXPECT_EQ(std::filesystem::file_size(*app->audioPath()), cancel.recordingSize);
     if (cancel.step == Step::drafting) {
         ASSERT_EQ(app->drafts().items().size(), 1u) << "the transcript stays for a retry";
         EXPECT_TRUE(app->drafts().items()[0].isTranscriptOnly());
@@ -174,7 +177,7 @@ TEST_P(CancelUnderWay, EndsTheTransferAndKeepsWhatArrived) {
         EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
     } else {
         EXPECT_TRUE(app->drafts().items().empty());
-        EXPECT_LT(standIn.onlyRequest().body.size(), largeRecording) << "the cancel came before the upload ended";
+        EXPECT_LT(standIn.onlyRequest().body.size(), cancel.recordingSize) << "the cancel came before the upload ended";
     }
     EXPECT_TRUE(logged(reason));
     EXPECT_FALSE(logged("Request cancelled."));
@@ -186,9 +189,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         CancelCase{"MidUpload", Step::transcription,
                    CannedReply{200, transcriptionReply(APIProvider::openAI, spokenWords), {}, false, {}, false, true},
-                   [](const ProviderStandIn& standIn) { return standIn.waitForRequests(1, {}); }},
+                   largeRecording, [](const ProviderStandIn& standIn) { return standIn.waitForRequests(1, {}); }},
         CancelCase{"MidReply", Step::drafting,
-                   CannedReply{200, draftReply(APIProvider::openAI, draftedText), {}, false, 20ms},
+                   CannedReply{200, draftReply(APIProvider::openAI, draftedText), {}, false, 20ms}, shortRecording,
                    [](const ProviderStandIn& standIn) { return standIn.waitForTrickledBytes(1, {}); }}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 

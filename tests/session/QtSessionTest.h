@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 
+#include <chrono>
 #include <functional>
 
 namespace talkwren::testing {
@@ -32,9 +33,9 @@ protected:
         app->applicationDidFinishLaunching();
     }
 
-    // Runs the event loop until the condition holds; false after ten seconds without it.
-    static bool waitFor(const std::function<bool()>& condition) {
-        const QDeadlineTimer deadline(10000);
+    // Runs the event loop until the condition holds; false after `limit` without it.
+    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+        const QDeadlineTimer deadline(limit);
         while (!condition()) {
             if (deadline.hasExpired()) return false;
             QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 20);

@@ -116,4 +116,11 @@ std::size_t FakeMainThread::pendingCount() const {
     }));
 }
 
+void FakeMainThread::dropPending() {
+    std::map<Due, Entry> dropped;
+    // Released outside the lock: a dropped task may own a timer, whose end takes the lock.
+    const std::lock_guard lock(state_->mutex);
+    dropped.swap(state_->queue);
+}
+
 } // namespace talkwren

@@ -19,6 +19,8 @@ FakePlatform::FakePlatform()
       loginItem(std::make_shared<FakeLoginItem>()),
       systemSettings(std::make_shared<FakeSystemSettings>()) {}
 
+FakePlatform::~FakePlatform() { mainThread->dropPending(); }
+
 PlatformServices FakePlatform::services() const {
     return PlatformServices{
         .mainThread = mainThread,

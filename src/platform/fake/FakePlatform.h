@@ -26,6 +26,8 @@ namespace talkwren {
 // Tests script and inspect the fakes here and hand services() to the code under test.
 struct FakePlatform {
     FakePlatform();
+    // Drops what still waits on the fake main thread: a waiting task may hold the scheduler itself.
+    ~FakePlatform();
 
     // The services as the code under test sees them; they share the fakes below.
     PlatformServices services() const;
