@@ -41,7 +41,8 @@ std::optional<RawProperty> readProperty(XDisplay& display, Window window, std::s
 
 std::vector<unsigned long> longs(XDisplay& display, Window window, std::string_view name, Atom type) {
     const auto property = readProperty(display, window, name, type);
-    if (!property || property->format != 32) return {};
+    // An empty list has no bytes to copy, and memcpy must not be given the null pointers of empty vectors.
+    if (!property || property->format != 32 || property->count == 0) return {};
     std::vector<unsigned long> values(property->count);
     std::memcpy(values.data(), property->bytes.data(), property->count * sizeof(long));
     return values;
