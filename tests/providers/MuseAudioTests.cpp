@@ -140,6 +140,9 @@ TEST_F(MuseAudioTest, RefusesWhatIsNotAReadableRecording) {
     std::ifstream whole(tone("whole.m4a", 44100, 1, 1.0), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
     EXPECT_EQ(converted(written("cut.m4a", bytes.substr(0, bytes.size() / 3))), failure);
+    // Found by fuzzing: a header claiming a rate of a gigahertz cost seconds and gigabytes of
+    // resampler filters before anything was read.
+    EXPECT_EQ(converted(written("gigahertz.wav", silentWave(1'082'146'304, 400))), failure);
 }
 
 TEST_F(MuseAudioTest, RefusesARecordingWithoutSamples) {
