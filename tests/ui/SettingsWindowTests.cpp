@@ -85,8 +85,9 @@ TEST_F(WindowTest, PermissionRowsShowEachReadingWithItsButton) {
         platform.microphoneAccess->authorization = reading.microphone;
         platform.desktop->trusted = reading.trusted;
         platform.eventTap->listenAccessGranted = reading.listening;
-        // The controller's tick refreshes the rows.
-        platform.mainThread->advance(0.1);
+        // The controller's tick refreshes the rows; input access, which costs a display connection to
+        // ask, is asked again once a second.
+        platform.mainThread->advance(1.0);
         const std::pair<PermissionRow*, std::pair<const char*, const char*>> rows[] = {
             {window().microphoneRow(), {reading.microphoneState, reading.microphoneButton}},
             {window().accessibilityRow(), {reading.accessibilityState, reading.accessibilityButton}},
@@ -135,7 +136,7 @@ TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut paused");
     EXPECT_EQ(window().resumeShortcutButton()->text().toStdString(), "Resume shortcut");
     platform.eventTap->listenAccessGranted = false;
-    platform.mainThread->advance(0.1);
+    platform.mainThread->advance(1.0);
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut paused");
     EXPECT_TRUE(window().resumeShortcutButton()->isHidden());
     defaults->setBoolean("shortcutPaused", false);

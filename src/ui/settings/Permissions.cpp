@@ -40,7 +40,13 @@ PermissionRow* Permissions::makeInputMonitoringRow() {
 void Permissions::refresh() {
     if (microphone_) microphone_->showMicrophone(services_.microphoneAccess->status());
     if (accessibility_) accessibility_->showAllowed(services_.accessibility->isProcessTrusted());
-    inputMonitoringAllowed_ = services_.eventTap->preflightListenAccess();
+    // Asking opens a display connection, and a shown window refreshes ten times a second: the answer
+    // is kept for a second.
+    const double now = services_.mainThread->now();
+    if (!inputMonitoringAskedAt_ || now - *inputMonitoringAskedAt_ >= 1.0) {
+        inputMonitoringAllowed_ = services_.eventTap->preflightListenAccess();
+        inputMonitoringAskedAt_ = now;
+    }
     if (inputMonitoring_) inputMonitoring_->showAllowed(inputMonitoringAllowed_);
 }
 

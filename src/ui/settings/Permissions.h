@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace talkwren {
@@ -44,6 +45,7 @@ private:
     PlatformServices services_;
     bool requestedAccessibility_ = false;
     bool inputMonitoringAllowed_ = false;
+    std::optional<double> inputMonitoringAskedAt_;
     PermissionRow* microphone_ = nullptr;
     PermissionRow* accessibility_ = nullptr;
     PermissionRow* inputMonitoring_ = nullptr;
