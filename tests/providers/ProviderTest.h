@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cctype>
 #include <string>
+#include <string_view>
 
 namespace talkwren::testing {
 
@@ -51,5 +53,14 @@ protected:
 
     ProviderStandIn standIn;
 };
+
+// Text as a part of a test's name, which takes letters and digits only ("Meta Muse" → "MetaMuse").
+inline std::string alphanumeric(std::string_view text) {
+    std::string kept;
+    for (const char c : text) {
+        if (std::isalnum(static_cast<unsigned char>(c))) kept += c;
+    }
+    return kept;
+}
 
 } // namespace talkwren::testing

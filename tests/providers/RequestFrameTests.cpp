@@ -117,7 +117,10 @@ INSTANTIATE_TEST_SUITE_P(
         StatusCase{APIProvider::anthropic, 307, failed(DraftingFailure::requestFailed(APIProvider::anthropic, 307))},
         StatusCase{APIProvider::gemini, 403, failed(DraftingFailure::geminiRequestFailed(403))},
         StatusCase{APIProvider::gemini, 301, failed(DraftingFailure::geminiRequestFailed(301))},
-        StatusCase{APIProvider::gemini, 500, failed(DraftingFailure::geminiRequestFailed(500))}));
+        StatusCase{APIProvider::gemini, 500, failed(DraftingFailure::geminiRequestFailed(500))}),
+    [](const ::testing::TestParamInfo<StatusCase>& testCase) {
+        return alphanumeric(testCase.param.provider.rawValue()) + std::to_string(testCase.param.status);
+    });
 
 TEST_F(RequestFrame, DescribesFailuresAsUsersReadThem) {
     EXPECT_EQ(OpenAIError::http(302).errorDescription(),

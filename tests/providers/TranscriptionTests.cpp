@@ -132,7 +132,10 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{APIProvider::meta, R"({"transcript":"\thello "})", returned("hello")},
         ReplyCase{APIProvider::meta, R"({"text":"hello"})", failed(DraftingFailure::unreadableTranscript(APIProvider::meta))},
         ReplyCase{APIProvider::meta, R"({"transcript":"\u2028"})", failed(Kind::noSpeech)},
-        ReplyCase{APIProvider::meta, R"({"transcript":"hel)", failed(DraftingFailure::unreadableTranscript(APIProvider::meta))}));
+        ReplyCase{APIProvider::meta, R"({"transcript":"hel)", failed(DraftingFailure::unreadableTranscript(APIProvider::meta))}),
+    [](const ::testing::TestParamInfo<ReplyCase>& testCase) {
+        return alphanumeric(testCase.param.provider.rawValue()) + std::to_string(testCase.index);
+    });
 
 } // namespace
 } // namespace talkwren::testing
