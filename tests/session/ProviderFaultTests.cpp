@@ -20,6 +20,19 @@ using Kind = OpenAIError::Kind;
 
 enum class Step { transcription, drafting };
 
+// A run that ends while drafting keeps its transcript, stored, as a draft to retry; one that ends
+// before it has none to keep.
+void expectTranscriptKeptForRetry(const DiagnosticApp& app, const Defaults& defaults, Step step) {
+    if (step == Step::transcription) {
+        EXPECT_TRUE(app.drafts().items().empty());
+        return;
+    }
+    ASSERT_EQ(app.drafts().items().size(), 1u) << "the transcript stays for a retry";
+    EXPECT_TRUE(app.drafts().items()[0].isTranscriptOnly());
+    EXPECT_EQ(app.drafts().items()[0].transcript, spokenWords);
+    EXPECT_EQ(defaults.data("draftsV2"), app.drafts().encode());
+}
+
 struct FaultCase {
     const char* name;
     APIProvider provider;
@@ -69,14 +82,7 @@ TEST_P(ProviderFault, ShowsTheProvidersMessageAndKeepsWhatArrived) {
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
     ASSERT_TRUE(app->audioPath().has_value()) << "the recording stays for a retry";
     EXPECT_TRUE(std::filesystem::exists(*app->audioPath()));
-    if (fault.step == Step::drafting) {
-        ASSERT_EQ(app->drafts().items().size(), 1u) << "the transcript stays for a retry";
-        EXPECT_TRUE(app->drafts().items()[0].isTranscriptOnly());
-        EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);
-        EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
-    } else {
-        EXPECT_TRUE(app->drafts().items().empty());
-    }
+    expectTranscriptKeptForRetry(*app, *defaults, fault.step);
     EXPECT_TRUE(elsewhere.requests().empty());
     expectPrivateLog();
 }
@@ -170,13 +176,8 @@ TEST_P(CancelUnderWay, EndsTheTransferAndKeepsWhatArrived) {
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
     ASSERT_TRUE(app->audioPath().has_value()) << "the recording stays for a retry";
     EXPECT_EQ(std::filesystem::file_size(*app->audioPath()), cancel.recordingSize);
-    if (cancel.step == Step::drafting) {
-        ASSERT_EQ(app->drafts().items().size(), 1u) << "the transcript stays for a retry";
-        EXPECT_TRUE(app->drafts().items()[0].isTranscriptOnly());
-        EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);
-        EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
-    } else {
-        EXPECT_TRUE(app->drafts().items().empty());
+    expectTranscriptKeptForRetry(*app, *defaults, cancel.step);
+    if (cancel.step == Step::transcription) {
         EXPECT_LT(standIn.onlyRequest().body.size(), cancel.recordingSize) << "the cancel came before the upload ended";
     }
     EXPECT_TRUE(logged(reason));
