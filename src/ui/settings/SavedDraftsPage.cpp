@@ -14,6 +14,7 @@
 #include <QTextCursor>
 
 #include <algorithm>
+#include <functional>
 
 namespace talkwren {
 
@@ -84,7 +85,9 @@ SavedDraftsPage::SavedDraftsPage(DiagnosticApp& app, QWidget* parent)
 
 QPushButton* SavedDraftsPage::actionButton(const QString& title, void (DiagnosticApp::*action)()) {
     auto* button = new QPushButton(title);
-    connect(button, &QPushButton::clicked, this, [this, action] { (app_.*action)(); });
+    // Not (app_.*action)(): GCC's sanitizer instrumentation of that form reads the object from a register
+    // it sets only when the member is virtual.
+    connect(button, &QPushButton::clicked, this, [this, action] { std::invoke(action, app_); });
     actions_.push_back(button);
     return button;
 }

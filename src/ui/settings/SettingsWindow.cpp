@@ -33,6 +33,7 @@
 #include <QVBoxLayout>
 
 #include <array>
+#include <functional>
 #include <utility>
 
 namespace talkwren {
@@ -229,7 +230,9 @@ QWidget* SettingsWindow::page(const QString& title, const std::vector<QWidget*>&
 
 QPushButton* SettingsWindow::button(const QString& title, void (DiagnosticApp::*action)()) {
     auto* push = new QPushButton(title);
-    connect(push, &QPushButton::clicked, this, [this, action] { (app_.*action)(); });
+    // Not (app_.*action)(): GCC's sanitizer instrumentation of that form reads the object from a register
+    // it sets only when the member is virtual.
+    connect(push, &QPushButton::clicked, this, [this, action] { std::invoke(action, app_); });
     return push;
 }
 
