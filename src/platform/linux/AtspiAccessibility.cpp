@@ -367,10 +367,9 @@ std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::text(const A
 std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::read(AtspiAccessible* accessible, AtspiText* text,
                                                                          int count) const {
     GErrorSlot error;
-    gchar* characters = atspi_text_get_text(text, 0, count, error.out());
+    const GChars characters(atspi_text_get_text(text, 0, count, error.out()));
     if (error || !characters) return nullptr;
-    auto content = std::make_shared<Text>(Text{unicode::toUtf16(characters), characters, std::nullopt});
-    g_free(characters);
+    auto content = std::make_shared<Text>(Text{unicode::toUtf16(characters.get()), characters.get(), std::nullopt});
     const OffsetUnit unit = offsetUnit(accessible);
     const gint selections = atspi_text_get_n_selections(text, error.out());
     if (!error && selections > 0) {

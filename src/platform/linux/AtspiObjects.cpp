@@ -64,11 +64,9 @@ std::optional<std::string> toolkitName(AtspiAccessible* accessible) {
     GErrorSlot error;
     const auto root = Accessible::adopt(atspi_accessible_get_application(accessible, error.out()));
     if (error || !root) return std::nullopt;
-    gchar* toolkit = atspi_accessible_get_toolkit_name(root.get(), error.out());
+    const GChars toolkit(atspi_accessible_get_toolkit_name(root.get(), error.out()));
     if (error || !toolkit) return std::nullopt;
-    std::string name = unicode::lowercased(toolkit);
-    g_free(toolkit);
-    return name;
+    return unicode::lowercased(toolkit.get());
 }
 
 namespace {
@@ -104,11 +102,9 @@ std::optional<std::string> roleName(AtspiAccessible* accessible, AtspiRole role,
     // Qt gives a top-level widget the role of its content (a filler, say): what sits directly
     // under the application is a window.
     if (isWindowRole(role) || isTopLevel(accessible)) return std::string(AXRole::window);
-    gchar* name = atspi_role_get_name(role);
+    const GChars name(atspi_role_get_name(role));
     if (!name) return std::nullopt;
-    std::string result = name;
-    g_free(name);
-    return result;
+    return std::string(name.get());
 }
 
 std::optional<std::string> subroleName(AtspiRole role) {

@@ -2,6 +2,7 @@
 
 #include <glib-object.h>
 
+#include <memory>
 #include <utility>
 
 namespace talkwren {
@@ -33,6 +34,13 @@ private:
     explicit GObjectRef(T* object) : object_(object) {}
     T* object_ = nullptr;
 };
+
+// A string a GLib call hands over ("transfer full"), freed with g_free. Some calls answer a copy
+// even when they fail, so the result is owned before its error is looked at.
+struct GFreeChars {
+    void operator()(gchar* characters) const { g_free(characters); }
+};
+using GChars = std::unique_ptr<gchar, GFreeChars>;
 
 // Collects the error of one GLib call and frees it.
 class GErrorSlot {
