@@ -84,10 +84,13 @@ std::unique_ptr<Program> writer() {
 
 // While it lives, the accessibility bus's address is gone from the root window, where the bus
 // launcher publishes it as the bus starts: a program started meanwhile is one that started before the
-// desktop's accessibility bus ran.
+// desktop's accessibility bus ran. Such a program gets no session bus either: Qt 5 also asks the
+// session bus for the address, and on a busy machine that attempt can win the race that otherwise
+// leaves it off the bus.
 class BusAddressHidden {
 public:
-    BusAddressHidden() : display_(XOpenDisplay(nullptr)) {
+    BusAddressHidden() : display_(XOpenDisplay(nullptr)), sessionBus_(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent");
         if (!display_) return;
         atom_ = XInternAtom(display_, "AT_SPI_BUS", False);
         Atom type = None;
@@ -104,6 +107,7 @@ public:
         XSync(display_, False);
     }
     ~BusAddressHidden() {
+        qputenv("DBUS_SESSION_BUS_ADDRESS", sessionBus_);
         if (!display_) return;
         XChangeProperty(display_, DefaultRootWindow(display_), atom_, XA_STRING, 8, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(address_.data()), int(address_.size()));
@@ -117,6 +121,7 @@ public:
 
 private:
     Display* display_;
+    QByteArray sessionBus_;
     Atom atom_ = None;
     std::string address_;
 };
