@@ -1,6 +1,10 @@
 #include "core/DescribedError.h"
 #include "core/MuseAudio.h"
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -36,6 +40,12 @@ std::uint32_t little32(const std::string& bytes, std::size_t at) {
 }
 
 } // namespace
+
+// FFmpeg's complaints about broken input would fill the log and cost more than the input itself.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    av_log_set_level(AV_LOG_QUIET);
+    return 0;
+}
 
 // Any bytes as a recording: a clear failure, or a WAV whose header matches its length.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
