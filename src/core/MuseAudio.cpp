@@ -27,6 +27,9 @@ constexpr std::size_t bytesPerSample = 2;
 // Above any real recording's rate (studio audio goes to 768 kHz). A header claiming more would make
 // the resampler build filters for it, which takes seconds and gigabytes.
 constexpr int highestInputRate = 768'000;
+// Below any real recording's rate (telephone audio is 8 kHz). A header claiming a rate of a few
+// hertz would make a few hundred bytes fill the whole upload with interpolated samples.
+constexpr int lowestInputRate = 4'000;
 
 [[noreturn]] void conversionFailed() { throw DraftingFailure::wavConversionFailed(); }
 
@@ -110,7 +113,7 @@ private:
     // Set from the first decoded frame, whose layout may be more exact than the stream's. Later
     // frames must keep to it.
     void startResampler(const AVFrame& frame) {
-        require(frame.sample_rate > 0 && frame.sample_rate <= highestInputRate);
+        require(frame.sample_rate >= lowestInputRate && frame.sample_rate <= highestInputRate);
         inputFormat_ = frame.format;
         inputRate_ = frame.sample_rate;
         require(av_channel_layout_copy(&inputLayout_, &frame.ch_layout) >= 0);

@@ -141,8 +141,10 @@ TEST_F(MuseAudioTest, RefusesWhatIsNotAReadableRecording) {
     const std::string bytes((std::istreambuf_iterator<char>(whole)), {});
     EXPECT_EQ(converted(written("cut.m4a", bytes.substr(0, bytes.size() / 3))), failure);
     // Found by fuzzing: a header claiming a rate of a gigahertz cost seconds and gigabytes of
-    // resampler filters before anything was read.
+    // resampler filters before anything was read; one claiming 2 Hz turned 400 bytes into
+    // megabytes of interpolated samples.
     EXPECT_EQ(converted(written("gigahertz.wav", silentWave(1'082'146'304, 400))), failure);
+    EXPECT_EQ(converted(written("two hertz.wav", silentWave(2, 400))), failure);
 }
 
 TEST_F(MuseAudioTest, RefusesARecordingWithoutSamples) {
