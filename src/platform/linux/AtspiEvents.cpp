@@ -30,6 +30,11 @@ std::optional<std::string_view> notificationOf(std::string_view type) {
     return std::nullopt;
 }
 
+// Unsubscribing asks the registry once per event type and waits for each answer, a few milliseconds
+// in all: it waits this long after the last observer ended, off the paste that ended it, and is not
+// needed at all when the next observer comes first (the read-back after a paste comes 0.25 s later).
+constexpr double unsubscribeDelay = 2.0;
+
 bool isApplicationNotification(std::string_view notification) {
     return notification == AXNotification::focusedUIElementChanged ||
            notification == AXNotification::focusedWindowChanged;
@@ -91,7 +96,7 @@ AtspiEventHub::AtspiEventHub(std::shared_ptr<MainThread> mainThread, ProcessOf p
 }
 
 AtspiEventHub::~AtspiEventHub() {
-    listen(false);
+    subscribe(false);
     g_object_unref(listener_);
 }
 
@@ -103,6 +108,7 @@ std::unique_ptr<AccessibilityObserver> AtspiEventHub::makeObserver(ProcessID pid
 
 void AtspiEventHub::shutDown() {
     listen(false);
+    subscribe(false);
     processOf_ = nullptr;
     canObserve_ = nullptr;
 }
@@ -113,6 +119,8 @@ void AtspiEventHub::onEvent(AtspiEvent* event, void* hub) {
 }
 
 void AtspiEventHub::receive(const AtspiEvent& event) {
+    // Events still subscribed to after the last observer ended: nothing read meanwhile is trusted.
+    if (!listening_) return;
     const std::string_view type = event.type ? event.type : "";
     // A move of the focus or of the active window is told by the object that gains it alone (Qt says
     // nothing of the one that lost it), so it makes every state read before doubtful.
@@ -172,6 +180,18 @@ void AtspiEventHub::listen(bool on) {
     listening_ = on;
     ++textChanges_;
     stateChanged(nullptr);
+    if (on) {
+        subscribe(true);
+        return;
+    }
+    mainThread_->runAfter(unsubscribeDelay, [weak = weak_from_this()] {
+        if (const auto hub = weak.lock(); hub && !hub->listening_) hub->subscribe(false);
+    });
+}
+
+void AtspiEventHub::subscribe(bool on) {
+    if (on == subscribed_) return;
+    subscribed_ = on;
     for (const char* type : eventTypes) {
         if (on) {
             atspi_event_listener_register(listener_, type, nullptr);

@@ -24,7 +24,7 @@ class AtspiElement;
 // - "object:text-caret-moved" and "object:text-selection-changed" into AXSelectedTextChanged.
 // libatspi may hand an event over while a query waits for its answer, so every notification is
 // posted to the main thread rather than delivered at once. The events are listened to only while
-// some observer exists.
+// some observer exists; the subscription itself ends a little after the last observer.
 class AtspiEventHub : public std::enable_shared_from_this<AtspiEventHub> {
 public:
     using ProcessOf = std::function<std::optional<ProcessID>(AtspiAccessible* accessible)>;
@@ -60,6 +60,7 @@ private:
     void attach(const std::shared_ptr<Subscriptions>& subscriptions);
     void detach(const Subscriptions* subscriptions);
     void listen(bool on);
+    void subscribe(bool on);
     void stateChanged(AtspiAccessible* source);
     bool canObserve(const AtspiElement& element) const;
 
@@ -68,6 +69,7 @@ private:
     CanObserve canObserve_;
     AtspiEventListener* listener_ = nullptr;
     bool listening_ = false;
+    bool subscribed_ = false;
     std::uint64_t textChanges_ = 0;
     std::vector<GObjectRef<AtspiAccessible>> stateChanges_;
     std::vector<std::weak_ptr<Subscriptions>> observers_;
