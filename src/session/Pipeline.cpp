@@ -9,7 +9,6 @@
 #include "core/ProviderErrors.h"
 
 #include <fstream>
-#include <iterator>
 #include <stdexcept>
 
 namespace talkwren {
@@ -19,10 +18,12 @@ namespace {
 // The recording as recorded. A file that cannot be read is not the user's doing: it gets the
 // general processing message.
 std::string fileBytes(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) throw std::runtime_error("recording unreadable");
-    std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-    if (file.bad()) throw std::runtime_error("recording unreadable");
+    // Read in one piece at its full size: a recording runs to megabytes.
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    const std::streamoff size = file ? std::streamoff(file.tellg()) : -1;
+    if (size < 0) throw std::runtime_error("recording unreadable");
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    if (!file.seekg(0) || !file.read(bytes.data(), size)) throw std::runtime_error("recording unreadable");
     return bytes;
 }
 
