@@ -199,19 +199,48 @@ TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingCaretMovesAndFocusOnTheMa
     }
 }
 
+// Qt programs answer through the accessibility bus, GTK programs over a direct connection of their
+// own: a hung program of either kind costs no more than its messaging time-out.
 TEST_F(AccessibilityOnTheDesktop, AHungApplicationCostsNoMoreThanItsMessagingTimeout) {
-    const auto editor = testEditor("field", "waiting");
-    const auto element = focusedElementOf(*editor, AXRole::textField);
+    const FocusCase cases[] = {
+        {"Qt line edit", [] { return testEditor("field", "waiting"); }, nullptr, AXRole::textField, "waiting"},
+        {"GTK text view", [] { return mousepad("waiting"); }, nullptr, AXRole::textArea, "waiting"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto program = testCase.launch();
+        const auto element = focusedElementOf(*program, testCase.role);
+        ASSERT_TRUE(element);
+        accessibility.setMessagingTimeout(accessibility.applicationElement(program->pid()), 0.2);
+        program->suspend();
+        QElapsedTimer elapsed;
+        elapsed.start();
+        EXPECT_EQ(value(*element), std::nullopt);
+        // Well under the default time-out of one second, though a loaded machine may add some.
+        EXPECT_LT(elapsed.elapsed(), 900);
+        program->resume();
+        EXPECT_TRUE(waitUntil([&] { return value(*element) == testCase.value; }));
+    }
+}
+
+// A program that ends while it is being asked (a browser closing) answers nothing, at once, without
+// waiting out a long time-out.
+TEST_F(AccessibilityOnTheDesktop, AnApplicationEndingInTheMiddleOfACallAnswersNothingAtOnce) {
+    const auto editor = mousepad("closing");
+    const auto element = focusedElementOf(*editor, AXRole::textArea);
     ASSERT_TRUE(element);
-    accessibility.setMessagingTimeout(accessibility.applicationElement(editor->pid()), 0.2);
+    accessibility.setMessagingTimeout(accessibility.applicationElement(editor->pid()), 20);
     editor->suspend();
+    std::thread ending([&] {
+        std::this_thread::sleep_for(300ms);
+        editor->end();
+    });
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_EQ(value(*element), std::nullopt);
-    // Well under the default time-out of one second, though a loaded machine may add some.
-    EXPECT_LT(elapsed.elapsed(), 900);
-    editor->resume();
-    EXPECT_TRUE(waitUntil([&] { return value(*element) == "waiting"; }));
+    ending.join();
+    EXPECT_LT(elapsed.elapsed(), 10'000);
+    EXPECT_EQ(value(*element), std::nullopt);
 }
 
 TEST_F(AccessibilityOnTheDesktop, NeverQueriesThisProgram) {

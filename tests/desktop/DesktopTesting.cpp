@@ -99,6 +99,8 @@ void Program::suspend() { ::kill(pid(), SIGSTOP); }
 
 void Program::resume() { ::kill(pid(), SIGCONT); }
 
+void Program::end() { ::kill(pid(), SIGKILL); }
+
 std::unique_ptr<Program> testEditor(const QString& focus, const QString& text, int selectionLocation,
                                     int selectionLength) {
     QStringList arguments{QStringLiteral("--focus"), focus, QStringLiteral("--text"), text};

@@ -44,6 +44,8 @@ public:
     // Suspends or resumes the process, as when an application hangs.
     void suspend();
     void resume();
+    // Ends the process at once, as when an application crashes.
+    void end();
 
 private:
     std::unique_ptr<QProcess> process_;
