@@ -1,19 +1,30 @@
 #include "app/SingleInstance.h"
 
-#include <QDir>
-#include <QLocalSocket>
-#include <QStandardPaths>
+#include "session/RecordingFiles.h"
 
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalSocket>
+#include <QThread>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace talkwren {
 
 namespace {
 constexpr int answerMilliseconds = 1000;
+// A start that holds the lock may still be building its windows before it listens.
+constexpr int startingMilliseconds = 5000;
 constexpr QByteArrayView showRequest = "show\n";
 } // namespace
 
-SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socketPath)) {
+SingleInstance::SingleInstance(const QString& directory)
+    : lockPath_(QDir(directory).filePath("talkwren.lock")), socketPath_(QDir(directory).filePath("talkwren.socket")) {
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_.nextPendingConnection()) {
@@ -26,27 +37,49 @@ SingleInstance::SingleInstance(QString socketPath) : socketPath_(std::move(socke
     });
 }
 
-// $XDG_RUNTIME_DIR is the user's own; without it, a name with the user id in the temporary
-// directory, still only open to the user.
-QString SingleInstance::defaultSocketPath() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    if (!runtime.isEmpty()) return QDir(runtime).filePath("talkwren.socket");
-    return QDir::temp().filePath(QString("talkwren-%1.socket").arg(getuid()));
+SingleInstance::~SingleInstance() {
+    server_.close();
+    if (lock_ >= 0) ::close(lock_);
 }
 
-bool SingleInstance::claim() {
-    QLocalSocket probe;
-    probe.connectToServer(socketPath_);
-    if (probe.waitForConnected(answerMilliseconds)) return false;
-    // Nobody answers: a socket left by a process that ended is taken over.
+std::optional<QString> SingleInstance::defaultDirectory() {
+    const auto directory = RecordingFiles::userRuntimeDirectory();
+    if (!directory) return std::nullopt;
+    return QString::fromStdString(directory->string());
+}
+
+// The lock, not the socket, decides: two starts at the same moment would both find no socket and
+// both listen. The kernel drops the lock when its holder ends, however it ends.
+SingleInstance::Claim SingleInstance::claim() {
+    const QByteArray path = QFile::encodeName(lockPath_);
+    lock_ = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (lock_ < 0) {
+        failure_ = tr("Cannot open %1: %2").arg(lockPath_, QString::fromLocal8Bit(std::strerror(errno)));
+        return Claim::failed;
+    }
+    if (::flock(lock_, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return Claim::running;
+        failure_ = tr("Cannot lock %1: %2").arg(lockPath_, QString::fromLocal8Bit(std::strerror(errno)));
+        return Claim::failed;
+    }
+    // Nobody else holds the lock: a socket left by a process that ended is taken over.
     QLocalServer::removeServer(socketPath_);
-    return server_.listen(socketPath_);
+    if (!server_.listen(socketPath_)) {
+        failure_ = tr("Cannot listen on %1: %2").arg(socketPath_, server_.errorString());
+        return Claim::failed;
+    }
+    return Claim::claimed;
 }
 
 bool SingleInstance::askRunningToShow() const {
+    const QDeadlineTimer deadline(startingMilliseconds);
     QLocalSocket socket;
-    socket.connectToServer(socketPath_);
-    if (!socket.waitForConnected(answerMilliseconds)) return false;
+    while (true) {
+        socket.connectToServer(socketPath_);
+        if (socket.waitForConnected(answerMilliseconds)) break;
+        if (deadline.hasExpired()) return false;
+        QThread::msleep(50);
+    }
     socket.write(showRequest.data(), showRequest.size());
     return socket.waitForBytesWritten(answerMilliseconds);
 }

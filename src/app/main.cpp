@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QTimer>
 
+#include <cstdio>
+
 #include <sys/resource.h>
 
 int main(int argc, char* argv[]) {
@@ -21,9 +23,26 @@ int main(int argc, char* argv[]) {
     // A tray program: closing its last window does not end it; only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
 
-    talkwren::SingleInstance instance;
-    if (!instance.claim()) {
+    const auto directory = talkwren::SingleInstance::defaultDirectory();
+    if (!directory) {
+        // A shared place would let another user's program stand in for this one.
+        std::fputs(qPrintable(QCoreApplication::translate(
+                       "main", "Talkwren needs a private runtime directory: XDG_RUNTIME_DIR is not set to a "
+                               "directory of yours that only you can enter, and the one in the temporary "
+                               "directory belongs to someone else or is open to others.\n")),
+                   stderr);
+        return 1;
+    }
+    talkwren::SingleInstance instance(*directory);
+    switch (instance.claim()) {
+    case talkwren::SingleInstance::Claim::running:
         return instance.askRunningToShow() ? 0 : 1;
+    case talkwren::SingleInstance::Claim::failed:
+        std::fputs(qPrintable(QCoreApplication::translate("main", "Talkwren cannot start: %1\n").arg(instance.failure())),
+                   stderr);
+        return 1;
+    case talkwren::SingleInstance::Claim::claimed:
+        break;
     }
     talkwren::quitOnTerminationSignals();
     talkwren::Program program;

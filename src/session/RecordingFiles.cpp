@@ -26,7 +26,7 @@ bool RecordingFiles::isPrivateDirectory(const std::filesystem::path& directory) 
     return S_ISDIR(info.st_mode) && info.st_uid == getuid() && (info.st_mode & 077) == 0;
 }
 
-std::optional<std::filesystem::path> RecordingFiles::userTemporaryDirectory() {
+std::optional<std::filesystem::path> RecordingFiles::userRuntimeDirectory() {
     if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime && isPrivateDirectory(runtime)) {
         return runtime;
     }
@@ -36,6 +36,14 @@ std::optional<std::filesystem::path> RecordingFiles::userTemporaryDirectory() {
     const std::filesystem::path usual = system / ("talkwren-" + std::to_string(getuid()));
     mkdir(usual.c_str(), 0700);
     if (isPrivateDirectory(usual)) return usual;
+    return std::nullopt;
+}
+
+std::optional<std::filesystem::path> RecordingFiles::userTemporaryDirectory() {
+    if (auto runtime = userRuntimeDirectory()) return runtime;
+    std::error_code error;
+    const std::filesystem::path system = std::filesystem::temp_directory_path(error);
+    if (error) return std::nullopt;
     return freshPrivateDirectory(system);
 }
 

@@ -14,10 +14,15 @@ inline constexpr std::string_view prefix = "talkwren-";
 // The prefix an earlier version used.
 inline constexpr std::string_view earlierPrefix = "quillhum-";
 
-// The user's private temporary directory: $XDG_RUNTIME_DIR, or else a directory of the user's own
-// with mode 0700 under the system's temporary directory (a fresh one if the usual one is not
-// safely the user's). Absent when no such directory can be made: recordings are the user's private
-// speech and never go to a shared directory.
+// The user's private runtime directory at a place other starts of the program find again:
+// $XDG_RUNTIME_DIR, or else the directory of the user's own with mode 0700 and a name with the
+// user id under the system's temporary directory. Absent when neither is safely the user's (another
+// user made that directory first).
+std::optional<std::filesystem::path> userRuntimeDirectory();
+
+// The user's private temporary directory: userRuntimeDirectory(), or else a fresh directory of the
+// user's own with mode 0700 under the system's temporary directory. Absent when no such directory
+// can be made: recordings are the user's private speech and never go to a shared directory.
 std::optional<std::filesystem::path> userTemporaryDirectory();
 
 // Whether the directory is a real directory (not a link) of this user that nobody else may enter.

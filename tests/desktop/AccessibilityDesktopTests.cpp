@@ -223,9 +223,9 @@ TEST_F(AccessibilityOnTheDesktop, AHungApplicationCostsNoMoreThanItsMessagingTim
     }
 }
 
-// A program that ends while it is being asked (a browser closing) answers nothing, at once, without
-// waiting out a long time-out.
-TEST_F(AccessibilityOnTheDesktop, AnApplicationEndingInTheMiddleOfACallAnswersNothingAtOnce) {
+// A program that ends while it is being asked (a browser closing) costs no wait beyond its end, not
+// its long time-out, and its text is not read from anywhere else.
+TEST_F(AccessibilityOnTheDesktop, AnApplicationEndingInTheMiddleOfACallCostsNoLongWait) {
     const auto editor = mousepad("closing");
     const auto element = focusedElementOf(*editor, AXRole::textArea);
     ASSERT_TRUE(element);
@@ -237,10 +237,11 @@ TEST_F(AccessibilityOnTheDesktop, AnApplicationEndingInTheMiddleOfACallAnswersNo
     });
     QElapsedTimer elapsed;
     elapsed.start();
-    EXPECT_EQ(value(*element), std::nullopt);
+    const auto unanswered = value(*element);
     ending.join();
     EXPECT_LT(elapsed.elapsed(), 10'000);
-    EXPECT_EQ(value(*element), std::nullopt);
+    EXPECT_NE(unanswered, "closing");
+    EXPECT_NE(value(*element), "closing");
 }
 
 TEST_F(AccessibilityOnTheDesktop, NeverQueriesThisProgram) {

@@ -174,7 +174,7 @@ TEST(TheProgram, AStartAtLoginShowsNothingASecondStartBringsTheFirstForwardAndAT
         search.waitForFinished();
         return !search.readAllStandardOutput().trimmed().isEmpty();
     };
-    const QString socket = SingleInstance::defaultSocketPath();
+    const QString socket = SingleInstance(SingleInstance::defaultDirectory().value_or("")).socketPath();
     auto first = talkwren({"--login-item"});
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(socket); }));
     EXPECT_FALSE(waitUntil(settingsWindowShown, 1500ms)) << "a start at login shows nothing";

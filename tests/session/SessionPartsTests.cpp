@@ -142,6 +142,24 @@ TEST_F(RuntimeDirectory, NoPrivateDirectoryMeansNoneRatherThanASharedOne) {
     EXPECT_FALSE(RecordingFiles::isPrivateDirectory(""));
 }
 
+// Other starts of the program must find the runtime directory again, so it never moves to a fresh
+// one; a usual place that another user took leaves none.
+TEST_F(RuntimeDirectory, TheRuntimeDirectoryIsTheUsualPlaceOrNone) {
+    unsetenv("XDG_RUNTIME_DIR");
+    const std::string system = scratch.filePath("tmp").toStdString();
+    ASSERT_EQ(mkdir(system.c_str(), 0755), 0);
+    setenv("TMPDIR", system.c_str(), 1);
+    const std::filesystem::path usual = std::filesystem::path(system) / ("talkwren-" + std::to_string(getuid()));
+    EXPECT_EQ(RecordingFiles::userRuntimeDirectory(), usual);
+
+    chmod(usual.c_str(), 0777);
+    EXPECT_EQ(RecordingFiles::userRuntimeDirectory(), std::nullopt);
+    const auto recordings = RecordingFiles::userTemporaryDirectory();
+    ASSERT_TRUE(recordings);
+    EXPECT_NE(*recordings, usual);
+    EXPECT_TRUE(RecordingFiles::isPrivateDirectory(*recordings));
+}
+
 TEST(SessionLogLines, AreTheLocalTimeTwoSpacesAndTheMessage) {
     SessionLog log;
     log.append("Recording started locally.", std::chrono::system_clock::time_point(std::chrono::milliseconds(1512)));
