@@ -1,9 +1,9 @@
+#include "app/CommandLine.h"
+#include "app/GraphicalSession.h"
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
 #include "ui/DesktopSessionView.h"
-
-#include "platform/LoginItem.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -12,10 +12,31 @@
 
 #include <sys/resource.h>
 
+namespace {
+
+void print(std::FILE* stream, const QString& text) { std::fputs(qPrintable(text), stream); }
+
+} // namespace
+
 int main(int argc, char* argv[]) {
     // The process holds the provider key and the user's words: a crash leaves no core file of them.
     const rlimit noCoreFiles{0, 0};
     setrlimit(RLIMIT_CORE, &noCoreFiles);
+    QStringList arguments;
+    for (int index = 1; index < argc; ++index) arguments << QString::fromLocal8Bit(argv[index]);
+    const talkwren::CommandLine commandLine = talkwren::parseCommandLine(arguments);
+    switch (commandLine.action) {
+    case talkwren::CommandLine::Action::showHelp: print(stdout, talkwren::helpText()); return 0;
+    case talkwren::CommandLine::Action::showVersion: print(stdout, talkwren::versionText()); return 0;
+    case talkwren::CommandLine::Action::refuse:
+        print(stderr, QStringLiteral("talkwren: %1\n").arg(commandLine.refusal) + talkwren::usageText());
+        return talkwren::usageErrorStatus;
+    case talkwren::CommandLine::Action::run: break;
+    }
+    if (const auto missing = talkwren::missingGraphicalSession()) {
+        print(stderr, *missing + QLatin1Char('\n'));
+        return 1;
+    }
     QApplication application(argc, argv);
     QApplication::setApplicationName("Talkwren");
     QApplication::setOrganizationName("Talkwren");
@@ -26,11 +47,10 @@ int main(int argc, char* argv[]) {
     const auto directory = talkwren::SingleInstance::defaultDirectory();
     if (!directory) {
         // A shared place would let another user's program stand in for this one.
-        std::fputs(qPrintable(QCoreApplication::translate(
-                       "main", "Talkwren needs a private runtime directory: XDG_RUNTIME_DIR is not set to a "
-                               "directory of yours that only you can enter, and the one in the temporary "
-                               "directory belongs to someone else or is open to others.\n")),
-                   stderr);
+        print(stderr, QCoreApplication::translate(
+                          "main", "Talkwren needs a private runtime directory: XDG_RUNTIME_DIR is not set to a "
+                                  "directory of yours that only you can enter, and the one in the temporary "
+                                  "directory belongs to someone else or is open to others.\n"));
         return 1;
     }
     talkwren::SingleInstance instance(*directory);
@@ -38,8 +58,7 @@ int main(int argc, char* argv[]) {
     case talkwren::SingleInstance::Claim::running:
         return instance.askRunningToShow() ? 0 : 1;
     case talkwren::SingleInstance::Claim::failed:
-        std::fputs(qPrintable(QCoreApplication::translate("main", "Talkwren cannot start: %1\n").arg(instance.failure())),
-                   stderr);
+        print(stderr, QCoreApplication::translate("main", "Talkwren cannot start: %1\n").arg(instance.failure()));
         return 1;
     case talkwren::SingleInstance::Claim::claimed:
         break;
@@ -51,8 +70,7 @@ int main(int argc, char* argv[]) {
     program.start();
     // Started by the user, not at login: the settings window or the setup guide comes up once the
     // launch has run.
-    if (!QApplication::arguments().contains(QString::fromUtf8(talkwren::loginLaunchArgument.data(),
-                                                              talkwren::loginLaunchArgument.size()))) {
+    if (!commandLine.atLogin) {
         QTimer::singleShot(0, &program.view(), &talkwren::DesktopSessionView::showLaunchWindow);
     }
     return QApplication::exec();

@@ -1,0 +1,77 @@
+#include "app/CommandLine.h"
+
+#include "platform/LoginItem.h"
+#include "session/RecordingFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QStandardPaths>
+
+namespace talkwren {
+
+namespace {
+
+QString tr(const char* text) { return QCoreApplication::translate("CommandLine", text); }
+
+QString loginOption() { return QString::fromUtf8(loginLaunchArgument.data(), qsizetype(loginLaunchArgument.size())); }
+
+QString settingsFile() {
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation))
+        .filePath(QStringLiteral("Talkwren/Talkwren.conf"));
+}
+
+QString recordingsDirectory() {
+    if (const auto runtime = RecordingFiles::userRuntimeDirectory()) return QString::fromStdString(runtime->string());
+    return tr("a private directory of yours in the temporary directory");
+}
+
+} // namespace
+
+CommandLine parseCommandLine(const QStringList& arguments) {
+    CommandLine line;
+    bool afterQtOption = false;
+    for (const QString& argument : arguments) {
+        if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+            line.action = CommandLine::Action::showHelp;
+            return line;
+        }
+        if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
+            line.action = CommandLine::Action::showVersion;
+            return line;
+        }
+        const bool longOption = argument.startsWith(QLatin1String("--"));
+        if (argument == loginOption()) {
+            line.atLogin = true;
+        } else if (longOption || (!argument.startsWith(QLatin1Char('-')) && !afterQtOption)) {
+            line.action = CommandLine::Action::refuse;
+            line.refusal = longOption ? tr("unknown option: %1").arg(argument) : tr("unexpected argument: %1").arg(argument);
+            return line;
+        }
+        afterQtOption = argument.startsWith(QLatin1Char('-')) && !longOption;
+    }
+    return line;
+}
+
+QString usageText() { return tr("Usage: talkwren [--login-item] [--help] [--version]\n"); }
+
+QString helpText() {
+    return usageText() +
+           tr("Push-to-talk dictation that lives in the system tray: hold the recording shortcut, speak, and let go.\n"
+              "The draft goes into the field that had the focus, or waits in Saved Drafts.\n"
+              "\n"
+              "Options:\n"
+              "  -h, --help      show this help and exit\n"
+              "  -v, --version   show the version and build and exit\n"
+              "  --login-item    start quietly, as at login: no window opens\n"
+              "\n"
+              "Where things are kept:\n"
+              "  settings and saved drafts    %1\n"
+              "  provider keys                the desktop's keyring (Secret Service), never a file\n"
+              "  recordings being processed   %2\n"
+              "  the session log              in memory only; Settings > Diagnostics shows and exports it\n")
+               .arg(settingsFile(), recordingsDirectory());
+}
+
+QString versionText() { return tr("Talkwren %1 (build %2)\n").arg(QStringLiteral(TALKWREN_VERSION), QStringLiteral(TALKWREN_BUILD)); }
+
+} // namespace talkwren

@@ -1,0 +1,99 @@
+#include "app/CommandLine.h"
+
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace talkwren {
+namespace {
+
+using Action = CommandLine::Action;
+
+struct ArgumentsCase {
+    const char* name;
+    QStringList arguments;
+    Action action;
+    bool atLogin;
+};
+
+TEST(TheCommandLine, IsReadOptionByOption) {
+    const ArgumentsCase cases[] = {
+        {"nothing", {}, Action::run, false},
+        {"at login", {"--login-item"}, Action::run, true},
+        {"help", {"--help"}, Action::showHelp, false},
+        {"short help after another option", {"--login-item", "-h"}, Action::showHelp, true},
+        {"version", {"--version"}, Action::showVersion, false},
+        {"Qt's options and their values", {"-platform", "xcb", "-style", "Fusion", "--login-item"}, Action::run, true},
+        {"an unknown long option", {"--toggel"}, Action::refuse, false},
+        {"a word of its own", {"dictate"}, Action::refuse, false},
+        {"an unknown option before help", {"--bogus", "--help"}, Action::refuse, false},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const CommandLine line = parseCommandLine(testCase.arguments);
+        EXPECT_EQ(line.action, testCase.action);
+        EXPECT_EQ(line.atLogin, testCase.atLogin);
+        EXPECT_EQ(line.refusal.isEmpty(), testCase.action != Action::refuse);
+    }
+    EXPECT_EQ(parseCommandLine({"--toggel"}).refusal, "unknown option: --toggel");
+}
+
+struct ProgramRun {
+    int exitCode = -1;
+    QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+    QString output;
+    QString errors;
+};
+
+ProgramRun runProgram(const QStringList& arguments, const QProcessEnvironment& environment) {
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(TALKWREN_PROGRAM), arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(30'000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitCode();
+    run.exitStatus = process.exitStatus();
+    run.output = QString::fromUtf8(process.readAllStandardOutput());
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+// Without a desktop: what a person sees from a text console, a remote shell or a package's check.
+TEST(TheProgramWithoutADesktop, AnswersHelpAndVersionRefusesUnknownOptionsAndSaysWhyItCannotStart) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("DISPLAY"));
+    environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+
+    const ProgramRun version = runProgram({"--version"}, environment);
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(version.output.startsWith("Talkwren " TALKWREN_VERSION " (build ")) << version.output.toStdString();
+
+    const ProgramRun help = runProgram({"--help"}, environment);
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_TRUE(help.output.startsWith("Usage: talkwren")) << help.output.toStdString();
+    EXPECT_TRUE(help.output.contains("Talkwren/Talkwren.conf"));
+
+    const ProgramRun unknown = runProgram({"--toggel"}, environment);
+    EXPECT_EQ(unknown.exitCode, usageErrorStatus);
+    EXPECT_EQ(unknown.errors, "talkwren: unknown option: --toggel\n" + usageText());
+
+    const ProgramRun start = runProgram({}, environment);
+    EXPECT_EQ(start.exitStatus, QProcess::NormalExit) << "never an abort";
+    EXPECT_EQ(start.exitCode, 1);
+    EXPECT_TRUE(start.errors.startsWith("Talkwren needs a graphical desktop session")) << start.errors.toStdString();
+
+    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
+    const ProgramRun unreachable = runProgram({}, environment);
+    EXPECT_EQ(unreachable.exitStatus, QProcess::NormalExit);
+    EXPECT_EQ(unreachable.exitCode, 1);
+    EXPECT_TRUE(unreachable.errors.contains("The display :4242 named by DISPLAY does not answer."))
+        << unreachable.errors.toStdString();
+}
+
+} // namespace
+} // namespace talkwren
