@@ -53,13 +53,16 @@ TEST_F(TransferLimitsTest, EndsAReplyThatTricklesBelowTheIdleRateAtTheIdleTimeOu
     EXPECT_LT(elapsed, 3s) << "a 400-byte reply at 100 bytes a second would take 4 s";
 }
 
+// The reply takes about two idle periods and moves far more bytes than each one asks for. A period
+// is a second, not less: the first one also holds the connection and the upload, which a busy machine
+// may take a few hundred milliseconds to get through.
 TEST_F(TransferLimitsTest, AReplyThatKeepsMovingAboveTheIdleRateArrives) {
-    standIn.reply({200, transcriptReply(60), {}, false, 10ms});
-    const TransferLimits limits{300ms, 180s, 3, TransferLimits{}.largestReply};
+    standIn.reply({200, transcriptReply(200), {}, false, 10ms});
+    const TransferLimits limits{1s, 180s, 3, TransferLimits{}.largestReply};
     EXPECT_EQ(outcomeOf([&] {
                   return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {});
               }),
-              returned(std::string(49, 'a')));
+              returned(std::string(189, 'a')));
 }
 
 } // namespace
