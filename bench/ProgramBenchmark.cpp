@@ -388,20 +388,24 @@ public:
                 services.keyPoster->mayPost();
                 services.keyPoster->modifiersHeld();
             }));
-            std::optional<std::vector<PasteboardItem>> snapshot;
-            times["clipboard snapshot"].push_back(timed([&] { snapshot = services.pasteboard->snapshot(); }));
+            std::optional<std::optional<std::vector<PasteboardItem>>> read;
+            times["clipboard snapshot"].push_back(timed([&] {
+                services.pasteboard->readSnapshot(
+                    [&](std::optional<std::vector<PasteboardItem>> items) { read = std::move(items); });
+                if (!waitUntil([&] { return read.has_value(); })) throw failure("the clipboard was not read");
+            }));
+            const std::vector<PasteboardItem> snapshot = read->value_or(std::vector<PasteboardItem>{});
             times["draft put on the clipboard and taken off"].push_back(timed([&] {
-                services.pasteboard->clear();
                 services.pasteboard->setTransientString("A draft.");
-                services.pasteboard->writeItems(*snapshot);
+                services.pasteboard->writeItems(snapshot);
             }));
             measurePaste(*destination, times);
             times["settings file stored, synced to disk (2 per dictation)"].push_back(
                 timed([&] { defaults_->setData("benchmarkProbe", std::string(2048, 'x')); }));
         }
         defaults_->remove("benchmarkProbe");
-        // The last paste's clipboard comes back after its delay.
-        runFor(1500);
+        // The last paste's clipboard comes back by the fetch bound at the latest.
+        runFor(static_cast<int>(PasteDestination::fetchBound * 1000) + 500);
         for (const auto& [figure, values] : times.rows) {
             bench::printFigure("paste path: " + figure, values, "ms", "-", true);
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -27,7 +28,7 @@ struct PasteboardItem {
 
 // The general pasteboard (the clipboard). Main thread only.
 //
-// Linux: the CLIPBOARD selection, which holds one item; snapshot() answers at most one and
+// Linux: the CLIPBOARD selection, which holds one item; readSnapshot() answers at most one and
 // writeItems() offers the first item's representations. The X selection bookkeeping targets
 // (TARGETS, MULTIPLE, TIMESTAMP, SAVE_TARGETS) are not types of an item.
 class Pasteboard {
@@ -38,9 +39,13 @@ public:
     // equality with an earlier reading.
     virtual std::int64_t changeCount() const = 0;
 
-    // Every item with the data of every type it lists; absent when any type's data cannot be read.
-    // An empty pasteboard gives no items.
-    virtual std::optional<std::vector<PasteboardItem>> snapshot() const = 0;
+    using SnapshotHandler = std::function<void(std::optional<std::vector<PasteboardItem>> items)>;
+    // Reads every item with the data of every type it lists, without blocking the main thread, and
+    // hands them to `done` on the main thread, possibly before readSnapshot() returns. Absent when
+    // any type's data cannot be read, or when the program that holds the contents does not give
+    // them within the backend's bound (well under a second: it may hang). An empty pasteboard gives
+    // no items.
+    virtual void readSnapshot(SnapshotHandler done) = 0;
 
     // Empties the pasteboard.
     virtual void clear() = 0;
@@ -49,8 +54,8 @@ public:
     // The same for text that is there only for a moment, such as a draft on its way into a field:
     // clipboard managers are asked not to keep it in their history.
     virtual bool setTransientString(std::string_view text) = 0;
-    // Replaces the contents with these items, as snapshot() gave them; answers whether they were
-    // written.
+    // Replaces the contents with these items, as readSnapshot() gave them, in one change (no
+    // items: empties it); answers whether they were written.
     virtual bool writeItems(const std::vector<PasteboardItem>& items) = 0;
 };
 

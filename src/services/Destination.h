@@ -59,10 +59,6 @@ public:
     // text from the clipboard through its parent process and shows it 1.3 to 1.5 s after the key
     // press on the test machine; 2 s covers that and still reports promptly.
     static constexpr double lateArrivalBound = 2.0;
-    // Calls `done` with true as soon as verify(text) holds: now, or at one of the field's own value
-    // notifications; else with the last verify(text) once `lateArrivalBound` has passed. Ends
-    // without a call when the destination is destroyed first.
-    void verifyOnArrival(std::string text, ArrivalHandler done) override;
 
     // Diagnostic lines for the session log about selection notifications; set before observe().
     ChangeHandler onDiagnostic;
@@ -73,6 +69,12 @@ public:
     // callback is kept either way until stopObserving().
     bool observe(ChangeHandler onChange);
     void stopObserving() override;
+
+protected:
+    // Calls `done` with true as soon as verify(text) holds: now, or at one of the field's own value
+    // notifications; else with the last verify(text) once `lateArrivalBound` has passed. Ends
+    // without a call when the destination is destroyed first.
+    void awaitArrival(std::string text, ArrivalHandler done) override;
 
 private:
     struct FocusedField {

@@ -60,7 +60,7 @@ bool Destination::verify(std::string_view text) const {
     return current && sameVisibleText(std::move(*current), *expected);
 }
 
-void Destination::verifyOnArrival(std::string text, ArrivalHandler done) {
+void Destination::awaitArrival(std::string text, ArrivalHandler done) {
     if (verify(text)) {
         done(true);
         return;

@@ -6,27 +6,42 @@ namespace talkwren {
 
 namespace {
 
-// Long enough for the receiving application to have fetched the draft: restoring earlier makes
-// some editors paste the old contents.
-constexpr double restoreDelay = 1.0;
-
-void restore(Pasteboard& pasteboard, const std::vector<PasteboardItem>& snapshot) {
-    pasteboard.clear();
-    if (!snapshot.empty()) pasteboard.writeItems(snapshot);
-}
-
 // A different change count means the user or another application put something newer there,
 // which wins over the snapshot.
 void restoreUnlessReplaced(Pasteboard& pasteboard, std::int64_t draftChangeCount,
                            const std::vector<PasteboardItem>& snapshot) {
-    if (pasteboard.changeCount() == draftChangeCount) restore(pasteboard, snapshot);
+    // In one change: an empty pasteboard in between is a change of its own, which clipboard
+    // managers act on.
+    if (pasteboard.changeCount() == draftChangeCount) pasteboard.writeItems(snapshot);
 }
 
 PasteResult refused(std::string_view reason) { return PasteResult{false, std::string(reason)}; }
 
 } // namespace
 
+// The user's contents after a posted paste, put back once: when the draft shows in the place or
+// when the fetch bound has passed, whichever comes first.
+struct PasteDestination::PendingRestore {
+    std::shared_ptr<Pasteboard> pasteboard;
+    std::int64_t draftChangeCount;
+    std::vector<PasteboardItem> snapshot;
+    bool done = false;
+
+    void run() {
+        if (std::exchange(done, true)) return;
+        restoreUnlessReplaced(*pasteboard, draftChangeCount, snapshot);
+    }
+};
+
 PasteDestination::PasteDestination(PlatformServices services) : services_(std::move(services)) {}
+
+void PasteDestination::verifyOnArrival(std::string text, ArrivalHandler done) {
+    awaitArrival(std::move(text), [restore = pendingRestore_, done = std::move(done)](bool verified) {
+        // Shown in the place: the pasting application has fetched the draft.
+        if (verified && restore) restore->run();
+        done(verified);
+    });
+}
 
 void PasteDestination::paste(std::string_view text, PasteDone done) {
     pasteOnceModifiersAreLetGo(std::string(text), services_.mainThread->now() + modifierReleaseWait, std::move(done));
@@ -34,7 +49,7 @@ void PasteDestination::paste(std::string_view text, PasteDone done) {
 
 void PasteDestination::pasteOnceModifiersAreLetGo(std::string text, double deadline, PasteDone done) {
     if (!services_.keyPoster->modifiersHeld()) {
-        done(pasteNow(text));
+        pasteOnceClipboardIsRead(std::move(text), std::move(done));
         return;
     }
     if (services_.mainThread->now() >= deadline) {
@@ -48,20 +63,29 @@ void PasteDestination::pasteOnceModifiersAreLetGo(std::string text, double deadl
     });
 }
 
-// From here on nothing waits: each check holds until the next step.
-PasteResult PasteDestination::pasteNow(std::string_view text) {
-    if (const std::string_view refusal = refusalNow(); !refusal.empty()) return refused(refusal);
+void PasteDestination::pasteOnceClipboardIsRead(std::string text, PasteDone done) {
+    if (const std::string_view refusal = refusalNow(); !refusal.empty()) {
+        done(refused(refusal));
+        return;
+    }
+    const std::int64_t userChangeCount = services_.pasteboard->changeCount();
+    services_.pasteboard->readSnapshot([this, alive = std::weak_ptr(alive_), text = std::move(text), userChangeCount,
+                                        done = std::move(done)](std::optional<std::vector<PasteboardItem>> snapshot) {
+        if (alive.expired()) return;
+        done(pasteNow(text, userChangeCount, std::move(snapshot)));
+    });
+}
 
+// From here on nothing waits: each check holds until the next step.
+PasteResult PasteDestination::pasteNow(std::string_view text, std::int64_t userChangeCount,
+                                       std::optional<std::vector<PasteboardItem>> snapshot) {
     Pasteboard& pasteboard = *services_.pasteboard;
-    const std::int64_t userChangeCount = pasteboard.changeCount();
-    std::optional<std::vector<PasteboardItem>> snapshot = pasteboard.snapshot();
     if (!snapshot) return refused("the clipboard could not be read");
     if (pasteboard.changeCount() != userChangeCount) return refused("the clipboard changed while it was read");
     if (const std::string_view refusal = refusalNow(); !refusal.empty()) return refused(refusal);
 
-    pasteboard.clear();
     if (!pasteboard.setTransientString(text)) {
-        restore(pasteboard, *snapshot);
+        pasteboard.writeItems(*snapshot);
         return refused("the draft could not be put on the clipboard");
     }
     const std::int64_t draftChangeCount = pasteboard.changeCount();
@@ -73,7 +97,7 @@ PasteResult PasteDestination::pasteNow(std::string_view text) {
         restoreUnlessReplaced(pasteboard, draftChangeCount, *snapshot);
         return refused(refusal);
     }
-    restoreLater(draftChangeCount, std::move(*snapshot));
+    restoreWhenFetched(draftChangeCount, std::move(*snapshot));
     return PasteResult{true, {}};
 }
 
@@ -85,12 +109,11 @@ std::string_view PasteDestination::refusalNow() const {
     return {};
 }
 
-void PasteDestination::restoreLater(std::int64_t draftChangeCount, std::vector<PasteboardItem> snapshot) const {
-    // Holds the pasteboard and the snapshot, not the destination, which may be gone by then.
-    services_.mainThread->runAfter(restoreDelay, [pasteboard = services_.pasteboard, draftChangeCount,
-                                                  snapshot = std::move(snapshot)] {
-        restoreUnlessReplaced(*pasteboard, draftChangeCount, snapshot);
-    });
+void PasteDestination::restoreWhenFetched(std::int64_t draftChangeCount, std::vector<PasteboardItem> snapshot) {
+    pendingRestore_ =
+        std::make_shared<PendingRestore>(PendingRestore{services_.pasteboard, draftChangeCount, std::move(snapshot)});
+    // Holds the restore, not the destination, which may be gone by then.
+    services_.mainThread->runAfter(fetchBound, [restore = pendingRestore_] { restore->run(); });
 }
 
 } // namespace talkwren

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,8 +38,9 @@ public:
     using ArrivalHandler = std::function<void(bool verified)>;
     // After a paste: calls `done` with whether the place holds the expected text, at once, or, where
     // the place can be watched, as soon as the text shows within a bound of its own (some programs
-    // show a paste late). Ends without a call when the destination is destroyed first.
-    virtual void verifyOnArrival(std::string text, ArrivalHandler done) { done(verify(text)); }
+    // show a paste late). Ends without a call when the destination is destroyed first. Seeing the
+    // last paste's draft in the place brings the user's pasteboard back at once (see paste()).
+    void verifyOnArrival(std::string text, ArrivalHandler done);
     // Detaches any observation and its callbacks; safe to call again.
     virtual void stopObserving() = 0;
 
@@ -47,32 +49,49 @@ public:
     // How long the user's held modifiers may delay a paste, and how often they are looked at.
     static constexpr double modifierReleaseWait = 0.5;
     static constexpr double modifierPollInterval = 0.01;
+    // How long after the key press the captured application may still fetch the draft from the
+    // pasteboard. Any program may read the draft (a clipboard manager does at once), so no read
+    // tells that the pasting application has fetched it; only the draft showing in the place does.
+    // Firefox shows a paste 1.3 to 1.5 s after the key press on the test machine; a place whose
+    // text cannot be read gets the user's contents back after this bound.
+    static constexpr double fetchBound = 3.0;
 
     // The guarded paste: waits, without blocking, until the user holds no modifier (which would
-    // turn the paste key press into another), then puts the draft on the pasteboard and posts one
-    // paste key press to the captured process, checking before each step that the place still
-    // matches, that no other program holds the keyboard, and that nobody else wrote to the
-    // pasteboard meanwhile. The last check comes after the wait, right before the key press.
-    // `done` is called once, possibly before paste() returns: posted means the key press was
-    // posted (not that the text arrived; that is for verify). Otherwise nothing was posted and the
-    // user's pasteboard is as it was. The user's contents come back 1.0 s after a posted paste,
-    // unless something newer was put on the pasteboard by then. Never presses any other key.
-    // A destination destroyed during the wait ends the paste without a call; nothing was touched.
+    // turn the paste key press into another) and until the pasteboard has been read, then puts the
+    // draft on the pasteboard and posts one paste key press to the captured process, checking
+    // before each step that the place still matches, that no other program holds the keyboard, and
+    // that nobody else wrote to the pasteboard meanwhile. The last check comes after the waits,
+    // right before the key press. `done` is called once, possibly before paste() returns: posted
+    // means the key press was posted (not that the text arrived; that is for verify). Otherwise
+    // nothing was posted and the user's pasteboard is as it was; a pasteboard that cannot be read
+    // is never replaced. The user's contents come back in one change, as soon as
+    // verifyOnArrival() sees the draft in the place or `fetchBound` after the key press, unless
+    // something newer was put on the pasteboard by then. Never presses any other key. A
+    // destination destroyed during a wait ends the paste without a call; nothing was touched.
     void paste(std::string_view text, PasteDone done);
 
 protected:
     explicit PasteDestination(PlatformServices services);
 
     const PlatformServices& services() const { return services_; }
+    // verifyOnArrival() without the restore.
+    virtual void awaitArrival(std::string text, ArrivalHandler done) { done(verify(text)); }
 
 private:
+    struct PendingRestore;
+
     void pasteOnceModifiersAreLetGo(std::string text, double deadline, PasteDone done);
-    PasteResult pasteNow(std::string_view text);
+    void pasteOnceClipboardIsRead(std::string text, PasteDone done);
+    PasteResult pasteNow(std::string_view text, std::int64_t userChangeCount,
+                         std::optional<std::vector<PasteboardItem>> snapshot);
     // Why the draft must not go in now; empty when it may.
     std::string_view refusalNow() const;
-    void restoreLater(std::int64_t draftChangeCount, std::vector<PasteboardItem> snapshot) const;
+    void restoreWhenFetched(std::int64_t draftChangeCount, std::vector<PasteboardItem> snapshot);
 
     PlatformServices services_;
+    // The user's contents waiting to come back after the last posted paste; shared with the bound's
+    // task, since it may outlive this destination.
+    std::shared_ptr<PendingRestore> pendingRestore_;
     // Expires with the destination, ending a paste that still waits.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

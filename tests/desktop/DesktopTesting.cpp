@@ -29,8 +29,16 @@ const QTemporaryDir& scratchDirectory() {
     return directory;
 }
 
+std::optional<std::vector<PasteboardItem>> snapshotOf(Pasteboard& pasteboard) {
+    // Shared with the read, which may answer after a time-out here.
+    auto read = std::make_shared<std::optional<std::optional<std::vector<PasteboardItem>>>>();
+    pasteboard.readSnapshot([read](std::optional<std::vector<PasteboardItem>> items) { *read = std::move(items); });
+    if (!waitUntil([&] { return read->has_value(); })) return std::nullopt;
+    return std::move(**read);
+}
+
 std::optional<std::string> clipboardText(Pasteboard& pasteboard) {
-    const auto items = pasteboard.snapshot();
+    const auto items = snapshotOf(pasteboard);
     if (!items || items->empty()) return std::nullopt;
     for (const auto& representation : items->front().representations) {
         if (representation.type == "text/plain") return representation.data;
@@ -108,6 +116,20 @@ std::unique_ptr<Program> testEditor(const QString& focus, const QString& text, i
         arguments << QStringLiteral("--select") << QString::number(selectionLocation) << QString::number(selectionLength);
     }
     return std::make_unique<Program>(QStringLiteral(TALKWREN_TEST_EDITOR), arguments);
+}
+
+std::unique_ptr<Program> lateFetchingEditor(std::chrono::milliseconds pasteDelay) {
+    return std::make_unique<Program>(QStringLiteral(TALKWREN_TEST_EDITOR),
+                                     QStringList{QStringLiteral("--focus"), QStringLiteral("field"),
+                                                 QStringLiteral("--late-paste"), QString::number(pasteDelay.count())});
+}
+
+std::unique_ptr<Program> clipboardOwner(const QString& text) {
+    return std::make_unique<Program>(QStringLiteral(TALKWREN_TEST_CLIPBOARD), QStringList{QStringLiteral("own"), text});
+}
+
+std::optional<std::string> clipboardTextOfAnotherProgram() {
+    return outputOf(QStringLiteral(TALKWREN_TEST_CLIPBOARD), {QStringLiteral("print")});
 }
 
 std::unique_ptr<Program> mousepad(std::string_view content, int column) {

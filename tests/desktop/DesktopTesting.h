@@ -12,9 +12,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Helpers of the desktop tests, which run inside the virtual desktop of scripts/desktop-session.
 namespace talkwren::desktop {
@@ -24,6 +24,8 @@ using namespace std::chrono_literals;
 // Runs the Qt event loop until the condition holds or the time-out passes; true when it held.
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 10s);
 
+// The clipboard's contents as the pasteboard service reads them; absent when they cannot be read.
+std::optional<std::vector<PasteboardItem>> snapshotOf(Pasteboard& pasteboard);
 // The plain text on the clipboard, as the pasteboard service reads it; absent when there is none.
 std::optional<std::string> clipboardText(Pasteboard& pasteboard);
 
@@ -60,6 +62,14 @@ std::optional<std::string> outputOf(const QString& program, const QStringList& a
 // The tests' own Qt editor (tests/desktop/TestEditor.cpp): focus is "field", "password" or "area".
 std::unique_ptr<Program> testEditor(const QString& focus, const QString& text = {}, int selectionLocation = -1,
                                     int selectionLength = 0);
+// The test editor's empty field, which fetches the clipboard this long after the paste key, as a
+// browser does.
+std::unique_ptr<Program> lateFetchingEditor(std::chrono::milliseconds pasteDelay);
+// The tests' own clipboard program (tests/desktop/TestClipboard.cpp), holding this text on the
+// clipboard until it ends.
+std::unique_ptr<Program> clipboardOwner(const QString& text);
+// The clipboard's text as another program reads it; absent when it could not.
+std::optional<std::string> clipboardTextOfAnotherProgram();
 // Mousepad (GTK) editing a file with this content, the caret at the given line and column.
 std::unique_ptr<Program> mousepad(std::string_view content, int column = 0);
 std::unique_ptr<Program> xfceTerminal();

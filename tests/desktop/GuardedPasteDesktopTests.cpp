@@ -38,6 +38,14 @@ protected:
         return result && result->posted;
     }
 
+    // Waits for the read-back of the draft, as the session makes it; answers whether it was seen.
+    static bool arrived(PasteDestination& destination, const std::string& text) {
+        std::optional<bool> seen;
+        destination.verifyOnArrival(text, [&](bool verified) { seen = verified; });
+        EXPECT_TRUE(waitUntil([&] { return seen.has_value(); }));
+        return seen.value_or(false);
+    }
+
     // Runs the event loop until every task due within `seconds` on the main thread has run.
     void letTimePass(double seconds) {
         bool passed = false;
@@ -61,9 +69,10 @@ TEST_F(GuardedPasteOnTheDesktop, PastesOnceVerifiesAndRestoresTheClipboardInBoth
 
         const std::string draft = "the meeting moves to Tuesday \U0001F4C5";
         ASSERT_TRUE(pasted(*destination, draft));
-        EXPECT_TRUE(waitUntil([&] { return destination->verify(draft); }));
-        letTimePass(1.2);
-        EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard");
+        const auto draftChangeCount = services.pasteboard->changeCount();
+        EXPECT_TRUE(arrived(*destination, draft));
+        EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard") << "back once the draft shows";
+        EXPECT_EQ(services.pasteboard->changeCount(), draftChangeCount + 1) << "in one change, never empty in between";
     }
 }
 
@@ -79,8 +88,22 @@ TEST_F(GuardedPasteOnTheDesktop, LeavesANewerClipboardAlone) {
     user.tap(XK_a, {XK_Control_L});
     user.tap(XK_c, {XK_Control_L});
     ASSERT_TRUE(waitUntil([&] { return services.pasteboard->changeCount() != beforeCopy; }));
-    letTimePass(1.2);
+    letTimePass(PasteDestination::fetchBound + 0.2);
     EXPECT_EQ(clipboardText(*services.pasteboard), "draft") << "the user's copy of the field stays";
+}
+
+// Any program may read the draft off the clipboard, as a clipboard manager does at once; the
+// user's clipboard, which may hold a password, comes back only once the draft shows in the field,
+// even when the application fetches it late, as browsers do.
+TEST_F(GuardedPasteOnTheDesktop, AnEarlyReaderLeavesTheDraftForATargetThatFetchesLate) {
+    const auto editor = lateFetchingEditor(1400ms);
+    ASSERT_TRUE(focusReady(*editor, ""));
+    ASSERT_TRUE(services.pasteboard->setString("the user's password"));
+    const auto destination = Destination::capture(services);
+    ASSERT_TRUE(pasted(*destination, "the draft"));
+    EXPECT_EQ(clipboardTextOfAnotherProgram(), "the draft");
+    EXPECT_TRUE(arrived(*destination, "the draft")) << "the field got the draft, not the user's clipboard";
+    EXPECT_EQ(clipboardText(*services.pasteboard), "the user's password");
 }
 
 TEST_F(GuardedPasteOnTheDesktop, RefusesPasswordFieldsAndTerminals) {

@@ -3,12 +3,13 @@
 #include "platform/AccessibilityNames.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/QtMainThread.h"
-#include "platform/linux/XDisplay.h"
-#include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/linux/XDisplay.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -16,11 +17,12 @@
 namespace talkwren::desktop {
 namespace {
 
+using ::testing::UnorderedElementsAre;
+
 class PasteboardOnTheDesktop : public testing::Test {
 protected:
     std::shared_ptr<QtMainThread> mainThread = std::make_shared<QtMainThread>();
-    std::shared_ptr<OwnInput> ownInput = std::make_shared<OwnInput>();
-    QtPasteboard pasteboard{ownInput, mainThread};
+    QtPasteboard pasteboard{mainThread};
     AtspiAccessibility accessibility{x11::XDisplay::open(), mainThread};
     SyntheticUser user;
 };
@@ -50,7 +52,7 @@ TEST_F(PasteboardOnTheDesktop, CountsEveryChangeOnceWhoeverMakesIt) {
     EXPECT_EQ(pasteboard.changeCount(), start + 1);
     QCoreApplication::processEvents();
     EXPECT_EQ(pasteboard.changeCount(), start + 1) << "the server's report of the own change counts no more";
-    const auto own = pasteboard.snapshot();
+    const auto own = snapshotOf(pasteboard);
     ASSERT_TRUE(own);
     EXPECT_EQ(dataOf(*own, "text/plain"), "own text");
 
@@ -64,54 +66,68 @@ TEST_F(PasteboardOnTheDesktop, CountsEveryChangeOnceWhoeverMakesIt) {
     user.tap(XK_a, {XK_Control_L});
     user.tap(XK_c, {XK_Control_L});
     ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != beforeCopy; }));
-    const auto copied = pasteboard.snapshot();
+    const auto copied = snapshotOf(pasteboard);
     ASSERT_TRUE(copied);
     ASSERT_EQ(copied->size(), 1u);
     EXPECT_EQ(dataOf(*copied, "text/plain"), "copied by mousepad");
     EXPECT_FALSE(listsBookkeeping(*copied));
+    // Its plain text once, from the best of its text targets; its other types as it names them.
+    std::vector<std::string> types;
+    for (const auto& representation : copied->front().representations) types.push_back(representation.type);
+    EXPECT_THAT(types, UnorderedElementsAre("GTK_TEXT_BUFFER_CONTENTS", "application/x-gtk-text-buffer-rich-text",
+                                            "text/plain", "COMPOUND_TEXT", "text/plain;charset=utf-8"));
 
     // Written back as it was, then cleared.
     const auto beforeRestore = pasteboard.changeCount();
     ASSERT_TRUE(pasteboard.writeItems(*copied));
     EXPECT_EQ(pasteboard.changeCount(), beforeRestore + 1);
-    EXPECT_EQ(dataOf(pasteboard.snapshot().value(), "text/plain"), "copied by mousepad");
+    EXPECT_EQ(clipboardText(pasteboard), "copied by mousepad");
     pasteboard.clear();
     EXPECT_EQ(pasteboard.changeCount(), beforeRestore + 2);
-    EXPECT_EQ(pasteboard.snapshot(), std::vector<PasteboardItem>{});
+    EXPECT_EQ(snapshotOf(pasteboard), std::vector<PasteboardItem>{});
 }
 
-std::vector<PasteboardItem> textItem(const std::string& text) {
-    return {PasteboardItem{{{"text/plain", text}}}};
-}
-
-TEST_F(PasteboardOnTheDesktop, RestoresOnlyOnceThePastedTextWasFetched) {
-    const auto editor = testEditor("field", "", 0, 0);
-    std::optional<AccessibleElement> field;
+TEST_F(PasteboardOnTheDesktop, ReadsALargeClipboardThatComesInParts) {
+    // GTK hands over more than 256 KiB in parts.
+    std::string large;
+    while (large.size() < 300'000) large += "a line of a long letter\n";
+    const auto editor = mousepad(large);
     ASSERT_TRUE(waitUntil([&] {
-        field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+        const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
         return field && accessibility.processIdentifier(*field) == editor->pid();
     }));
-    XTestKeyPoster poster(x11::XDisplay::open(), ownInput, mainThread);
-    ASSERT_TRUE(pasteboard.setString("draft"));
-    ASSERT_TRUE(poster.postPaste(editor->pid()));
-    // Restored at once, before the editor could have fetched the draft: it still pastes the draft.
-    ASSERT_TRUE(pasteboard.writeItems(textItem("the user's text")));
-    ASSERT_TRUE(waitUntil([&] { return accessibility.textAttribute(*field, AXAttribute::value) == "draft"; }));
-    EXPECT_TRUE(waitUntil([&] { return dataOf(pasteboard.snapshot().value(), "text/plain") == "the user's text"; }));
+    const auto beforeCopy = pasteboard.changeCount();
+    user.tap(XK_a, {XK_Control_L});
+    user.tap(XK_c, {XK_Control_L});
+    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != beforeCopy; }));
+    const auto copied = snapshotOf(pasteboard);
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(dataOf(*copied, "text/plain"), large);
 }
 
-TEST_F(PasteboardOnTheDesktop, RestoresAtOnceWhenNothingWasPastedAndGivesUpWaitingForAFetch) {
-    ASSERT_TRUE(pasteboard.setString("draft"));
-    ASSERT_TRUE(pasteboard.writeItems(textItem("restored at once")));
-    EXPECT_EQ(dataOf(pasteboard.snapshot().value(), "text/plain"), "restored at once");
+// A program that holds the clipboard but hangs (here stopped) never answers: its clipboard is
+// unreadable, not empty, and reading it neither blocks the main thread nor changes it.
+TEST_F(PasteboardOnTheDesktop, AHungOwnersClipboardIsUnreadableWithinTheBoundAndTheMainThreadRunsOn) {
+    const auto owner = clipboardOwner(QStringLiteral("the hung program's text"));
+    ASSERT_TRUE(waitUntil([&] { return clipboardText(pasteboard) == "the hung program's text"; }));
+    owner->suspend();
 
-    // A paste chord that no application answers: the restore waits, but not for ever.
-    ASSERT_TRUE(pasteboard.setString("draft"));
-    ownInput->pasteChordPosted({}, mainThread->now());
-    ASSERT_TRUE(pasteboard.writeItems(textItem("restored later")));
-    EXPECT_EQ(dataOf(pasteboard.snapshot().value(), "text/plain"), "draft");
-    EXPECT_TRUE(waitUntil([&] { return dataOf(pasteboard.snapshot().value(), "text/plain") == "restored later"; },
-                          std::chrono::milliseconds(static_cast<int>(QtPasteboard::fetchWait * 1000) + 2000)));
+    std::optional<std::optional<std::vector<PasteboardItem>>> read;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    pasteboard.readSnapshot([&](std::optional<std::vector<PasteboardItem>> items) { read = std::move(items); });
+    EXPECT_LT(elapsed.elapsed(), 50) << "returns at once";
+    int ticks = 0;
+    const MainThread::Timer ticking = mainThread->runEvery(0.05, [&] { ++ticks; });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 5s));
+    const double answeredAfter = static_cast<double>(elapsed.elapsed()) / 1000;
+    EXPECT_EQ(*read, std::nullopt);
+    EXPECT_GE(answeredAfter, QtPasteboard::readBound);
+    EXPECT_LT(answeredAfter, QtPasteboard::readBound + 0.3);
+    EXPECT_GE(ticks, static_cast<int>(QtPasteboard::readBound / 0.05) - 2) << "the main thread ran on meanwhile";
+
+    owner->resume();
+    EXPECT_EQ(clipboardText(pasteboard), "the hung program's text");
 }
 
 } // namespace

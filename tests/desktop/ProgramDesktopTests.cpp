@@ -3,6 +3,7 @@
 
 #include "app/Program.h"
 #include "app/SingleInstance.h"
+#include "platform/AccessibilityNames.h"
 #include "platform/linux/LibsecretStore.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QScreen>
@@ -28,6 +30,7 @@
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <set>
 
 namespace talkwren::desktop {
@@ -154,6 +157,52 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
         EXPECT_TRUE(overlay->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         EXPECT_TRUE(overlay->testAttribute(Qt::WA_ShowWithoutActivating));
     }
+}
+
+// A program that holds the clipboard but hangs (here stopped) cannot give it: the dictation ends
+// without a paste and with its draft saved, the interface answers throughout, and the program's
+// clipboard is still its own once it runs again.
+TEST_F(ProgramOnTheDesktop, AHungClipboardOwnerGetsNoPasteTheDraftIsSavedAndItsClipboardStays) {
+    standIn.enqueue(200, R"({"text":"please thank the team"})");
+    standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant","status":"completed",)"
+                         R"("content":[{"type":"output_text","text":"Thanks, everyone."}]}]})");
+    const auto owner = clipboardOwner(QStringLiteral("the hung program's clipboard"));
+    ASSERT_TRUE(waitUntil([&] { return clipboardTextOfAnotherProgram() == "the hung program's clipboard"; }));
+    const auto editor = mousepad("Dear team,", 10);
+    ActiveWindow active;
+    ASSERT_TRUE(waitUntil([&] { return active.pid() == editor->pid(); }));
+    start();
+    DiagnosticApp& app = program->controller();
+    owner->suspend();
+
+    QElapsedTimer sinceTick;
+    qint64 longestPause = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
+    const unsigned rightControl = user.keyCode(XK_Control_R);
+    user.press(rightControl);
+    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+    QTimer::singleShot(600, [&] { user.release(rightControl); });
+    sinceTick.start();
+    ticker.start(10);
+    EXPECT_TRUE(waitUntil([&] { return app.statusText() == "Insertion unavailable \u00b7 draft saved"; }, 20s))
+        << app.statusText();
+    ticker.stop();
+
+    EXPECT_LT(longestPause, 1000) << "the interface answered while the clipboard was read";
+    const auto logs = app.logLines();
+    EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& line) {
+        return line.ends_with("Paste aborted: the clipboard could not be read.");
+    }));
+    ASSERT_EQ(app.drafts().items().size(), 1u);
+    EXPECT_NE(app.drafts().items().front().text.find("Thanks, everyone."), std::string::npos);
+    auto& accessibility = *app.services().accessibility;
+    const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(accessibility.textAttribute(*field, AXAttribute::value), "Dear team,") << "nothing was pasted";
+
+    owner->resume();
+    EXPECT_EQ(clipboardTextOfAnotherProgram(), "the hung program's clipboard");
 }
 
 // The installed program itself: one per user, and a quit that ends it the orderly way.

@@ -2,13 +2,18 @@
 // area, one of which has the focus, with a given text and selection.
 //
 //   talkwren_test_editor --focus field|password|area [--text TEXT] [--select LOCATION LENGTH]
+//                        [--late-paste MILLISECONDS]
 //
-// LOCATION and LENGTH count UTF-16 units, as Qt does.
+// LOCATION and LENGTH count UTF-16 units, as Qt does. With --late-paste the focused field fetches
+// the clipboard that long after the paste key, as a browser does, instead of at once.
 #include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QStringList>
 #include <QTextCursor>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -21,6 +26,7 @@ struct Options {
     QString text;
     int location = -1;
     int length = 0;
+    int pasteDelay = -1;
 };
 
 Options parse(const QStringList& arguments) {
@@ -30,6 +36,7 @@ Options parse(const QStringList& arguments) {
         const bool hasValue = index + 1 < arguments.size();
         if (argument == QLatin1String("--focus") && hasValue) options.focus = arguments[++index];
         if (argument == QLatin1String("--text") && hasValue) options.text = arguments[++index];
+        if (argument == QLatin1String("--late-paste") && hasValue) options.pasteDelay = arguments[++index].toInt();
         if (argument == QLatin1String("--select") && index + 2 < arguments.size()) {
             options.location = arguments[++index].toInt();
             options.length = arguments[++index].toInt();
@@ -37,6 +44,28 @@ Options parse(const QStringList& arguments) {
     }
     return options;
 }
+
+// Takes the paste key from a field and inserts the clipboard's text a while later.
+class LatePaste final : public QObject {
+public:
+    LatePaste(QWidget* field, int delay) : QObject(field), delay_(delay) { field->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || !static_cast<QKeyEvent*>(event)->matches(QKeySequence::Paste)) {
+            return false;
+        }
+        QTimer::singleShot(delay_, watched, [watched] {
+            const QString text = QGuiApplication::clipboard()->text();
+            if (auto* line = qobject_cast<QLineEdit*>(watched)) line->insert(text);
+            if (auto* area = qobject_cast<QPlainTextEdit*>(watched)) area->insertPlainText(text);
+        });
+        return true;
+    }
+
+private:
+    int delay_;
+};
 
 } // namespace
 
@@ -73,6 +102,7 @@ int main(int argc, char** argv) {
             area->setTextCursor(cursor);
         }
     }
+    if (options.pasteDelay >= 0) new LatePaste(focused, options.pasteDelay);
     window.resize(480, 320);
     window.show();
     window.activateWindow();

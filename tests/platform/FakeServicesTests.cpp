@@ -88,10 +88,15 @@ TEST(FakePasteboard, SnapshotFailsWhenAnyTypeIsUnreadableAndEveryChangeMovesTheC
     };
     pasteboard.copyAsUser(copied);
     const std::int64_t afterCopy = pasteboard.changeCount();
-    EXPECT_EQ(pasteboard.snapshot(), copied);
+    const auto snapshot = [&] {
+        std::optional<std::vector<PasteboardItem>> read;
+        pasteboard.readSnapshot([&](std::optional<std::vector<PasteboardItem>> items) { read = std::move(items); });
+        return read;
+    };
+    EXPECT_EQ(snapshot(), copied);
 
     pasteboard.makeUnreadable("text/html");
-    EXPECT_EQ(pasteboard.snapshot(), std::nullopt);
+    EXPECT_EQ(snapshot(), std::nullopt);
     EXPECT_EQ(pasteboard.changeCount(), afterCopy) << "reading changes nothing";
 
     pasteboard.clear();

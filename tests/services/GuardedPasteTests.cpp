@@ -25,7 +25,7 @@ const std::vector<PasteboardItem> userItems{
 };
 
 // The fake pasteboard with hooks into the moments between the paste's steps, where the user or
-// another application may act.
+// another application may act, and a record of every contents it was given.
 class ScriptedPasteboard final : public Pasteboard {
 public:
     explicit ScriptedPasteboard(std::shared_ptr<FakePasteboard> pasteboard) : pasteboard_(std::move(pasteboard)) {}
@@ -35,33 +35,53 @@ public:
     std::function<void()> afterDraftCounted;
     // setString() fails while writing items back still works.
     bool refusesText = false;
+    // The snapshot is kept until answerRead() hands it over, as from a slow owner.
+    bool answersLater = false;
+    // Every contents written, in order.
+    std::vector<std::vector<PasteboardItem>> written;
+
+    void answerRead() { std::exchange(pendingAnswer_, nullptr)(); }
 
     std::int64_t changeCount() const override {
         const std::int64_t count = pasteboard_->changeCount();
         if (std::exchange(draftWritten_, false) && afterDraftCounted) afterDraftCounted();
         return count;
     }
-    std::optional<std::vector<PasteboardItem>> snapshot() const override {
-        auto items = pasteboard_->snapshot();
-        if (afterSnapshot) afterSnapshot();
-        return items;
+    void readSnapshot(SnapshotHandler done) override {
+        pasteboard_->readSnapshot([this, done = std::move(done)](std::optional<std::vector<PasteboardItem>> items) {
+            pendingAnswer_ = [this, done, items = std::move(items)] {
+                if (afterSnapshot) afterSnapshot();
+                done(items);
+            };
+            if (!answersLater) answerRead();
+        });
     }
-    void clear() override { pasteboard_->clear(); }
+    void clear() override {
+        pasteboard_->clear();
+        written.push_back(pasteboard_->items());
+    }
     bool setString(std::string_view text) override {
         if (refusesText) return false;
         draftWritten_ = pasteboard_->setString(text);
+        written.push_back(pasteboard_->items());
         return draftWritten_;
     }
     bool setTransientString(std::string_view text) override {
         if (refusesText) return false;
         draftWritten_ = pasteboard_->setTransientString(text);
+        written.push_back(pasteboard_->items());
         return draftWritten_;
     }
-    bool writeItems(const std::vector<PasteboardItem>& items) override { return pasteboard_->writeItems(items); }
+    bool writeItems(const std::vector<PasteboardItem>& items) override {
+        const bool done = pasteboard_->writeItems(items);
+        written.push_back(pasteboard_->items());
+        return done;
+    }
 
 private:
     std::shared_ptr<FakePasteboard> pasteboard_;
     mutable bool draftWritten_ = false;
+    std::function<void()> pendingAnswer_;
 };
 
 // The editor's field captured, with the user's items on the scripted pasteboard.
@@ -91,7 +111,7 @@ struct PasteHarness : EditorDesktop {
     std::optional<PasteResult> result;
 };
 
-TEST(GuardedPaste, PostsOnePasteAndPutsTheUserContentsBackOneSecondLater) {
+TEST(GuardedPaste, PostsOnePasteOfTheDraftKeptOutOfClipboardHistories) {
     PasteHarness harness;
     harness.platform.keyPoster->onPaste = [&](ProcessID) {
         harness.field.setText(AXAttribute::value, "Hello" + harness.pasteboard.plainText().value_or(""));
@@ -103,28 +123,69 @@ TEST(GuardedPaste, PostsOnePasteAndPutsTheUserContentsBackOneSecondLater) {
     EXPECT_EQ(harness.platform.keyPoster->pastes()[0].pasteboardText, " world");
     EXPECT_TRUE(harness.pasteboard.holdsTransientText()) << "kept out of clipboard histories";
     EXPECT_TRUE(harness.destination->verify(" world"));
+}
 
-    harness.advance(0.999);
-    EXPECT_EQ(harness.pasteboard.plainText(), " world");
-    harness.advance(0.001);
-    EXPECT_EQ(harness.pasteboard.items(), userItems);
-    EXPECT_EQ(harness.platform.mainThread->pendingCount(), 0u);
+// Any program may read the draft off the pasteboard; only the draft showing in the field tells
+// that the pasting application has fetched it. Until then, or the fetch bound, the draft stays.
+TEST(GuardedPaste, TheUserContentsComeBackOnceTheReadBackSeesTheDraftOrAtTheFetchBound) {
+    struct RestoreCase {
+        const char* name;
+        // The field shows the draft at the key press.
+        bool shown;
+        // A read-back starts right after the paste.
+        bool readBack;
+        double restoredAfter;
+    };
+    const RestoreCase cases[] = {
+        {"the read-back sees the draft", true, true, 0},
+        {"no read-back", true, false, PasteDestination::fetchBound},
+        {"the read-back does not see the draft", false, true, PasteDestination::fetchBound},
+    };
+    for (const RestoreCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteHarness harness;
+        if (c.shown) {
+            harness.platform.keyPoster->onPaste = [&](ProcessID) {
+                harness.field.setText(AXAttribute::value, "Hello" + harness.pasteboard.plainText().value_or(""));
+            };
+        }
+        ASSERT_TRUE(harness.pasted(" world"));
+        if (c.readBack) harness.destination->verifyOnArrival(" world", [](bool) {});
+        if (c.restoredAfter > 0) {
+            harness.advance(c.restoredAfter - 0.001);
+            EXPECT_EQ(harness.pasteboard.plainText(), " world");
+            harness.advance(0.001);
+        }
+        EXPECT_EQ(harness.pasteboard.items(), userItems);
+        harness.destination.reset();
+        harness.advance(PasteDestination::fetchBound);
+        EXPECT_EQ(harness.platform.mainThread->pendingCount(), 0u);
+    }
+}
+
+TEST(GuardedPaste, TheDraftAndTheUserContentsEachReplaceTheOtherInOneChange) {
+    PasteHarness harness;
+    ASSERT_TRUE(harness.pasted("draft"));
+    harness.advance(PasteDestination::fetchBound);
+    const std::vector<PasteboardItem> draft{PasteboardItem{{{plainText, "draft"}}}};
+    EXPECT_EQ(harness.scripted->written, (std::vector<std::vector<PasteboardItem>>{draft, userItems}))
+        << "never empty in between";
 }
 
 TEST(GuardedPaste, AnEmptyPasteboardIsEmptyAgainAfterThePaste) {
     PasteHarness harness(std::vector<PasteboardItem>{});
     EXPECT_TRUE(harness.pasted("draft"));
     EXPECT_EQ(harness.pasteboard.plainText(), "draft");
-    harness.advance(1.0);
+    harness.advance(PasteDestination::fetchBound);
     EXPECT_THAT(harness.pasteboard.items(), IsEmpty());
 }
 
-TEST(GuardedPaste, LeavesAloneWhatTheUserCopiesWithinTheSecond) {
+TEST(GuardedPaste, LeavesAloneWhatTheUserCopiesBeforeTheRestore) {
     PasteHarness harness;
     ASSERT_TRUE(harness.pasted("draft"));
     harness.advance(0.5);
     harness.pasteboard.copyTextAsUser("newer");
-    harness.advance(1.0);
+    harness.advance(PasteDestination::fetchBound);
     EXPECT_EQ(harness.pasteboard.plainText(), "newer");
     EXPECT_EQ(harness.pasteboard.items().size(), 1u);
 }
@@ -190,7 +251,7 @@ TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
             EXPECT_EQ(harness.pasteboard.changeCount(), changeCount);
         }
         // Nothing is restored later either.
-        harness.advance(2.0);
+        harness.advance(PasteDestination::fetchBound);
         if (c.othersText) {
             EXPECT_EQ(harness.pasteboard.plainText(), c.othersText);
         } else {
@@ -239,19 +300,34 @@ TEST(GuardedPaste, WaitsForHeldModifiersAndChecksThePlaceAfterTheWait) {
     }
 }
 
-TEST(GuardedPaste, ADestinationDroppedDuringTheWaitEndsThePasteUntouched) {
-    PasteHarness harness;
-    harness.platform.keyPoster->holdsModifiers = true;
-    const std::int64_t changeCount = harness.pasteboard.changeCount();
-    harness.paste("draft");
-    harness.advance(0.1);
-    harness.destination.reset();
-    harness.platform.keyPoster->holdsModifiers = false;
-    harness.advance(1.0);
-    EXPECT_FALSE(harness.result);
-    EXPECT_THAT(harness.platform.keyPoster->pastes(), IsEmpty());
-    EXPECT_EQ(harness.pasteboard.changeCount(), changeCount);
-    EXPECT_EQ(harness.platform.mainThread->pendingCount(), 0u);
+TEST(GuardedPaste, ADestinationDroppedDuringAWaitEndsThePasteUntouched) {
+    struct DropCase {
+        const char* name;
+        std::function<void(PasteHarness&)> arrange;
+        // Ends the wait once the destination is gone.
+        std::function<void(PasteHarness&)> endWait;
+    };
+    const DropCase cases[] = {
+        {"for held modifiers", [](PasteHarness& h) { h.platform.keyPoster->holdsModifiers = true; },
+         [](PasteHarness& h) { h.platform.keyPoster->holdsModifiers = false; }},
+        {"for the clipboard", [](PasteHarness& h) { h.scripted->answersLater = true; },
+         [](PasteHarness& h) { h.scripted->answerRead(); }},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        PasteHarness harness;
+        c.arrange(harness);
+        const std::int64_t changeCount = harness.pasteboard.changeCount();
+        harness.paste("draft");
+        harness.advance(0.1);
+        harness.destination.reset();
+        c.endWait(harness);
+        harness.advance(1.0);
+        EXPECT_FALSE(harness.result);
+        EXPECT_THAT(harness.platform.keyPoster->pastes(), IsEmpty());
+        EXPECT_EQ(harness.pasteboard.changeCount(), changeCount);
+        EXPECT_EQ(harness.platform.mainThread->pendingCount(), 0u);
+    }
 }
 
 TEST(GuardedPaste, PastesIntoAChatWindowOnlyWhileItIsInFrontAndKeyboardEntryIsOpen) {

@@ -28,13 +28,16 @@ std::optional<std::string> FakePasteboard::plainText() const {
     return std::nullopt;
 }
 
-std::optional<std::vector<PasteboardItem>> FakePasteboard::snapshot() const {
+void FakePasteboard::readSnapshot(SnapshotHandler done) {
     for (const PasteboardItem& item : items_) {
         for (const auto& representation : item.representations) {
-            if (unreadableTypes_.contains(representation.type)) return std::nullopt;
+            if (unreadableTypes_.contains(representation.type)) {
+                done(std::nullopt);
+                return;
+            }
         }
     }
-    return items_;
+    done(items_);
 }
 
 void FakePasteboard::clear() { replaceItems({}); }

@@ -31,7 +31,8 @@ public:
     bool holdsTransientText() const { return transient_; }
 
     std::int64_t changeCount() const override { return changeCount_; }
-    std::optional<std::vector<PasteboardItem>> snapshot() const override;
+    // Answers at once.
+    void readSnapshot(SnapshotHandler done) override;
     void clear() override;
     bool setString(std::string_view text) override;
     bool setTransientString(std::string_view text) override;

@@ -40,7 +40,7 @@ PlatformServices makePlatformServices() {
     services.keyPoster = std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
     services.windowList = std::make_shared<X11WindowList>(display);
     services.secureInput = std::make_shared<X11SecureInput>(display, ownInput);
-    services.pasteboard = std::make_shared<QtPasteboard>(ownInput, mainThread);
+    services.pasteboard = std::make_shared<QtPasteboard>(mainThread);
     services.secretStore = std::make_shared<LibsecretStore>();
     services.audioRecorder = std::make_shared<QtAudioRecorder>(mainThread);
     services.audioPlayer = std::make_shared<QtAudioPlayer>();
