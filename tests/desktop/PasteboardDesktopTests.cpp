@@ -25,6 +25,21 @@ protected:
     QtPasteboard pasteboard{mainThread};
     AtspiAccessibility accessibility{x11::XDisplay::open(), mainThread};
     SyntheticUser user;
+
+    // Selects everything in the editor once it has the focus, copies it as its user would, and reads
+    // the clipboard back; absent when the editor never took the focus or the copy never came.
+    std::optional<std::vector<PasteboardItem>> copyAll(const Program& editor) {
+        const bool focused = waitUntil([&] {
+            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+            return field && accessibility.processIdentifier(*field) == editor.pid();
+        });
+        if (!focused) return std::nullopt;
+        const auto beforeCopy = pasteboard.changeCount();
+        user.tap(XK_a, {XK_Control_L});
+        user.tap(XK_c, {XK_Control_L});
+        if (!waitUntil([&] { return pasteboard.changeCount() != beforeCopy; })) return std::nullopt;
+        return snapshotOf(pasteboard);
+    }
 };
 
 std::optional<std::string> dataOf(const std::vector<PasteboardItem>& items, std::string_view type) {
@@ -58,15 +73,7 @@ TEST_F(PasteboardOnTheDesktop, CountsEveryChangeOnceWhoeverMakesIt) {
 
     // Another application copies.
     const auto editor = mousepad("copied by mousepad");
-    ASSERT_TRUE(waitUntil([&] {
-        const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
-        return field && accessibility.processIdentifier(*field) == editor->pid();
-    }));
-    const auto beforeCopy = pasteboard.changeCount();
-    user.tap(XK_a, {XK_Control_L});
-    user.tap(XK_c, {XK_Control_L});
-    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != beforeCopy; }));
-    const auto copied = snapshotOf(pasteboard);
+    const auto copied = copyAll(*editor);
     ASSERT_TRUE(copied);
     ASSERT_EQ(copied->size(), 1u);
     EXPECT_EQ(dataOf(*copied, "text/plain"), "copied by mousepad");
@@ -92,15 +99,7 @@ TEST_F(PasteboardOnTheDesktop, ReadsALargeClipboardThatComesInParts) {
     std::string large;
     while (large.size() < 300'000) large += "a line of a long letter\n";
     const auto editor = mousepad(large);
-    ASSERT_TRUE(waitUntil([&] {
-        const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
-        return field && accessibility.processIdentifier(*field) == editor->pid();
-    }));
-    const auto beforeCopy = pasteboard.changeCount();
-    user.tap(XK_a, {XK_Control_L});
-    user.tap(XK_c, {XK_Control_L});
-    ASSERT_TRUE(waitUntil([&] { return pasteboard.changeCount() != beforeCopy; }));
-    const auto copied = snapshotOf(pasteboard);
+    const auto copied = copyAll(*editor);
     ASSERT_TRUE(copied);
     EXPECT_EQ(dataOf(*copied, "text/plain"), large);
 }
