@@ -20,7 +20,16 @@ inline constexpr std::uint64_t keyShortcutMask = shift | control | option | comm
 
 // Virtual key codes with a meaning of their own.
 namespace KeyCode {
+inline constexpr std::int64_t a = 0x00;
+inline constexpr std::int64_t d = 0x02;
+inline constexpr std::int64_t v = 0x09;
+inline constexpr std::int64_t j = 0x26;
 inline constexpr std::int64_t space = 49;
+inline constexpr std::int64_t leftShift = 0x38;
+inline constexpr std::int64_t leftOption = 0x3A;
+inline constexpr std::int64_t rightOption = 0x3D;
+// Right Control: the modifier-only shortcut's key on Linux.
+inline constexpr std::int64_t rightControl = 0x3E;
 // The Fn / Globe key: marks the modifier-only shortcut.
 inline constexpr std::int64_t function = 63;
 } // namespace KeyCode

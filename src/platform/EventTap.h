@@ -39,6 +39,16 @@ struct InputEvent {
     bool operator==(const InputEvent&) const = default;
 };
 
+// A key press that reached this program's own window, as a shortcut would store it.
+struct OwnKeyPress {
+    // The press as a key-down event in stored codes; absent for a key without a stored code and for
+    // a press that cannot be a shortcut.
+    std::optional<InputEvent> event;
+    // Why the press cannot be a shortcut, for the user; empty when it can, or when its key simply
+    // has no stored code.
+    std::string refusal;
+};
+
 // Why a session cannot give this program the user's global shortcuts at all, in plain words.
 struct SessionLimitation {
     // One line for the status line.
@@ -71,8 +81,9 @@ public:
 
     // A key press that reached this program's own window, in the stored codes: the windowing
     // system's native key code and modifier state as a key-down event with its key code and
-    // modifier flags. Absent for a key without a stored code. Linux: the X key code and state.
-    virtual std::optional<InputEvent> ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const = 0;
+    // modifier flags. Linux: the X key code and state; a press with AltGr (or another level or
+    // group shift) held is refused, since no stored modifier says AltGr.
+    virtual OwnKeyPress ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const = 0;
 
     // Why no tap can work in this session, decided once when the program starts; absent when one
     // can. Linux: a Wayland session, where an X11 client sees neither global keys nor the focus of

@@ -8,6 +8,7 @@
 
 #include <csignal>
 
+#include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
@@ -143,6 +144,46 @@ std::unique_ptr<Program> mousepad(std::string_view content, int column) {
 
 std::unique_ptr<Program> xfceTerminal() {
     return std::make_unique<Program>(QStringLiteral("xfce4-terminal"), QStringList{QStringLiteral("--disable-server")});
+}
+
+namespace {
+
+// The setxkbmap arguments of the keyboard's layouts, variants and options now.
+QStringList currentLayoutArguments() {
+    QStringList arguments{QStringLiteral("-layout"), {}, QStringLiteral("-variant"), {}, QStringLiteral("-option"), {}};
+    const auto query = outputOf(QStringLiteral("setxkbmap"), {QStringLiteral("-query")});
+    for (const QString& line : QString::fromStdString(query.value_or("")).split(QLatin1Char('\n'))) {
+        const QString value = line.section(QLatin1Char(':'), 1).trimmed();
+        if (line.startsWith(QLatin1String("layout:"))) arguments[1] = value;
+        if (line.startsWith(QLatin1String("variant:"))) arguments[3] = value;
+        // An empty -option clears the options; the next one sets them.
+        if (line.startsWith(QLatin1String("options:"))) arguments << QStringLiteral("-option") << value;
+    }
+    return arguments;
+}
+
+bool lockGroup(unsigned group) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    const bool locked = XkbLockGroup(display, XkbUseCoreKbd, group);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return locked;
+}
+
+} // namespace
+
+KeyboardLayout::KeyboardLayout(const QString& layouts, const QString& variants, unsigned group)
+    : previous_(currentLayoutArguments()) {
+    active_ = outputOf(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layouts, QStringLiteral("-variant"),
+                                                     variants, QStringLiteral("-option"), {}})
+                  .has_value() &&
+              lockGroup(group);
+}
+
+KeyboardLayout::~KeyboardLayout() {
+    outputOf(QStringLiteral("setxkbmap"), previous_);
+    lockGroup(0);
 }
 
 struct SyntheticUser::Connection {

@@ -74,6 +74,26 @@ std::optional<std::string> clipboardTextOfAnotherProgram();
 std::unique_ptr<Program> mousepad(std::string_view content, int column = 0);
 std::unique_ptr<Program> xfceTerminal();
 
+// The keyboard switched to other layouts (setxkbmap) with one of their groups locked, for as long
+// as the object lives; the layouts it found come back at its end, with the first group locked,
+// also when the test fails. Other tests share the display.
+class KeyboardLayout {
+public:
+    // `layouts` and `variants` as setxkbmap takes them ("us,us", ",dvorak"); `group` counts from 0.
+    KeyboardLayout(const QString& layouts, const QString& variants = {}, unsigned group = 0);
+    ~KeyboardLayout();
+    KeyboardLayout(const KeyboardLayout&) = delete;
+    KeyboardLayout& operator=(const KeyboardLayout&) = delete;
+
+    // Whether the layouts and the group were set.
+    bool isActive() const { return active_; }
+
+private:
+    // The setxkbmap arguments that bring back what was there.
+    QStringList previous_;
+    bool active_ = false;
+};
+
 // Keys and buttons pressed through XTest on a connection of the test's own, as a user's arrive.
 class SyntheticUser {
 public:

@@ -1,6 +1,7 @@
 #include "DesktopTesting.h"
 
 #include "services/ShortcutMonitor.h"
+#include "platform/linux/KeyCodes.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/QtMainThread.h"
 #include "platform/linux/X11SecureInput.h"
@@ -18,8 +19,6 @@
 namespace talkwren::desktop {
 namespace {
 
-constexpr std::int64_t storedD = 0x02;
-
 // The real tap, with a record of every event it hands to the monitor, so that the test can see the
 // keyboard's repeats that the monitor swallows.
 class WitnessedTap final : public EventTap {
@@ -30,7 +29,7 @@ public:
 
     bool preflightListenAccess() const override { return tap_->preflightListenAccess(); }
     std::string modifierOnlyKeyTitle() const override { return tap_->modifierOnlyKeyTitle(); }
-    std::optional<InputEvent> ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
+    OwnKeyPress ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
         return tap_->ownKeyPress(nativeKeyCode, nativeModifiers);
     }
     std::optional<SessionLimitation> sessionLimitation() const override { return tap_->sessionLimitation(); }
@@ -78,7 +77,7 @@ TEST_F(ShortcutOnTheDesktop, AKeyShortcutHeldForThreeSecondsIsOnePressAndOneRele
         XSync(settings->get(), False);
     });
 
-    monitor.shortcut = Shortcut::captured(storedD, ModifierFlag::control | ModifierFlag::shift, "d");
+    monitor.shortcut = Shortcut::captured(KeyCode::d, ModifierFlag::control | ModifierFlag::shift, "d");
     ASSERT_TRUE(monitor.start());
     const unsigned control = user.keyCode(XK_Control_L), shift = user.keyCode(XK_Shift_L), d = user.keyCode(XK_d);
     user.press(control);
@@ -95,7 +94,7 @@ TEST_F(ShortcutOnTheDesktop, AKeyShortcutHeldForThreeSecondsIsOnePressAndOneRele
 
     const auto ofD = [&](InputEventType type, bool repeat) {
         return std::count_if(tap->events.begin(), tap->events.end(), [&](const InputEvent& event) {
-            return event.type == type && event.keyCode == storedD && event.isAutorepeat == repeat;
+            return event.type == type && event.keyCode == KeyCode::d && event.isAutorepeat == repeat;
         });
     };
     EXPECT_GT(ofD(InputEventType::keyDown, true), 30) << "the keyboard repeated the held key";
@@ -109,7 +108,7 @@ TEST_F(ShortcutOnTheDesktop, TheShortcutsOwnGrabIsNoOtherProgramHoldingTheKeyboa
     const X11SecureInput secureInput(x11::XDisplay::open(), ownInput);
     std::optional<bool> heldByAnotherAtPress;
     monitor.onPress = [&] { heldByAnotherAtPress = secureInput.isEnabled(); };
-    monitor.shortcut = Shortcut::captured(storedD, ModifierFlag::control | ModifierFlag::shift, "d");
+    monitor.shortcut = Shortcut::captured(KeyCode::d, ModifierFlag::control | ModifierFlag::shift, "d");
     ASSERT_TRUE(monitor.start());
     const unsigned control = user.keyCode(XK_Control_L), shift = user.keyCode(XK_Shift_L), d = user.keyCode(XK_d);
     user.press(control);
@@ -123,13 +122,54 @@ TEST_F(ShortcutOnTheDesktop, TheShortcutsOwnGrabIsNoOtherProgramHoldingTheKeyboa
     EXPECT_FALSE(*heldByAnotherAtPress);
 }
 
+// On a layout where Right Alt is AltGr (the third-level shift, on Mod5) AltGr+J is no Option+J:
+// it starts nothing and leaves the tap as it was, and Option+J still works.
+TEST_F(ShortcutOnTheDesktop, AltGrIsNoOptionOnALayoutWithAThirdLevel) {
+    const KeyboardLayout german(QStringLiteral("de"));
+    ASSERT_TRUE(german.isActive());
+    // By position: this connection's key table may still be the old layout's.
+    const unsigned altGr = *x11::xKeyCode(KeyCode::rightOption), alt = *x11::xKeyCode(KeyCode::leftOption),
+                   j = *x11::xKeyCode(KeyCode::j);
+    monitor.shortcut = Shortcut::captured(KeyCode::j, ModifierFlag::option, "j");
+    ASSERT_TRUE(monitor.start());
+    const auto releasesOfJ = [&] {
+        return std::count_if(tap->events.begin(), tap->events.end(), [](const InputEvent& event) {
+            return event.type == InputEventType::keyUp && event.keyCode == KeyCode::j;
+        });
+    };
+    const auto chord = [&](std::initializer_list<unsigned> modifiers) {
+        for (const unsigned modifier : modifiers) user.press(modifier);
+        user.press(j);
+        user.release(j);
+        for (const unsigned modifier : modifiers) user.release(modifier);
+    };
+
+    chord({altGr});
+    chord({});
+    ASSERT_TRUE(waitUntil([&] { return releasesOfJ() == 2; })) << "both releases reported, none swallowed";
+    EXPECT_TRUE(reports.empty()) << reports.front();
+    EXPECT_FALSE(ownInput->shortcutGrabActive);
+    // Another program's grab is seen again: the shortcut's own grab is not thought active.
+    const auto grabber = x11::XDisplay::open();
+    ASSERT_EQ(XGrabKeyboard(grabber->get(), grabber->rootWindow(), False, GrabModeAsync, GrabModeAsync, CurrentTime),
+              GrabSuccess);
+    XSync(grabber->get(), False);
+    EXPECT_TRUE(X11SecureInput(x11::XDisplay::open(), ownInput).isEnabled());
+    XUngrabKeyboard(grabber->get(), CurrentTime);
+    XSync(grabber->get(), False);
+
+    chord({alt});
+    ASSERT_TRUE(waitUntil([&] { return reports.size() >= 2; }));
+    EXPECT_EQ(reports, (std::vector<std::string>{"press", "release"}));
+}
+
 TEST_F(ShortcutOnTheDesktop, AShortcutTheWindowManagerHoldsIsReportedAsTaken) {
     // Openbox keeps Alt+Space for its window menu, as most window managers do.
     monitor.shortcut = Shortcut::captured(KeyCode::space, ModifierFlag::option, " ");
     EXPECT_FALSE(monitor.start());
     EXPECT_TRUE(monitor.shortcutTaken());
 
-    monitor.shortcut = Shortcut::captured(storedD, ModifierFlag::control | ModifierFlag::shift, "d");
+    monitor.shortcut = Shortcut::captured(KeyCode::d, ModifierFlag::control | ModifierFlag::shift, "d");
     EXPECT_TRUE(monitor.start());
     EXPECT_FALSE(monitor.shortcutTaken());
 }

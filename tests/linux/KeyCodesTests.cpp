@@ -51,12 +51,17 @@ TEST(KeyCodes, EveryKeyHasOneCodeOnEachSide) {
     EXPECT_EQ(stored.size(), 91u);
 }
 
-TEST(KeyCodes, TranslatesShortcutModifiersAndIgnoresLocks) {
-    EXPECT_EQ(storedModifierFlags(Mod1Mask), ModifierFlag::option);
-    EXPECT_EQ(storedModifierFlags(ControlMask | ShiftMask | LockMask | Mod2Mask), ModifierFlag::control | ModifierFlag::shift);
-    EXPECT_EQ(storedModifierFlags(Mod4Mask), ModifierFlag::command);
-    EXPECT_EQ(xModifierMask(ModifierFlag::keyShortcutMask), unsigned(ShiftMask | ControlMask | Mod1Mask | Mod4Mask));
-    EXPECT_EQ(xModifierMask(ModifierFlag::secondaryFn), 0u);
+TEST(KeyCodes, TheUsualModifierMappingTranslatesShortcutModifiersAndIgnoresLocks) {
+    const ModifierMapping usual;
+    EXPECT_EQ(usual.storedFlags(Mod1Mask), ModifierFlag::option);
+    EXPECT_EQ(usual.storedFlags(ControlMask | ShiftMask | LockMask | Mod2Mask),
+              ModifierFlag::control | ModifierFlag::shift);
+    EXPECT_EQ(usual.storedFlags(Mod4Mask), ModifierFlag::command);
+    EXPECT_EQ(usual.storedFlags(Mod5Mask), 0u) << "AltGr is no Option";
+    EXPECT_EQ(usual.levelShiftMask(), unsigned(Mod5Mask));
+    EXPECT_EQ(usual.xMask(ModifierFlag::keyShortcutMask), unsigned(ShiftMask | ControlMask | Mod1Mask | Mod4Mask));
+    EXPECT_EQ(usual.xMask(ModifierFlag::secondaryFn), 0u);
+    EXPECT_EQ(ModifierMapping::of(nullptr).storedFlags(Mod1Mask), ModifierFlag::option) << "no server: the usual one";
 }
 
 } // namespace

@@ -164,6 +164,8 @@ public:
     static constexpr unsigned xKeyK = 45;
     static constexpr unsigned xEscape = 9;
     static constexpr unsigned xShiftL = 50;
+    // The X state bit that AltGr sets on the usual layouts.
+    static constexpr unsigned xMod5 = 1u << 7;
 };
 
 TEST_F(ShortcutCaptureTest, AKeyWithModifiersBecomesTheStoredShortcut) {
@@ -173,7 +175,7 @@ TEST_F(ShortcutCaptureTest, AKeyWithModifiersBecomesTheStoredShortcut) {
     // A modifier on its own is not a shortcut: capture goes on.
     press(Qt::Key_Shift, xShiftL, 0);
     EXPECT_TRUE(app->isCapturingShortcut());
-    press(Qt::Key_K, xKeyK, x11::xModifierMask(ModifierFlag::control | ModifierFlag::shift),
+    press(Qt::Key_K, xKeyK, x11::ModifierMapping().xMask(ModifierFlag::control | ModifierFlag::shift).value(),
           Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_FALSE(app->isCapturingShortcut());
     EXPECT_FALSE(window().isCapturingShortcut());
@@ -183,13 +185,29 @@ TEST_F(ShortcutCaptureTest, AKeyWithModifiersBecomesTheStoredShortcut) {
     EXPECT_EQ(window().shortcutLabel()->text().toStdString(), "\u2303\u21e7K");
 }
 
+// AltGr (the third-level shift, Mod5) has no stored modifier: a shortcut without it would start on
+// the bare key.
+TEST_F(ShortcutCaptureTest, AKeyWithAltGrIsRefusedWithTheReasonAndCaptureGoesOn) {
+    launchWithLinuxKeyTable();
+    app->captureShortcut();
+    press(Qt::Key_K, xKeyK, xMod5);
+    EXPECT_TRUE(app->isCapturingShortcut());
+    EXPECT_EQ(app->shortcut(), Shortcut::fn);
+    EXPECT_FALSE(defaults->data("shortcut"));
+    EXPECT_EQ(window().shortcutStatus()->text().toStdString(),
+              "AltGr cannot be part of a shortcut; use Ctrl, Alt, Shift or Super");
+    press(Qt::Key_K, xKeyK, x11::ModifierMapping().xMask(ModifierFlag::control).value(), Qt::ControlModifier);
+    EXPECT_FALSE(app->isCapturingShortcut());
+    EXPECT_EQ(app->shortcut().modifiers, ModifierFlag::control);
+}
+
 TEST_F(ShortcutCaptureTest, EscapeCancelsAndKeysAfterwardsAreNotCaptured) {
     launchWithLinuxKeyTable();
     app->captureShortcut();
     press(Qt::Key_Escape, xEscape, 0);
     EXPECT_FALSE(app->isCapturingShortcut());
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
-    press(Qt::Key_K, xKeyK, x11::xModifierMask(ModifierFlag::control));
+    press(Qt::Key_K, xKeyK, x11::ModifierMapping().xMask(ModifierFlag::control).value());
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
     EXPECT_FALSE(defaults->data("shortcut"));
 }

@@ -27,8 +27,8 @@ public:
     std::string modifierOnlyKeyTitle() const override { return modifierOnlyKey; }
     std::optional<SessionLimitation> sessionLimitation() const override { return limitation; }
     // The fake's own windows report stored codes already: both pass through unchanged.
-    std::optional<InputEvent> ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
-        return InputEvent{InputEventType::keyDown, nativeKeyCode, nativeModifiers, false};
+    OwnKeyPress ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
+        return {InputEvent{InputEventType::keyDown, nativeKeyCode, nativeModifiers, false}, {}};
     }
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     void stop() override;

@@ -2,7 +2,9 @@
 
 #include "core/Shortcut.h"
 
-#include <X11/X.h>
+#include <X11/XKBlib.h>
+#include <X11/Xlib.h>
+#include <X11/keysym.h>
 
 #include <algorithm>
 #include <array>
@@ -64,12 +66,40 @@ constexpr std::array<std::pair<unsigned, std::int64_t>, 91> keyTable{{
     {126, 0x36}, // right super
 }};
 
-constexpr std::array<std::pair<unsigned, std::uint64_t>, 4> modifierTable{{
-    {ShiftMask, ModifierFlag::shift},
-    {ControlMask, ModifierFlag::control},
-    {Mod1Mask, ModifierFlag::option},
-    {Mod4Mask, ModifierFlag::command},
-}};
+enum class ModifierMeaning { none, option, command, levelShift };
+
+ModifierMeaning meaningOf(KeySym keysym) {
+    switch (keysym) {
+    case XK_Alt_L:
+    case XK_Alt_R:
+    case XK_Meta_L:
+    case XK_Meta_R: return ModifierMeaning::option;
+    case XK_Super_L:
+    case XK_Super_R:
+    case XK_Hyper_L:
+    case XK_Hyper_R: return ModifierMeaning::command;
+    case XK_ISO_Level3_Shift:
+    case XK_ISO_Level3_Latch:
+    case XK_ISO_Level3_Lock:
+    case XK_ISO_Level5_Shift:
+    case XK_ISO_Level5_Latch:
+    case XK_ISO_Level5_Lock:
+    case XK_Mode_switch: return ModifierMeaning::levelShift;
+    default: return ModifierMeaning::none;
+    }
+}
+
+// What a modifier key means, by the symbols of its first group: some keys of the server's own
+// (the virtual Alt, Meta and Super keys) have theirs on the second level only.
+ModifierMeaning meaningOfKey(Display* display, ::KeyCode key) {
+    for (int level = 0; level < 2; ++level) {
+        const ModifierMeaning meaning = meaningOf(XkbKeycodeToKeysym(display, key, 0, level));
+        if (meaning != ModifierMeaning::none) return meaning;
+    }
+    return ModifierMeaning::none;
+}
+
+unsigned lowestBit(unsigned mask) { return mask & (~mask + 1); }
 
 } // namespace
 
@@ -87,18 +117,56 @@ std::optional<unsigned> xKeyCode(std::int64_t storedKeyCode) {
     return found->first + evdevOffset;
 }
 
-std::uint64_t storedModifierFlags(unsigned xState) {
-    std::uint64_t flags = 0;
-    for (const auto& [mask, flag] : modifierTable) {
-        if (xState & mask) flags |= flag;
+ModifierMapping::ModifierMapping() : option_(Mod1Mask), command_(Mod4Mask), levelShift_(Mod5Mask) {}
+
+ModifierMapping ModifierMapping::of(Display* display) {
+    ModifierMapping mapping;
+    XModifierKeymap* map = display ? XGetModifierMapping(display) : nullptr;
+    if (!map) return mapping;
+    mapping.option_ = mapping.command_ = mapping.levelShift_ = 0;
+    for (int modifier = ShiftMapIndex; modifier <= Mod5MapIndex; ++modifier) {
+        const unsigned bit = 1u << modifier;
+        for (int slot = 0; slot < map->max_keypermod; ++slot) {
+            const ::KeyCode key = map->modifiermap[modifier * map->max_keypermod + slot];
+            if (key == 0) continue;
+            mapping.keyMasks_[key] |= bit;
+            // Shift, Lock and Control mean the same on every server.
+            if (modifier < Mod1MapIndex) continue;
+            switch (meaningOfKey(display, key)) {
+            case ModifierMeaning::option: mapping.option_ |= bit; break;
+            case ModifierMeaning::command: mapping.command_ |= bit; break;
+            case ModifierMeaning::levelShift: mapping.levelShift_ |= bit; break;
+            case ModifierMeaning::none: break;
+            }
+        }
     }
+    XFreeModifiermap(map);
+    // A bit shared with Alt or Super keys means those.
+    mapping.levelShift_ &= ~(mapping.option_ | mapping.command_);
+    return mapping;
+}
+
+std::uint64_t ModifierMapping::storedFlags(unsigned xState) const {
+    std::uint64_t flags = 0;
+    if (xState & ShiftMask) flags |= ModifierFlag::shift;
+    if (xState & ControlMask) flags |= ModifierFlag::control;
+    if (xState & option_) flags |= ModifierFlag::option;
+    if (xState & command_) flags |= ModifierFlag::command;
     return flags;
 }
 
-unsigned xModifierMask(std::uint64_t storedFlags) {
+std::optional<unsigned> ModifierMapping::xMask(std::uint64_t storedFlags) const {
+    const std::pair<std::uint64_t, unsigned> bits[] = {
+        {ModifierFlag::shift, ShiftMask},
+        {ModifierFlag::control, ControlMask},
+        {ModifierFlag::option, lowestBit(option_)},
+        {ModifierFlag::command, lowestBit(command_)},
+    };
     unsigned mask = 0;
-    for (const auto& [xMask, flag] : modifierTable) {
-        if (storedFlags & flag) mask |= xMask;
+    for (const auto& [flag, bit] : bits) {
+        if (!(storedFlags & flag)) continue;
+        if (bit == 0) return std::nullopt;
+        mask |= bit;
     }
     return mask;
 }

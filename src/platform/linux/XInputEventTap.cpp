@@ -15,26 +15,7 @@ namespace talkwren {
 
 namespace {
 
-// The stored key codes of the modifier keys, with the flag each one holds.
-constexpr std::int64_t storedRightControl = 0x3E;
-constexpr std::int64_t storedCapsLock = 0x39;
-constexpr std::array<std::pair<std::int64_t, std::uint64_t>, 8> modifierKeys{{
-    {0x38, ModifierFlag::shift},
-    {0x3C, ModifierFlag::shift},
-    {0x3B, ModifierFlag::control},
-    {storedRightControl, ModifierFlag::secondaryFn},
-    {0x3A, ModifierFlag::option},
-    {0x3D, ModifierFlag::option},
-    {0x37, ModifierFlag::command},
-    {0x36, ModifierFlag::command},
-}};
-
-std::optional<std::uint64_t> modifierFlagOf(std::int64_t storedKeyCode) {
-    for (const auto& [key, flag] : modifierKeys) {
-        if (key == storedKeyCode) return flag;
-    }
-    return std::nullopt;
-}
+constexpr std::string_view levelShiftRefusal = "AltGr cannot be part of a shortcut; use Ctrl, Alt, Shift or Super";
 
 // Caps Lock and Num Lock (Mod2) must not keep the shortcut from being taken.
 constexpr std::array<unsigned, 4> lockCombinations{0, LockMask, Mod2Mask, LockMask | Mod2Mask};
@@ -60,6 +41,10 @@ std::set<unsigned> keysHeldNow(Display* display) {
         if (keys[code / 8] & (1 << (code % 8))) held.insert(code);
     }
     return held;
+}
+
+Bool isPressOf(Display*, XEvent* event, XPointer keyCode) {
+    return event->type == KeyPress && event->xkey.keycode == *reinterpret_cast<unsigned*>(keyCode);
 }
 
 bool offersXInput2(Display* display, int* opcode) {
@@ -89,10 +74,14 @@ bool XInputEventTap::preflightListenAccess() const {
     return display && offersXInput2(display->get(), &opcode);
 }
 
-std::optional<InputEvent> XInputEventTap::ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const {
+OwnKeyPress XInputEventTap::ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const {
     const std::optional<std::int64_t> keyCode = x11::storedKeyCode(nativeKeyCode);
-    if (!keyCode) return std::nullopt;
-    return InputEvent{InputEventType::keyDown, *keyCode, x11::storedModifierFlags(nativeModifiers), false};
+    if (!keyCode) return {};
+    // Read now: the tap is stopped while a shortcut is captured, and the layout may have changed.
+    const auto display = x11::XDisplay::open(displayName_.empty() ? nullptr : displayName_.c_str());
+    const auto mapping = x11::ModifierMapping::of(display ? display->get() : nullptr);
+    if (nativeModifiers & mapping.levelShiftMask()) return {std::nullopt, std::string(levelShiftRefusal)};
+    return {InputEvent{InputEventType::keyDown, *keyCode, mapping.storedFlags(nativeModifiers), false}, {}};
 }
 
 std::optional<SessionLimitation> XInputEventTap::sessionLimitation() const {
@@ -103,12 +92,14 @@ bool XInputEventTap::start(std::optional<Shortcut> consumed, Handler handler) {
     stop();
     shortcutTaken_ = false;
     display_ = x11::XDisplay::open(displayName_.empty() ? nullptr : displayName_.c_str());
+    if (display_) modifiers_ = x11::ModifierMapping::of(display_->get());
     if (!display_ || !offersXInput2(display_->get(), &inputOpcode_) || !selectRawEvents() ||
         !detectAutoRepeat() || (consumed && !grab(*consumed))) {
         stop();
         return false;
     }
     syntheticKeyboard_ = syntheticKeyboardOf(display_->get());
+    rightControl_ = x11::xKeyCode(KeyCode::rightControl).value_or(0);
     heldKeys_ = keysHeldNow(display_->get());
     handler_ = std::move(handler);
     display_->setHandlers([this](XEvent& event) { receive(event); }, [this] { connectionLost(); });
@@ -125,8 +116,6 @@ void XInputEventTap::stop() {
     display_.reset();
     handler_ = nullptr;
     grabbedKeyCode_ = 0;
-    grabbedModifiers_ = 0;
-    grabbedPressReported_ = false;
     heldKeys_.clear();
     ownInput_->shortcutGrabActive = false;
 }
@@ -158,22 +147,18 @@ void XInputEventTap::releaseGrabAndSelection() {
 
 bool XInputEventTap::grab(const Shortcut& shortcut) {
     const auto keyCode = x11::xKeyCode(shortcut.keyCode);
-    if (!keyCode) return false;
-    const unsigned modifiers = x11::xModifierMask(shortcut.modifiers);
+    const auto modifiers = modifiers_.xMask(shortcut.modifiers);
+    if (!keyCode || !modifiers) return false;
     const std::optional<int> error = display_->errorOf([&] {
         for (const unsigned locks : lockCombinations) {
-            XGrabKey(display_->get(), static_cast<int>(*keyCode), modifiers | locks, display_->rootWindow(), False,
+            XGrabKey(display_->get(), static_cast<int>(*keyCode), *modifiers | locks, display_->rootWindow(), False,
                      GrabModeAsync, GrabModeAsync);
         }
     });
     // BadAccess: another client holds the same combination.
     shortcutTaken_ = error == BadAccess;
-    const bool grabbed = !error;
-    if (grabbed) {
-        grabbedKeyCode_ = *keyCode;
-        grabbedModifiers_ = shortcut.modifiers;
-    }
-    return grabbed;
+    if (!error) grabbedKeyCode_ = *keyCode;
+    return !error;
 }
 
 void XInputEventTap::receive(XEvent& event) {
@@ -183,6 +168,7 @@ void XInputEventTap::receive(XEvent& event) {
     }
     if (event.type == MappingNotify) {
         XRefreshKeyboardMapping(&event.xmapping);
+        modifiers_ = x11::ModifierMapping::of(display_->get());
         return;
     }
     if (event.type != GenericEvent || event.xcookie.extension != inputOpcode_) return;
@@ -206,22 +192,26 @@ void XInputEventTap::receiveRawKey(const RawKey& key) {
     // The server keeps raw key events from everyone while a grab is active; the grab's own key
     // events stand in for them.
     if (ownInput_->shortcutGrabActive) return;
-    // This press activates the shortcut's grab; marked before it is reported, so that the check for
-    // other programs holding the keyboard, which the press may trigger, does not count it.
-    if (key.press && key.keyCode == grabbedKeyCode_ &&
-        (heldModifierFlags() & ModifierFlag::keyShortcutMask) == grabbedModifiers_) {
-        ownInput_->shortcutGrabActive = true;
-        grabbedPressReported_ = true;
-    }
+    // Marked before the press is reported, so that the check for other programs holding the
+    // keyboard, which the press may trigger, does not count the shortcut's own grab.
+    if (key.press && key.keyCode == grabbedKeyCode_ && takeGrabActivation()) ownInput_->shortcutGrabActive = true;
     receiveKey(key.keyCode, key.press);
 }
 
+bool XInputEventTap::takeGrabActivation() {
+    // The server sends the grab's own press right after the raw one, when the press activates the
+    // grab; the round trip makes sure it has arrived. Whether it did, not which modifiers seemed to
+    // be held, says whether the key was kept from the focused program.
+    XSync(display_->get(), False);
+    XEvent event;
+    return XCheckIfEvent(display_->get(), &event, &isPressOf, reinterpret_cast<XPointer>(&grabbedKeyCode_));
+}
+
 void XInputEventTap::receiveGrabbedKey(unsigned keyCode, bool press) {
-    // The grab's own copy of the press that was reported raw.
-    if (keyCode == grabbedKeyCode_ && press && std::exchange(grabbedPressReported_, false)) return;
     if (keyCode == grabbedKeyCode_ && press && !ownInput_->shortcutGrabActive) {
-        // The grab starts; the raw event of this press came first.
+        // The grab started without its raw press having been seen.
         ownInput_->shortcutGrabActive = true;
+        receiveKey(keyCode, press);
         return;
     }
     if (!ownInput_->shortcutGrabActive) return;
@@ -237,9 +227,9 @@ void XInputEventTap::receiveKey(unsigned keyCode, bool press) {
         heldKeys_.erase(keyCode);
     }
     const std::int64_t stored = x11::storedKeyCode(keyCode).value_or(unknownKeyCode);
-    if (modifierFlagOf(stored) || stored == storedCapsLock) {
+    if (modifiers_.maskOfKey(keyCode) != 0) {
         if (repeat) return;
-        const std::int64_t reported = stored == storedRightControl ? KeyCode::function : stored;
+        const std::int64_t reported = keyCode == rightControl_ ? KeyCode::function : stored;
         deliver({InputEventType::flagsChanged, reported, heldModifierFlags(), false});
         return;
     }
@@ -262,11 +252,13 @@ void XInputEventTap::connectionLost() {
 }
 
 std::uint64_t XInputEventTap::heldModifierFlags() const {
-    std::uint64_t flags = 0;
+    // Right Control is the Fn key here, not a Control key.
+    unsigned mask = 0;
     for (const unsigned key : heldKeys_) {
-        if (const auto stored = x11::storedKeyCode(key)) flags |= modifierFlagOf(*stored).value_or(0);
+        if (key != rightControl_) mask |= modifiers_.maskOfKey(key);
     }
-    return flags;
+    const std::uint64_t fn = heldKeys_.contains(rightControl_) ? ModifierFlag::secondaryFn : 0;
+    return modifiers_.storedFlags(mask) | fn;
 }
 
 void XInputEventTap::deliver(const InputEvent& event) {

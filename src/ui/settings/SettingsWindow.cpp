@@ -473,11 +473,14 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
 // Key presses reach the controller in the stored codes, through the backend's own key table.
 bool SettingsWindow::captureKeyPress(QKeyEvent* event) {
     if (event->isAutoRepeat() || isModifierKey(event->key())) return true;
-    const std::optional<InputEvent> press =
-        app_.services().eventTap->ownKeyPress(event->nativeScanCode(), event->nativeModifiers());
-    if (!press) return true;
+    const OwnKeyPress press = app_.services().eventTap->ownKeyPress(event->nativeScanCode(), event->nativeModifiers());
+    if (!press.event) {
+        // The capture goes on; the reason stays until the shortcut's state changes.
+        if (!press.refusal.empty()) shortcutStatus_->setText(QString::fromStdString(press.refusal));
+        return true;
+    }
     const std::optional<std::string> characters = charactersIgnoringModifiers(*event);
-    app_.shortcutCaptureKeyDown(press->keyCode, press->flags,
+    app_.shortcutCaptureKeyDown(press.event->keyCode, press.event->flags,
                                 characters ? std::optional<std::string_view>(*characters) : std::nullopt, true);
     return true;
 }
