@@ -12,7 +12,7 @@ constexpr std::int64_t normalWindowLayer = 0;
 } // namespace
 
 ChatWindowDestination::ChatWindowDestination(PlatformServices services, ProcessID pid, std::uint32_t windowID)
-    : PasteDestination(std::move(services)), pid_(pid), windowID_(windowID) {}
+    : PasteDestination(std::move(services), pid), pid_(pid), windowID_(windowID) {}
 
 std::optional<std::uint32_t> ChatWindowDestination::frontWindow(const PlatformServices& services, ProcessID pid) {
     const auto frontmost = services.workspace->frontmostApplication();

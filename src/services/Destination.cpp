@@ -22,7 +22,7 @@ constexpr double captureTimeout = 0.2;
 } // namespace
 
 Destination::Destination(PlatformServices services, Capture capture)
-    : PasteDestination(std::move(services)), captured_(std::move(capture)) {}
+    : PasteDestination(std::move(services), capture.pid), captured_(std::move(capture)) {}
 
 Destination::~Destination() { stopObserving(); }
 

@@ -17,6 +17,19 @@ void restoreUnlessReplaced(Pasteboard& pasteboard, std::int64_t draftChangeCount
 
 PasteResult refused(std::string_view reason) { return PasteResult{false, std::string(reason)}; }
 
+// Why the key poster posted nothing; empty when it posted.
+std::string_view refusalOf(PasteKeyOutcome outcome) {
+    switch (outcome) {
+    case PasteKeyOutcome::posted: return {};
+    case PasteKeyOutcome::notPermitted: return "posting key presses is not permitted";
+    case PasteKeyOutcome::modifierHeld: return "a modifier key is still held";
+    case PasteKeyOutcome::focusLeftWindow: return "the keyboard focus is no longer in the captured window";
+    case PasteKeyOutcome::userPressed: return "a key or mouse button was pressed during the paste";
+    case PasteKeyOutcome::failed: break;
+    }
+    return "the paste key press could not be posted";
+}
+
 } // namespace
 
 // The user's contents after a posted paste, put back once: when the draft shows in the place or
@@ -33,7 +46,8 @@ struct PasteDestination::PendingRestore {
     }
 };
 
-PasteDestination::PasteDestination(PlatformServices services) : services_(std::move(services)) {}
+PasteDestination::PasteDestination(PlatformServices services, ProcessID pid)
+    : services_(std::move(services)), keyWindow_(services_.keyPoster->keyWindow(pid)) {}
 
 void PasteDestination::verifyOnArrival(std::string text, ArrivalHandler done) {
     awaitArrival(std::move(text), [restore = pendingRestore_, done = std::move(done)](bool verified) {
@@ -44,45 +58,50 @@ void PasteDestination::verifyOnArrival(std::string text, ArrivalHandler done) {
 }
 
 void PasteDestination::paste(std::string_view text, PasteDone done) {
-    pasteOnceModifiersAreLetGo(std::string(text), services_.mainThread->now() + modifierReleaseWait, std::move(done));
+    pasteOnceModifiersAreLetGo(std::string(text), services_.mainThread->now() + modifierReleaseWait,
+                               services_.keyPoster->watchPresses(), std::move(done));
 }
 
-void PasteDestination::pasteOnceModifiersAreLetGo(std::string text, double deadline, PasteDone done) {
+void PasteDestination::pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses,
+                                                  PasteDone done) {
     if (!services_.keyPoster->modifiersHeld()) {
-        pasteOnceClipboardIsRead(std::move(text), std::move(done));
+        pasteOnceClipboardIsRead(std::move(text), std::move(presses), std::move(done));
         return;
     }
     if (services_.mainThread->now() >= deadline) {
-        done(refused("a modifier key is still held"));
+        done(refused(refusalOf(PasteKeyOutcome::modifierHeld)));
         return;
     }
     services_.mainThread->runAfter(modifierPollInterval, [this, alive = std::weak_ptr(alive_), text = std::move(text),
-                                                          deadline, done = std::move(done)]() mutable {
+                                                          deadline, presses = std::move(presses),
+                                                          done = std::move(done)]() mutable {
         if (alive.expired()) return;
-        pasteOnceModifiersAreLetGo(std::move(text), deadline, std::move(done));
+        pasteOnceModifiersAreLetGo(std::move(text), deadline, std::move(presses), std::move(done));
     });
 }
 
-void PasteDestination::pasteOnceClipboardIsRead(std::string text, PasteDone done) {
-    if (const std::string_view refusal = refusalNow(); !refusal.empty()) {
+void PasteDestination::pasteOnceClipboardIsRead(std::string text, PressWatch presses, PasteDone done) {
+    if (const std::string_view refusal = refusalNow(*presses); !refusal.empty()) {
         done(refused(refusal));
         return;
     }
     const std::int64_t userChangeCount = services_.pasteboard->changeCount();
-    services_.pasteboard->readSnapshot([this, alive = std::weak_ptr(alive_), text = std::move(text), userChangeCount,
-                                        done = std::move(done)](std::optional<std::vector<PasteboardItem>> snapshot) {
+    services_.pasteboard->readSnapshot([this, alive = std::weak_ptr(alive_), text = std::move(text),
+                                        presses = std::move(presses), userChangeCount, done = std::move(done)](
+                                           std::optional<std::vector<PasteboardItem>> snapshot) {
         if (alive.expired()) return;
-        done(pasteNow(text, userChangeCount, std::move(snapshot)));
+        done(pasteNow(text, *presses, userChangeCount, std::move(snapshot)));
     });
 }
 
 // From here on nothing waits: each check holds until the next step.
-PasteResult PasteDestination::pasteNow(std::string_view text, std::int64_t userChangeCount,
+PasteResult PasteDestination::pasteNow(std::string_view text, KeyPoster::PressWatch& presses,
+                                       std::int64_t userChangeCount,
                                        std::optional<std::vector<PasteboardItem>> snapshot) {
     Pasteboard& pasteboard = *services_.pasteboard;
     if (!snapshot) return refused("the clipboard could not be read");
     if (pasteboard.changeCount() != userChangeCount) return refused("the clipboard changed while it was read");
-    if (const std::string_view refusal = refusalNow(); !refusal.empty()) return refused(refusal);
+    if (const std::string_view refusal = refusalNow(presses); !refusal.empty()) return refused(refusal);
 
     if (!pasteboard.setTransientString(text)) {
         pasteboard.writeItems(*snapshot);
@@ -90,9 +109,10 @@ PasteResult PasteDestination::pasteNow(std::string_view text, std::int64_t userC
     }
     const std::int64_t draftChangeCount = pasteboard.changeCount();
 
-    // Checked right before posting: on Linux the key press goes to whatever has the focus.
-    std::string_view refusal = refusalNow();
-    if (refusal.empty() && !services_.keyPoster->postPaste(pid())) refusal = "the paste key press could not be posted";
+    // Checked right before posting: on Linux the key press goes to whatever has the focus. The key
+    // poster checks its part once more as it posts.
+    std::string_view refusal = refusalNow(presses);
+    if (refusal.empty()) refusal = refusalOf(services_.keyPoster->postPaste(pid(), *keyWindow_, presses));
     if (!refusal.empty()) {
         restoreUnlessReplaced(pasteboard, draftChangeCount, *snapshot);
         return refused(refusal);
@@ -101,11 +121,16 @@ PasteResult PasteDestination::pasteNow(std::string_view text, std::int64_t userC
     return PasteResult{true, {}};
 }
 
-std::string_view PasteDestination::refusalNow() const {
+std::string_view PasteDestination::refusalNow(KeyPoster::PressWatch& presses) const {
     if (!matches()) return "the focus is no longer in the captured field";
     // A screen locker, an open menu or a grabbing prompt would receive the key press.
     if (services_.secureInput->isEnabled()) return "another program holds the keyboard";
-    if (!services_.keyPoster->mayPost()) return "posting key presses is not permitted";
+    KeyPoster& keyPoster = *services_.keyPoster;
+    if (!keyPoster.mayPost()) return refusalOf(PasteKeyOutcome::notPermitted);
+    // Another window of the same program, which the accessibility focus may not show yet.
+    if (!keyWindow_ || keyPoster.keyWindow(pid()) != keyWindow_) return refusalOf(PasteKeyOutcome::focusLeftWindow);
+    // A click may move the focus after any check; the user's typing would mix with the draft.
+    if (presses.sawPress()) return refusalOf(PasteKeyOutcome::userPressed);
     return {};
 }
 

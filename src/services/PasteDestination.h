@@ -59,19 +59,22 @@ public:
     // The guarded paste: waits, without blocking, until the user holds no modifier (which would
     // turn the paste key press into another) and until the pasteboard has been read, then puts the
     // draft on the pasteboard and posts one paste key press to the captured process, checking
-    // before each step that the place still matches, that no other program holds the keyboard, and
-    // that nobody else wrote to the pasteboard meanwhile. The last check comes after the waits,
-    // right before the key press. `done` is called once, possibly before paste() returns: posted
-    // means the key press was posted (not that the text arrived; that is for verify). Otherwise
-    // nothing was posted and the user's pasteboard is as it was; a pasteboard that cannot be read
-    // is never replaced. The user's contents come back in one change, as soon as
-    // verifyOnArrival() sees the draft in the place or `fetchBound` after the key press, unless
-    // something newer was put on the pasteboard by then. Never presses any other key. A
-    // destination destroyed during a wait ends the paste without a call; nothing was touched.
+    // before each step that the place still matches, that the window that had the keyboard at
+    // capture still has it, that the user pressed no key or mouse button since the paste began,
+    // that no other program holds the keyboard, and that nobody else wrote to the pasteboard
+    // meanwhile. The last check comes after the waits, right before the key press. `done` is
+    // called once, possibly before paste() returns: posted means the key press was posted (not
+    // that the text arrived; that is for verify). Otherwise nothing was posted and the user's
+    // pasteboard is as it was; a pasteboard that cannot be read is never replaced. The user's
+    // contents come back in one change, as soon as verifyOnArrival() sees the draft in the place
+    // or `fetchBound` after the key press, unless something newer was put on the pasteboard by
+    // then. Never presses any other key. A destination destroyed during a wait ends the paste
+    // without a call; nothing was touched.
     void paste(std::string_view text, PasteDone done);
 
 protected:
-    explicit PasteDestination(PlatformServices services);
+    // Notes which window of the process has the keyboard now, at capture.
+    PasteDestination(PlatformServices services, ProcessID pid);
 
     const PlatformServices& services() const { return services_; }
     // verifyOnArrival() without the restore.
@@ -79,16 +82,21 @@ protected:
 
 private:
     struct PendingRestore;
+    using PressWatch = std::shared_ptr<KeyPoster::PressWatch>;
 
-    void pasteOnceModifiersAreLetGo(std::string text, double deadline, PasteDone done);
-    void pasteOnceClipboardIsRead(std::string text, PasteDone done);
-    PasteResult pasteNow(std::string_view text, std::int64_t userChangeCount,
+    void pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses,
+                                    PasteDone done);
+    void pasteOnceClipboardIsRead(std::string text, PressWatch presses, PasteDone done);
+    PasteResult pasteNow(std::string_view text, KeyPoster::PressWatch& presses,
+                         std::int64_t userChangeCount,
                          std::optional<std::vector<PasteboardItem>> snapshot);
     // Why the draft must not go in now; empty when it may.
-    std::string_view refusalNow() const;
+    std::string_view refusalNow(KeyPoster::PressWatch& presses) const;
     void restoreWhenFetched(std::int64_t draftChangeCount, std::vector<PasteboardItem> snapshot);
 
     PlatformServices services_;
+    // The window that had the keyboard at capture; absent when no window of the process had it.
+    std::optional<std::uint32_t> keyWindow_;
     // The user's contents waiting to come back after the last posted paste; shared with the bound's
     // task, since it may outlive this destination.
     std::shared_ptr<PendingRestore> pendingRestore_;

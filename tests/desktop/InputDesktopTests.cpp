@@ -15,15 +15,14 @@
 
 #include <gtest/gtest.h>
 
+// After Qt and gtest: Xlib's macros clash with their names.
+#include "platform/linux/X11Properties.h"
+
 #include <X11/Xlib.h>
 #include <X11/keysym.h>
 
 namespace talkwren::desktop {
 namespace {
-
-constexpr std::int64_t storedA = 0x00;
-constexpr std::int64_t storedD = 0x02;
-constexpr std::int64_t storedLeftShift = 0x38;
 
 class InputOnTheDesktop : public testing::Test {
 protected:
@@ -57,6 +56,20 @@ protected:
     std::optional<std::string> value(const AccessibleElement& element) const {
         return accessibility.textAttribute(element, AXAttribute::value);
     }
+
+    // Asks the window manager to activate the window, as a click or a task bar does.
+    void activate(Window window) const {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = x11::atom(*display, "_NET_ACTIVE_WINDOW");
+        event.xclient.format = 32;
+        // From a pager: honoured whatever the window's user time.
+        event.xclient.data.l[0] = 2;
+        XSendEvent(display->get(), display->rootWindow(), False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &event);
+        XSync(display->get(), False);
+    }
 };
 
 TEST_F(InputOnTheDesktop, ReportsKeysModifiersAndButtonsInStoredCodes) {
@@ -71,18 +84,28 @@ TEST_F(InputOnTheDesktop, ReportsKeysModifiersAndButtonsInStoredCodes) {
     user.release(user.keyCode(XK_Shift_L));
     user.press(user.keyCode(XK_Control_R));
     user.release(user.keyCode(XK_Control_R));
+    // The clicks land on a window of the test's own: on the root window the window manager would
+    // open a menu that keeps the keyboard for the tests after this one.
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.event_mask = ButtonPressMask;
+    const Window clicked = XCreateWindow(display->get(), display->rootWindow(), 0, 0, 4000, 4000, 0, CopyFromParent,
+                                         InputOnly, CopyFromParent, CWOverrideRedirect | CWEventMask, &attributes);
+    const std::shared_ptr<void> unmapped(nullptr, [&](void*) { XDestroyWindow(display->get(), clicked); });
+    XMapWindow(display->get(), clicked);
+    XSync(display->get(), False);
     user.click(Button1);
     user.click(Button3);
     user.click(Button4);
     user.click(2);
     const std::vector<InputEvent> expected{
-        {InputEventType::keyDown, storedA, 0, false},
-        {InputEventType::keyDown, storedA, 0, true},
-        {InputEventType::keyUp, storedA, 0, false},
-        {InputEventType::flagsChanged, storedLeftShift, ModifierFlag::shift, false},
-        {InputEventType::keyDown, storedD, ModifierFlag::shift, false},
-        {InputEventType::keyUp, storedD, ModifierFlag::shift, false},
-        {InputEventType::flagsChanged, storedLeftShift, 0, false},
+        {InputEventType::keyDown, KeyCode::a, 0, false},
+        {InputEventType::keyDown, KeyCode::a, 0, true},
+        {InputEventType::keyUp, KeyCode::a, 0, false},
+        {InputEventType::flagsChanged, KeyCode::leftShift, ModifierFlag::shift, false},
+        {InputEventType::keyDown, KeyCode::d, ModifierFlag::shift, false},
+        {InputEventType::keyUp, KeyCode::d, ModifierFlag::shift, false},
+        {InputEventType::flagsChanged, KeyCode::leftShift, 0, false},
         // Right Control is the modifier-only shortcut's key.
         {InputEventType::flagsChanged, KeyCode::function, ModifierFlag::secondaryFn, false},
         {InputEventType::flagsChanged, KeyCode::function, 0, false},
@@ -109,7 +132,7 @@ TEST_F(InputOnTheDesktop, KeepsTheConsumedShortcutFromTheEditorWithAnyLockOn) {
     const auto editor = testEditor("field", "abc", 3, 0);
     const auto field = focusedField(*editor);
     ASSERT_TRUE(field);
-    const Shortcut shiftD = Shortcut::captured(storedD, ModifierFlag::shift, "d");
+    const Shortcut shiftD = Shortcut::captured(KeyCode::d, ModifierFlag::shift, "d");
     ASSERT_TRUE(tap.start(shiftD, recorder()));
     for (const unsigned long lock : {0ul, static_cast<unsigned long>(XK_Caps_Lock), static_cast<unsigned long>(XK_Num_Lock)}) {
         SCOPED_TRACE(lock);
@@ -118,7 +141,7 @@ TEST_F(InputOnTheDesktop, KeepsTheConsumedShortcutFromTheEditorWithAnyLockOn) {
         user.tap(XK_d, {XK_Shift_L});
         ASSERT_TRUE(waitUntil([&] {
             return std::any_of(events.begin(), events.end(), [](const InputEvent& event) {
-                return event.type == InputEventType::keyUp && event.keyCode == storedD;
+                return event.type == InputEventType::keyUp && event.keyCode == KeyCode::d;
             });
         }));
         if (lock) user.tap(lock);
@@ -130,10 +153,10 @@ TEST_F(InputOnTheDesktop, KeepsTheConsumedShortcutFromTheEditorWithAnyLockOn) {
     user.release(user.keyCode(XK_Shift_L));
     user.release(user.keyCode(XK_d));
     const std::vector<InputEvent> expected{
-        {InputEventType::flagsChanged, storedLeftShift, ModifierFlag::shift, false},
-        {InputEventType::keyDown, storedD, ModifierFlag::shift, false},
-        {InputEventType::flagsChanged, storedLeftShift, 0, false},
-        {InputEventType::keyUp, storedD, 0, false},
+        {InputEventType::flagsChanged, KeyCode::leftShift, ModifierFlag::shift, false},
+        {InputEventType::keyDown, KeyCode::d, ModifierFlag::shift, false},
+        {InputEventType::flagsChanged, KeyCode::leftShift, 0, false},
+        {InputEventType::keyUp, KeyCode::d, 0, false},
     };
     // After the last lock key's own events, which may still be on their way.
     const auto shiftDown = [&] { return std::find(events.begin(), events.end(), expected.front()); };
@@ -149,7 +172,7 @@ TEST_F(InputOnTheDesktop, CannotTakeAShortcutAnotherClientHolds) {
     const unsigned d = user.keyCode(XK_d);
     XGrabKey(other->get(), static_cast<int>(d), ShiftMask, other->rootWindow(), False, GrabModeAsync, GrabModeAsync);
     XSync(other->get(), False);
-    EXPECT_FALSE(tap.start(Shortcut::captured(storedD, ModifierFlag::shift, "d"), recorder()));
+    EXPECT_FALSE(tap.start(Shortcut::captured(KeyCode::d, ModifierFlag::shift, "d"), recorder()));
     EXPECT_TRUE(tap.shortcutTaken());
     EXPECT_TRUE(tap.start(std::nullopt, recorder())) << "listening needs no grab";
     EXPECT_FALSE(tap.shortcutTaken());
@@ -164,9 +187,13 @@ TEST_F(InputOnTheDesktop, PastesOnceIntoTheFocusedFieldWithoutReportingItsOwnKey
     XTestKeyPoster poster(display, ownInput, mainThread);
     ASSERT_TRUE(poster.mayPost());
 
-    EXPECT_FALSE(poster.postPaste(editor->pid() + 100000)) << "not the process in front";
+    EXPECT_FALSE(poster.keyWindow(editor->pid() + 100000)) << "not the process in front";
+    const auto window = poster.keyWindow(editor->pid());
+    ASSERT_TRUE(window);
+    EXPECT_EQ(poster.postPaste(editor->pid() + 100000, *window, *poster.watchPresses()),
+              PasteKeyOutcome::focusLeftWindow);
     user.press(user.keyCode(XK_Shift_L));
-    EXPECT_FALSE(poster.postPaste(editor->pid())) << "a modifier is still held";
+    EXPECT_EQ(poster.postPaste(editor->pid(), *window, *poster.watchPresses()), PasteKeyOutcome::modifierHeld);
     user.release(user.keyCode(XK_Shift_L));
     ASSERT_TRUE(received(2));
     events.clear();
@@ -177,13 +204,87 @@ TEST_F(InputOnTheDesktop, PastesOnceIntoTheFocusedFieldWithoutReportingItsOwnKey
     auto observer = accessibility.makeObserver(
         editor->pid(), [&](std::string_view, const AccessibleElement&) { changed = true; });
     ASSERT_TRUE(observer && observer->add(*field, AXNotification::valueChanged));
-    EXPECT_TRUE(poster.postPaste(editor->pid()));
+    EXPECT_EQ(poster.postPaste(editor->pid(), *window, *poster.watchPresses()), PasteKeyOutcome::posted);
     ASSERT_TRUE(waitUntil([&] { return changed; }));
     EXPECT_EQ(value(*field), "pasted");
     // The user's next key arrives after the chord's echoes; nothing before it was reported.
     user.tap(XK_a);
     ASSERT_TRUE(received(2));
-    EXPECT_EQ(events.front(), (InputEvent{InputEventType::keyDown, storedA, 0, false}));
+    EXPECT_EQ(events.front(), (InputEvent{InputEventType::keyDown, KeyCode::a, 0, false}));
+}
+
+// Ctrl with the key that types v in the active group: in a second Latin layout the first group's
+// V key types another letter (Ctrl+K cuts the line), and a Cyrillic group has no v at all.
+TEST_F(InputOnTheDesktop, PastesWithTheActiveGroupsV) {
+    const struct {
+        const char* layouts;
+        const char* variants;
+    } cases[] = {{"us,us", ",dvorak"}, {"us,ru", ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.layouts);
+        const KeyboardLayout layout(QString::fromLatin1(c.layouts), QString::fromLatin1(c.variants), 1);
+        ASSERT_TRUE(layout.isActive());
+        const auto editor = testEditor("field", "kept", 0, 0);
+        const auto field = focusedField(*editor);
+        ASSERT_TRUE(field);
+        QGuiApplication::clipboard()->setText(QStringLiteral("pasted "));
+        XTestKeyPoster poster(display, ownInput, mainThread);
+        std::optional<std::uint32_t> window;
+        ASSERT_TRUE(waitUntil([&] { return (window = poster.keyWindow(editor->pid())).has_value(); }));
+        bool changed = false;
+        auto observer = accessibility.makeObserver(
+            editor->pid(), [&](std::string_view, const AccessibleElement&) { changed = true; });
+        ASSERT_TRUE(observer && observer->add(*field, AXNotification::valueChanged));
+        EXPECT_EQ(poster.postPaste(editor->pid(), *window, *poster.watchPresses()), PasteKeyOutcome::posted);
+        ASSERT_TRUE(waitUntil([&] { return changed; }));
+        EXPECT_TRUE(waitUntil([&] { return value(*field) == "pasted kept"; })) << value(*field).value_or("(none)");
+    }
+}
+
+// Two windows of one program: the paste goes only to the window captured with the keyboard, and
+// not after the user pressed anything since the paste began.
+TEST_F(InputOnTheDesktop, PastesOnlyIntoTheCapturedWindowWithNoPressMeanwhile) {
+    const Program editor(QStringLiteral(TALKWREN_TEST_EDITOR),
+                         {QStringLiteral("--focus"), QStringLiteral("field"), QStringLiteral("--second-window")});
+    ASSERT_TRUE(focusedField(editor));
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    XTestKeyPoster poster(display, ownInput, mainThread);
+    // Once the window manager has given it the focus too.
+    std::optional<std::uint32_t> captured;
+    ASSERT_TRUE(waitUntil([&] { return (captured = poster.keyWindow(editor.pid())).has_value(); }));
+    // The other window, once the window manager lists it.
+    Window second = None;
+    ASSERT_TRUE(waitUntil([&] {
+        for (const Window window : x11::windows(*display, display->rootWindow(), "_NET_CLIENT_LIST")) {
+            if (window != *captured && x11::windowProcess(*display, window) == editor.pid()) second = window;
+        }
+        return second != None;
+    }));
+
+    // The user clicks into the program's other window just before the paste.
+    const auto presses = poster.watchPresses();
+    activate(second);
+    ASSERT_TRUE(waitUntil([&] { return poster.keyWindow(editor.pid()) == second; }));
+    EXPECT_EQ(poster.postPaste(editor.pid(), *captured, *presses), PasteKeyOutcome::focusLeftWindow);
+    // Back in the captured window, but a key went down since the paste began.
+    activate(*captured);
+    ASSERT_TRUE(waitUntil([&] { return poster.keyWindow(editor.pid()) == *captured; }));
+    user.tap(XK_Shift_L);
+    EXPECT_EQ(poster.postPaste(editor.pid(), *captured, *presses), PasteKeyOutcome::userPressed);
+    // Clicks into the captured window, where they move no focus (on the root window the window
+    // manager would open its menus).
+    XWarpPointer(display->get(), None, *captured, 0, 0, 0, 0, 20, 20);
+    XSync(display->get(), False);
+    user.click(Button4);
+    const auto later = poster.watchPresses();
+    user.click(Button1);
+    EXPECT_EQ(poster.postPaste(editor.pid(), *captured, *later), PasteKeyOutcome::userPressed) << "a click";
+
+    const auto field = focusedField(editor);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(value(*field), "") << "nothing was typed";
+    EXPECT_EQ(poster.postPaste(editor.pid(), *captured, *poster.watchPresses()), PasteKeyOutcome::posted);
+    EXPECT_TRUE(waitUntil([&] { return value(*field) == "pasted"; }));
 }
 
 TEST_F(InputOnTheDesktop, TheSecureInputCheckLeavesTheFocusAlone) {

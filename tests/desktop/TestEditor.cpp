@@ -2,10 +2,11 @@
 // area, one of which has the focus, with a given text and selection.
 //
 //   talkwren_test_editor --focus field|password|area [--text TEXT] [--select LOCATION LENGTH]
-//                        [--late-paste MILLISECONDS]
+//                        [--late-paste MILLISECONDS] [--second-window]
 //
 // LOCATION and LENGTH count UTF-16 units, as Qt does. With --late-paste the focused field fetches
-// the clipboard that long after the paste key, as a browser does, instead of at once.
+// the clipboard that long after the paste key, as a browser does, instead of at once. A second
+// window of the same process holds one more field, "second field", and opens first.
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -27,6 +28,7 @@ struct Options {
     int location = -1;
     int length = 0;
     int pasteDelay = -1;
+    bool secondWindow = false;
 };
 
 Options parse(const QStringList& arguments) {
@@ -37,6 +39,7 @@ Options parse(const QStringList& arguments) {
         if (argument == QLatin1String("--focus") && hasValue) options.focus = arguments[++index];
         if (argument == QLatin1String("--text") && hasValue) options.text = arguments[++index];
         if (argument == QLatin1String("--late-paste") && hasValue) options.pasteDelay = arguments[++index].toInt();
+        if (argument == QLatin1String("--second-window")) options.secondWindow = true;
         if (argument == QLatin1String("--select") && index + 2 < arguments.size()) {
             options.location = arguments[++index].toInt();
             options.length = arguments[++index].toInt();
@@ -72,6 +75,13 @@ private:
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const Options options = parse(application.arguments());
+
+    QWidget second;
+    second.setWindowTitle(QStringLiteral("Talkwren test editor, second window"));
+    auto* secondField = new QLineEdit(&second);
+    secondField->setAccessibleName(QStringLiteral("second field"));
+    second.resize(320, 80);
+    if (options.secondWindow) second.show();
 
     QWidget window;
     window.setWindowTitle(QStringLiteral("Talkwren test editor"));

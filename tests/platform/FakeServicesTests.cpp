@@ -117,14 +117,22 @@ TEST(FakeKeyPoster, RecordsEachPasteWithThePasteboardTextOfThatMoment) {
     std::vector<ProcessID> received;
     platform.keyPoster->onPaste = [&](ProcessID pid) { received.push_back(pid); };
 
-    EXPECT_TRUE(platform.keyPoster->postPaste(42));
+    const auto window = platform.keyPoster->keyWindow(42);
+    ASSERT_TRUE(window);
+    const auto presses = platform.keyPoster->watchPresses();
+    EXPECT_EQ(platform.keyPoster->postPaste(42, *window, *presses), PasteKeyOutcome::posted);
     platform.keyPoster->allowed = false;
-    EXPECT_FALSE(platform.keyPoster->postPaste(42));
+    EXPECT_EQ(platform.keyPoster->postPaste(42, *window, *presses), PasteKeyOutcome::notPermitted);
+    platform.keyPoster->allowed = true;
+    platform.keyPoster->userPresses();
+    EXPECT_EQ(platform.keyPoster->postPaste(42, *window, *presses), PasteKeyOutcome::userPressed);
+    EXPECT_EQ(platform.keyPoster->postPaste(42, *window, *platform.keyPoster->watchPresses()), PasteKeyOutcome::posted)
+        << "a watch begun after the press";
 
-    ASSERT_EQ(platform.keyPoster->pastes().size(), 1u);
+    ASSERT_EQ(platform.keyPoster->pastes().size(), 2u);
     EXPECT_EQ(platform.keyPoster->pastes()[0].pid, 42);
     EXPECT_EQ(platform.keyPoster->pastes()[0].pasteboardText, "draft");
-    EXPECT_THAT(received, ElementsAre(42));
+    EXPECT_THAT(received, ElementsAre(42, 42));
 }
 
 TEST(FakeSecretStore, AnswersAsAKeychainAndInjectedStatusesWin) {

@@ -204,8 +204,23 @@ struct StopCase {
 TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
     const auto moveFocus = [](PasteHarness& h) { h.desktop.focus(h.otherField); };
     const std::string focusMoved = "the focus is no longer in the captured field";
+    // A second window of the same program, which the accessibility focus does not show yet.
+    const auto moveKeyboard = [](PasteHarness& h) { h.platform.keyPoster->keyboardWindow = 2; };
+    const std::string keyboardMoved = "the keyboard focus is no longer in the captured window";
+    const std::string pressed = "a key or mouse button was pressed during the paste";
     const StopCase cases[] = {
         {"the focus moved before the paste", focusMoved, moveFocus, true, std::nullopt},
+        {"another window of the program had the keyboard before the paste", keyboardMoved, moveKeyboard, true,
+         std::nullopt},
+        {"another window of the program took the keyboard once the draft was on the pasteboard", keyboardMoved,
+         [&](PasteHarness& h) { h.scripted->afterDraftCounted = [&h, moveKeyboard] { moveKeyboard(h); }; }, false,
+         std::nullopt},
+        {"the user clicked during the snapshot", pressed,
+         [](PasteHarness& h) { h.scripted->afterSnapshot = [&h] { h.platform.keyPoster->userPresses(); }; }, true,
+         std::nullopt},
+        {"the user clicked once the draft was on the pasteboard", pressed,
+         [](PasteHarness& h) { h.scripted->afterDraftCounted = [&h] { h.platform.keyPoster->userPresses(); }; },
+         false, std::nullopt},
         {"posting is not permitted", "posting key presses is not permitted",
          [](PasteHarness& h) { h.platform.keyPoster->allowed = false; }, true, std::nullopt},
         {"another program holds the keyboard", "another program holds the keyboard",
@@ -276,6 +291,11 @@ TEST(GuardedPaste, WaitsForHeldModifiersAndChecksThePlaceAfterTheWait) {
          "the focus is no longer in the captured field"},
         {"a menu takes the keyboard", [](PasteHarness& h) { h.platform.secureInput->enabled = true; }, 0.3,
          "another program holds the keyboard"},
+        {"the user clicks", [](PasteHarness& h) { h.platform.keyPoster->userPresses(); }, 0.3,
+         "a key or mouse button was pressed during the paste"},
+        {"another window of the program takes the keyboard",
+         [](PasteHarness& h) { h.platform.keyPoster->keyboardWindow = 2; }, 0.3,
+         "the keyboard focus is no longer in the captured window"},
         {"the modifiers stay held too long", [](PasteHarness&) {}, 0.6, "a modifier key is still held"},
     };
     for (const WaitCase& c : cases) {
