@@ -55,8 +55,13 @@ public:
     // Adds a new item kept on this device only (never synchronised) and readable while the user's
     // session is unlocked; duplicateItem when one exists.
     virtual std::int32_t add(std::string_view service, std::string_view account, std::string_view secret) = 0;
-    // itemNotFound when there was none.
+    // Unlocks the item where the store may ask the user to, as read() does; itemNotFound when there
+    // was none.
     virtual std::int32_t remove(std::string_view service, std::string_view account) = 0;
+
+    // The program is ending: a call waiting for the user (an unlock prompt) gives up at once, and
+    // every later call answers userCanceled without asking anything. Callable from any thread.
+    virtual void close() = 0;
 };
 
 } // namespace talkwren

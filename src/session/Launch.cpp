@@ -36,6 +36,9 @@ void DiagnosticApp::applicationDidFinishLaunching() {
 
 void DiagnosticApp::applicationWillTerminate() {
     cachedKey_.reset();
+    // A store call waiting for the user to unlock the keyring would otherwise hold the exit until
+    // the prompt is answered.
+    services_.secretStore->close();
     if (processingTask_) processingTask_->stop.request_stop();
     processingTask_.reset();
     stopRecorder();

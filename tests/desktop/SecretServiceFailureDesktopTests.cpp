@@ -6,6 +6,8 @@
 #include "platform/linux/XDisplay.h"
 
 #include <QDBusArgument>
+#include <QDir>
+#include <QProcess>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusMessage>
@@ -18,6 +20,7 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <functional>
 #include <future>
 
 // libsecret after Qt: its GLib headers use names Qt defines as macros.
@@ -174,32 +177,128 @@ private:
     QDBusObjectPath collection{QStringLiteral("/org/freedesktop/secrets/collection/login")};
 };
 
-TEST(SecretServiceFailuresOnTheDesktop, AKeyringLeftLockedIsNeverAMissingKey) {
+// Something a keyring prompt waits on: the call's answer and the keyboard the prompt takes.
+class PromptWatch {
+public:
+    template <typename Call>
+    explicit PromptWatch(Call call) : answer_(std::async(std::launch::async, std::move(call))) {}
+    // A call that failed its test still ends: the prompt is dismissed as a user would.
+    ~PromptWatch() {
+        if (!answered() && prompting()) SyntheticUser().tap(XK_Escape);
+    }
+    PromptWatch(const PromptWatch&) = delete;
+    PromptWatch& operator=(const PromptWatch&) = delete;
+
+    bool answered() const {
+        return !answer_.valid() || answer_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    bool prompting() const { return keyboardTaken_.isEnabled(); }
+    // Until the call answers or its prompt is up (or none could be shown at all).
+    bool waitForPromptOrAnswer() const { return waitUntil([&] { return answered() || prompting(); }, 30s); }
+    SecretRead answer() { return answer_.get(); }
+
+private:
+    std::future<SecretRead> answer_;
+    const X11SecureInput keyboardTaken_{x11::XDisplay::open(), std::make_shared<OwnInput>()};
+};
+
+TEST(SecretServiceFailuresOnTheDesktop, AKeyringLeftLockedIsNeverAMissingKeyNorARemovedOne) {
+    struct Case {
+        const char* name;
+        std::function<SecretRead(LibsecretStore&)> call;
+    };
+    const Case cases[] = {
+        {"a read", [](LibsecretStore& store) { return store.read(service, account); }},
+        {"a removal", [](LibsecretStore& store) { return SecretRead{store.remove(service, account), {}}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LibsecretStore store;
+        LoginKeyring keyring;
+        store.remove(service, account);
+        ASSERT_EQ(store.add(service, account, "the key"), SecretStatus::success);
+        ASSERT_TRUE(keyring.lock());
+        // Later tests need the keyring open, whatever happens here.
+        const std::shared_ptr<void> reopen(nullptr, [&](void*) { keyring.unlock(); });
+
+        // The call asks the keyring to unlock; its prompt takes the keyboard (or cannot be shown at
+        // all), and the user dismisses it.
+        PromptWatch call([&] { return c.call(store); });
+        ASSERT_TRUE(call.waitForPromptOrAnswer());
+        if (!call.answered()) SyntheticUser().tap(XK_Escape);
+        ASSERT_TRUE(waitUntil([&] { return call.answered(); }, 30s));
+        const SecretRead locked = call.answer();
+        EXPECT_EQ(locked.status, SecretStatus::userCanceled);
+        EXPECT_EQ(locked.data, "");
+
+        ASSERT_TRUE(keyring.unlock());
+        const SecretRead unlocked = offTheMainThread([&] { return store.read(service, account); });
+        EXPECT_EQ(unlocked.status, SecretStatus::success);
+        EXPECT_EQ(unlocked.data, "the key") << "the item stays";
+        EXPECT_EQ(store.remove(service, account), SecretStatus::success);
+    }
+}
+
+// Quitting must not wait for the user to answer an unlock prompt.
+TEST(SecretServiceFailuresOnTheDesktop, ClosingTheStoreEndsACallWaitingForItsPromptAndAsksNothingMore) {
     LibsecretStore store;
     LoginKeyring keyring;
     store.remove(service, account);
     ASSERT_EQ(store.add(service, account, "the key"), SecretStatus::success);
     ASSERT_TRUE(keyring.lock());
-    // Later tests need the keyring open, whatever happens here.
+    const std::shared_ptr<void> reopen(nullptr, [&](void*) {
+        keyring.unlock();
+        LibsecretStore().remove(service, account);
+    });
+
+    PromptWatch waiting([&] { return store.read(service, account); });
+    ASSERT_TRUE(waiting.waitForPromptOrAnswer());
+    if (waiting.answered()) GTEST_SKIP() << "this desktop shows no unlock prompt";
+    store.close();
+    ASSERT_TRUE(waitUntil([&] { return waiting.answered(); }, 5s)) << "the call still waits for the prompt";
+    EXPECT_EQ(waiting.answer().status, SecretStatus::userCanceled);
+    // The prompt stays for whoever else waits on the keyring; here nobody does.
+    SyntheticUser().tap(XK_Escape);
+    ASSERT_TRUE(waitUntil([&] { return !waiting.prompting(); }));
+
+    PromptWatch later([&] { return SecretRead{store.remove(service, account), {}}; });
+    ASSERT_TRUE(waitUntil([&] { return later.answered(); }, 5s));
+    EXPECT_EQ(later.answer().status, SecretStatus::userCanceled);
+    EXPECT_FALSE(later.prompting()) << "a closed store asks nothing";
+}
+
+// The program asks the keyring for its key when it starts; a quit then ends it without waiting for
+// the unlock prompt to be answered.
+TEST(SecretServiceFailuresOnTheDesktop, TheProgramQuitsWhileTheKeyringAsksToBeUnlocked) {
+    const std::string openAIService = "app.talkwren.keys.openai";
+    LibsecretStore().remove(openAIService, account);
+    ASSERT_EQ(LibsecretStore().add(openAIService, account, "sk-desktop-program"), SecretStatus::success);
+    LoginKeyring keyring;
+    ASSERT_TRUE(keyring.lock());
     const std::shared_ptr<void> reopen(nullptr, [&](void*) { keyring.unlock(); });
-
-    // The read asks the keyring to unlock; its prompt takes the keyboard (or cannot be shown at
-    // all), and the user dismisses it.
-    auto read = std::async(std::launch::async, [&] { return store.read(service, account); });
+    ASSERT_TRUE(QDir(scratchDirectory().path()).mkpath("locked-keyring/Talkwren"));
+    scratchFile("locked-keyring/Talkwren/Talkwren.conf", "[General]\nstandaloneSetupComplete=true\n");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CONFIG_HOME", scratchDirectory().filePath("locked-keyring"));
+    QProcess talkwren;
+    talkwren.setProcessEnvironment(environment);
     const X11SecureInput keyboardTaken(x11::XDisplay::open(), std::make_shared<OwnInput>());
-    const auto answered = [&] { return read.wait_for(std::chrono::seconds(0)) == std::future_status::ready; };
-    ASSERT_TRUE(waitUntil([&] { return answered() || keyboardTaken.isEnabled(); }, 30s));
-    if (!answered()) SyntheticUser().tap(XK_Escape);
-    ASSERT_TRUE(waitUntil(answered, 30s));
-    const SecretRead locked = read.get();
-    EXPECT_EQ(locked.status, SecretStatus::userCanceled);
-    EXPECT_EQ(locked.data, "");
+    talkwren.start(TALKWREN_PROGRAM, {"--login-item"});
+    // Whatever happens, the prompt is dismissed and the program ended.
+    const std::shared_ptr<void> ended(nullptr, [&](void*) {
+        if (keyboardTaken.isEnabled()) SyntheticUser().tap(XK_Escape);
+        waitUntil([&] { return !keyboardTaken.isEnabled(); });
+        if (talkwren.state() == QProcess::NotRunning) return;
+        talkwren.kill();
+        talkwren.waitForFinished();
+    });
+    if (!waitUntil([&] { return keyboardTaken.isEnabled(); }, 30s)) GTEST_SKIP() << "no unlock prompt came up";
 
-    ASSERT_TRUE(keyring.unlock());
-    const SecretRead unlocked = offTheMainThread([&] { return store.read(service, account); });
-    EXPECT_EQ(unlocked.status, SecretStatus::success);
-    EXPECT_EQ(unlocked.data, "the key");
-    EXPECT_EQ(store.remove(service, account), SecretStatus::success);
+    talkwren.terminate();
+    EXPECT_TRUE(waitUntil([&] { return talkwren.state() == QProcess::NotRunning; }, 5s))
+        << "the program still waits for the prompt to be answered";
+    EXPECT_EQ(talkwren.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(talkwren.exitCode(), 0);
 }
 
 } // namespace

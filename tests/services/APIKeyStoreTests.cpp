@@ -150,6 +150,7 @@ public:
     std::int32_t update(std::string_view, std::string_view, std::string_view) override { return SecretStatus::success; }
     std::int32_t add(std::string_view, std::string_view, std::string_view) override { return SecretStatus::success; }
     std::int32_t remove(std::string_view, std::string_view) override { return SecretStatus::success; }
+    void close() override {}
 };
 
 TEST(APIKeyStore, AReadBackThatDiffersFailsVerification) {

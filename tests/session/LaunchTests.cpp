@@ -150,13 +150,16 @@ TEST_F(Launch, RemovesOnlyItsOwnEarlierRecordings) {
     }
 }
 
-TEST_F(Launch, TerminationForgetsTheKeyAndDeletesTheRecording) {
+TEST_F(Launch, TerminationForgetsTheKeyClosesTheKeyringAndDeletesTheRecording) {
     launchArmed();
     press();
     advance(0.5);
     const std::filesystem::path file = recordedFile();
     app->applicationWillTerminate();
     EXPECT_FALSE(app->hasCachedKey());
+    // A store call waiting for an unlock prompt would hold the exit: the store answers at once now.
+    const APIKeyStore keys(platform.secretStore, APIProvider::openAI);
+    EXPECT_EQ(platform.secretStore->read(keys.service(), APIKeyStore::account).status, SecretStatus::userCanceled);
     EXPECT_FALSE(app->isRecording());
     EXPECT_FALSE(std::filesystem::exists(file));
     EXPECT_FALSE(defaults->contains("temporaryAudio"));

@@ -227,6 +227,7 @@ public:
         wait();
         return inner_->remove(service, account);
     }
+    void close() override { inner_->close(); }
 
 private:
     void wait() {

@@ -38,6 +38,7 @@ std::vector<FakeSecretStore::Call> FakeSecretStore::calls() const {
 std::optional<std::int32_t> FakeSecretStore::begin(SecretOperation operation, std::string_view service,
                                                    std::string_view account) {
     calls_.push_back(Call{operation, std::string(service), std::string(account)});
+    if (closed_) return SecretStatus::userCanceled;
     const auto injected = injected_.find(operation);
     return injected == injected_.end() ? std::nullopt : std::optional(injected->second);
 }
@@ -70,6 +71,11 @@ std::int32_t FakeSecretStore::remove(std::string_view service, std::string_view 
     const std::lock_guard lock(mutex_);
     if (const auto status = begin(SecretOperation::remove, service, account)) return *status;
     return items_.erase(keyOf(service, account)) > 0 ? SecretStatus::success : SecretStatus::itemNotFound;
+}
+
+void FakeSecretStore::close() {
+    const std::lock_guard lock(mutex_);
+    closed_ = true;
 }
 
 } // namespace talkwren

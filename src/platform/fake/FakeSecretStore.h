@@ -36,16 +36,19 @@ public:
     std::int32_t update(std::string_view service, std::string_view account, std::string_view secret) override;
     std::int32_t add(std::string_view service, std::string_view account, std::string_view secret) override;
     std::int32_t remove(std::string_view service, std::string_view account) override;
+    void close() override;
 
 private:
     using Key = std::pair<std::string, std::string>;
 
-    // Records the call and answers its injected status, if any. Called with the lock held.
+    // Records the call and answers its injected status, if any, or userCanceled once closed. Called
+    // with the lock held.
     std::optional<std::int32_t> begin(SecretOperation operation, std::string_view service, std::string_view account);
 
     mutable std::mutex mutex_;
     std::map<Key, std::string> items_;
     std::map<SecretOperation, std::int32_t> injected_;
+    bool closed_ = false;
     std::vector<Call> calls_;
 };
 

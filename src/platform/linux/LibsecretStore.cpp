@@ -4,9 +4,12 @@
 
 #include <libsecret/secret.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <thread>
 
 namespace talkwren {
 
@@ -107,9 +110,7 @@ struct ItemList {
     ~ItemList() { g_list_free_full(items, g_object_unref); }
 };
 
-} // namespace
-
-SecretRead LibsecretStore::read(std::string_view service, std::string_view account) {
+SecretRead readItem(std::string_view service, std::string_view account) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
     Service secrets;
@@ -119,13 +120,13 @@ SecretRead LibsecretStore::read(std::string_view service, std::string_view accou
     if (status != SecretStatus::success) return {status, {}};
     if (!found.items) return {SecretStatus::itemNotFound, {}};
     const Value value(secret_item_get_secret(SECRET_ITEM(found.items->data)));
-    if (!value) return {internalError, {}};
+    if (!value) return {LibsecretStore::internalError, {}};
     gsize length = 0;
     const gchar* data = secret_value_get(value.get(), &length);
     return {SecretStatus::success, std::string(data, length)};
 }
 
-std::int32_t LibsecretStore::update(std::string_view service, std::string_view account, std::string_view secret) {
+std::int32_t updateItem(std::string_view service, std::string_view account, std::string_view secret) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
     Service secrets;
@@ -142,7 +143,7 @@ std::int32_t LibsecretStore::update(std::string_view service, std::string_view a
     return status;
 }
 
-std::int32_t LibsecretStore::add(std::string_view service, std::string_view account, std::string_view secret) {
+std::int32_t addItem(std::string_view service, std::string_view account, std::string_view secret) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
     Service secrets;
@@ -163,15 +164,81 @@ std::int32_t LibsecretStore::add(std::string_view service, std::string_view acco
     return statusOf(error.get());
 }
 
-std::int32_t LibsecretStore::remove(std::string_view service, std::string_view account) {
+// Unlocked first, as for a read: libsecret's clearing skips locked items without a word, which
+// would report a key as removed while it stays in use.
+std::int32_t removeItem(std::string_view service, std::string_view account) {
     const std::lock_guard lock(storeMutex);
     const Attributes attributes(service, account);
     Service secrets;
-    if (const std::int32_t status = connect(&secrets); status != SecretStatus::success) return status;
-    GErrorSlot error;
-    const gboolean removed = secret_service_clear_sync(secrets.get(), &schema(), attributes.get(), nullptr, error.out());
-    if (error) return statusOf(error.get());
-    return removed ? SecretStatus::success : SecretStatus::itemNotFound;
+    ItemList found;
+    std::int32_t status = connect(&secrets);
+    if (status == SecretStatus::success) status = findItems(secrets, attributes, SECRET_SEARCH_ALL, &found.items);
+    if (status == SecretStatus::success && !found.items) status = SecretStatus::itemNotFound;
+    for (GList* item = found.items; item && status == SecretStatus::success; item = item->next) {
+        GErrorSlot error;
+        secret_item_delete_sync(SECRET_ITEM(item->data), nullptr, error.out());
+        status = statusOf(error.get());
+    }
+    return status;
+}
+
+} // namespace
+
+// Whether the store is closed, and the answers callers wait for.
+struct LibsecretStore::Closing {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool closed = false;
+};
+
+LibsecretStore::LibsecretStore() : closing_(std::make_shared<Closing>()) {}
+
+// libsecret cannot end a call that waits for an unlock prompt (cancelling it leaves the call
+// waiting for good), so each call runs on a thread of its own and a closed store stops waiting for
+// it. An abandoned call finishes when the prompt is answered, or ends with the process.
+template <typename Answer>
+Answer LibsecretStore::closable(std::function<Answer()> call, Answer closedAnswer) const {
+    auto answer = std::make_shared<std::optional<Answer>>();
+    std::unique_lock lock(closing_->mutex);
+    if (closing_->closed) return closedAnswer;
+    std::thread([closing = closing_, answer, call = std::move(call)] {
+        Answer result = call();
+        const std::lock_guard done(closing->mutex);
+        *answer = std::move(result);
+        closing->changed.notify_all();
+    }).detach();
+    closing_->changed.wait(lock, [&] { return answer->has_value() || closing_->closed; });
+    return answer->has_value() ? std::move(**answer) : closedAnswer;
+}
+
+void LibsecretStore::close() {
+    const std::lock_guard lock(closing_->mutex);
+    closing_->closed = true;
+    closing_->changed.notify_all();
+}
+
+SecretRead LibsecretStore::read(std::string_view service, std::string_view account) {
+    return closable<SecretRead>([service = std::string(service), account = std::string(account)] {
+        return readItem(service, account);
+    }, SecretRead{SecretStatus::userCanceled, {}});
+}
+
+std::int32_t LibsecretStore::update(std::string_view service, std::string_view account, std::string_view secret) {
+    return closable<std::int32_t>([service = std::string(service), account = std::string(account),
+                                   secret = std::string(secret)] { return updateItem(service, account, secret); },
+                                  SecretStatus::userCanceled);
+}
+
+std::int32_t LibsecretStore::add(std::string_view service, std::string_view account, std::string_view secret) {
+    return closable<std::int32_t>([service = std::string(service), account = std::string(account),
+                                   secret = std::string(secret)] { return addItem(service, account, secret); },
+                                  SecretStatus::userCanceled);
+}
+
+std::int32_t LibsecretStore::remove(std::string_view service, std::string_view account) {
+    return closable<std::int32_t>([service = std::string(service), account = std::string(account)] {
+        return removeItem(service, account);
+    }, SecretStatus::userCanceled);
 }
 
 } // namespace talkwren

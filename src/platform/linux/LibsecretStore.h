@@ -2,6 +2,9 @@
 
 #include "platform/SecretStore.h"
 
+#include <functional>
+#include <memory>
+
 namespace talkwren {
 
 // Generic passwords in the Secret Service (gnome-keyring, KWallet) through libsecret: items of the
@@ -12,16 +15,28 @@ namespace talkwren {
 // an item whose collection stayed locked (its prompt dismissed, or none could be shown)
 // userCanceled, never itemNotFound; a locked store that may not prompt interactionNotAllowed; no
 // Secret Service on the bus notAvailable; no default collection to add to noDefaultKeychain (none
-// is created behind the user's back); anything else `internalError`.
+// is created behind the user's back); a call that close() stopped waiting for userCanceled;
+// anything else `internalError`.
 class LibsecretStore final : public SecretStore {
 public:
     // The keychain's errSecInternalError.
     static constexpr std::int32_t internalError = -26276;
 
+    LibsecretStore();
+
     SecretRead read(std::string_view service, std::string_view account) override;
     std::int32_t update(std::string_view service, std::string_view account, std::string_view secret) override;
     std::int32_t add(std::string_view service, std::string_view account, std::string_view secret) override;
     std::int32_t remove(std::string_view service, std::string_view account) override;
+    void close() override;
+
+private:
+    struct Closing;
+
+    template <typename Answer>
+    Answer closable(std::function<Answer()> call, Answer closedAnswer) const;
+
+    std::shared_ptr<Closing> closing_;
 };
 
 } // namespace talkwren
