@@ -270,5 +270,60 @@ TEST_F(APIPageTest, AStoreThatAnswersLateLeavesTheWindowResponsiveAndItsStaleAns
     EXPECT_TRUE(waitUntil([&] { return status() == "Key saved in the keyring"; })) << status();
 }
 
+// A key saved or removed while the card moved on still reaches the controller: it never keeps
+// using a key that is gone, nor stays without one that was saved.
+TEST_F(APIPageTest, AKeyChangeTheStoreFinishesAfterTheCardMovedOnReachesTheController) {
+    struct Case {
+        const char* name;
+        bool keyBefore;
+        std::function<void(APIPageTest&)> change;
+        std::function<void(APIPageTest&)> moveOn;
+    };
+    const auto save = [](APIPageTest& t) { t.typeKey("sk-saved-Key"); };
+    const auto remove = [](APIPageTest& t) {
+        t.editor().removeButton()->click();
+        t.answer(*t.openQuestion(), "Remove key");
+    };
+    const auto leavePage = [](APIPageTest& t) { t.window().selectPage(SettingsPage::dictionary); };
+    // Away to Groq and back, which reads the OpenAI key again before the removal is done.
+    const auto switchAwayAndBack = [](APIPageTest& t) {
+        for (const int provider : {2, 0}) {
+            t.page().providerPicker()->setCurrentIndex(provider);
+            emit t.page().providerPicker()->activated(provider);
+        }
+        EXPECT_TRUE(waitUntil([&] { return t.app->hasCachedKey() && !t.app->isUnlocking(); }));
+    };
+    const Case cases[] = {
+        {"a key saved, the page left", false, save, leavePage},
+        {"a key removed, the page left", true, remove, leavePage},
+        {"a key removed, the provider switched", true, remove, switchAwayAndBack},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.keyBefore) {
+            platform.secretStore->store(openAIService, APIKeyStore::account, "sk-old-Key");
+        } else {
+            platform.secretStore->remove(openAIService, APIKeyStore::account);
+        }
+        auto held = std::make_shared<HeldSecretStore>(platform.secretStore);
+        PlatformServices services = platform.services();
+        services.mainThread = std::make_shared<QtMainThread>();
+        services.secretStore = held;
+        view->window.reset();
+        app.reset();
+        launch(services);
+        window().show();
+        window().selectPage(SettingsPage::api);
+        ASSERT_TRUE(waitUntil([&] { return !editor().isWorking() && !app->isUnlocking(); }));
+        ASSERT_EQ(app->hasCachedKey(), c.keyBefore);
+
+        c.change(*this);
+        c.moveOn(*this);
+        held->release();
+        EXPECT_TRUE(waitUntil([&] { return app->hasCachedKey() != c.keyBefore && !app->isUnlocking(); }))
+            << app->statusText();
+    }
+}
+
 } // namespace
 } // namespace talkwren::testing

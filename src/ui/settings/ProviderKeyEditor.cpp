@@ -126,7 +126,7 @@ void ProviderKeyEditor::saveKey() {
         [store = APIKeyStore(store_, provider_), key] {
             try {
                 store.save(key);
-                return Answer{std::nullopt, true};
+                return Answer{std::nullopt, true, true};
             } catch (const std::exception& error) {
                 return Answer{error.what(), false};
             }
@@ -139,7 +139,6 @@ void ProviderKeyEditor::saveKey() {
             }
             keyEditor_->hide();
             refresh();
-            if (onChange) onChange();
         });
 }
 
@@ -165,7 +164,7 @@ void ProviderKeyEditor::removeConfirmed() {
         [store = APIKeyStore(store_, provider_)] {
             try {
                 store.deleteKey();
-                return Answer{std::nullopt, false};
+                return Answer{std::nullopt, false, true};
             } catch (const std::exception& error) {
                 return Answer{error.what(), true};
             }
@@ -178,7 +177,6 @@ void ProviderKeyEditor::removeConfirmed() {
             keyField_->clear();
             keyEditor_->hide();
             refresh();
-            if (onChange) onChange();
         });
 }
 
@@ -186,9 +184,12 @@ void ProviderKeyEditor::runStoreCall(StoreCall call, std::function<void(const An
     const std::uint64_t request = ++request_;
     setWorking(true);
     runOffMainThread<Answer>(mainThread_, this, std::move(call), [this, request, then = std::move(then)](Answer answer) {
-        if (request != request_) return;
-        setWorking(false);
-        then(answer);
+        if (request == request_) {
+            setWorking(false);
+            then(answer);
+        }
+        // Told even when the card moved on meanwhile: whoever uses the key must not keep the old one.
+        if (answer.changedStore && onChange) onChange();
     });
 }
 

@@ -22,7 +22,8 @@ namespace talkwren {
 // the secret store. The key is typed into a masked field that is emptied after every attempt that
 // reached the store; it is never shown, logged or kept anywhere else. Every store call may wait for
 // the user to unlock the store, so it runs on a worker while the card says it is waiting; an answer
-// that arrives after the card moved on (another call, a cleared field) is dropped.
+// that arrives after the card moved on (another call, a cleared field) is not shown, but a change
+// it made is still announced.
 class ProviderKeyEditor final : public QWidget {
     Q_OBJECT
 public:
@@ -34,7 +35,7 @@ public:
     // A store call is under way.
     bool isWorking() const { return working_; }
 
-    // Called after a key was saved or removed.
+    // Called after a key was saved or removed, also when the card moved on before the store answered.
     std::function<void()> onChange;
     // Called with a message for the page's status line.
     std::function<void(const std::string&)> onError;
@@ -62,6 +63,8 @@ private:
     struct Answer {
         std::optional<std::string> error;
         bool hasKey = false;
+        // A key was saved or removed.
+        bool changedStore = false;
     };
     using StoreCall = std::function<Answer()>;
 
