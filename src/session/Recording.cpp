@@ -93,8 +93,10 @@ void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) 
         return;
     }
     field->onDiagnostic = [this](const std::string& line) { log(line); };
-    const bool observing = field->observe([this](const std::string& change) { invalidate(change); });
-    if (!observing) gate_.invalidate("Focus notifications unavailable; automatic insertion disabled");
+    // A gate closed already (highlighted text) stays closed whatever the field does: nothing to watch.
+    if (!gate_.reason() && !field->observe([this](const std::string& change) { invalidate(change); })) {
+        gate_.invalidate("Focus notifications unavailable; automatic insertion disabled");
+    }
     log("Target captured: " + field->role() + " via " + std::string(field->focusSource()) +
         " accessibility focus, insertion mode guarded paste. " + gate_.reason().value_or("Focus observer active."));
 }
@@ -206,6 +208,9 @@ void DiagnosticApp::invalidate(const std::string& reason) {
     if (completing_ || gate_.reason()) return;
     gate_.invalidate(reason);
     log("Automatic insertion cancelled: " + reason + ". Draft will remain available.");
+    // The first reason is final: nothing the field does from now on can change the outcome, so it is
+    // no longer watched (typing on would otherwise cost a check and a log line per key).
+    if (destination_) destination_->stopObserving();
 }
 
 void DiagnosticApp::dropDestination() {

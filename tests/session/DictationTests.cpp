@@ -358,6 +358,37 @@ TEST_F(Dictation, OnlyTheFirstReasonToKeepTheDraftIsLogged) {
     EXPECT_EQ(app->gate().reason(), "Application focus changed");
 }
 
+// Typing in the field while the draft is made: the first change closes the gate and says why, and
+// the keys after it cost neither a check of the field nor a log line each.
+TEST_F(Dictation, TypingWhileDraftingLogsOneLineNotOnePerKey) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    bool typedWhileDrafting = false;
+    view->onStatus = [&](const std::string& text) {
+        if (text != "Drafting\u2026") return;
+        typedWhileDrafting = true;
+        std::string typed = "Hello";
+        for (const char key : std::string("thirteen keys")) {
+            typed += key;
+            field.setText(AXAttribute::value, typed);
+            field.setRange(AXAttribute::selectedTextRange, TextRange{static_cast<std::int64_t>(typed.size()), 0});
+        }
+    };
+    dictate();
+    view->onStatus = nullptr;
+    std::vector<std::string> whileTyping;
+    for (const std::string& line : app->logLines()) {
+        if (line.find("Selection notification") != std::string::npos ||
+            line.find("Automatic insertion cancelled") != std::string::npos) {
+            whileTyping.push_back(line.substr(SessionLog::timestamp({}).size() + 2));
+        }
+    }
+    EXPECT_TRUE(typedWhileDrafting);
+    EXPECT_EQ(whileTyping, std::vector<std::string>{"Automatic insertion cancelled: Accessibility change: "
+                                                    "AXValueChanged. Draft will remain available."});
+    EXPECT_TRUE(platform.keyPoster->pastes().empty());
+}
+
 TEST_F(Dictation, HighlightedTextIsSentAndTheDraftIsNeverPasted) {
     field.setRange(AXAttribute::selectedTextRange, TextRange{0, 5}).setText(AXAttribute::selectedText, "Hello");
     launchArmed();
