@@ -27,6 +27,7 @@ Program::Program(ProviderSession providerSession, std::shared_ptr<Defaults> defa
         .temporaryDirectory = RecordingFiles::userTemporaryDirectory().value_or(std::filesystem::path()),
         .appVersion = TALKWREN_VERSION,
         .appBuild = TALKWREN_BUILD,
+        .keptRecordingsDirectory = RecordingFiles::keptRecordingsDirectory(),
     });
     view_->attach(*controller_);
     QObject::connect(qApp, &QCoreApplication::aboutToQuit, [controller = controller_.get()] {

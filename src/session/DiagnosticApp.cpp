@@ -21,7 +21,8 @@ DiagnosticApp::DiagnosticApp(SessionEnvironment environment)
       apiClient_(std::move(environment.providerSession)),
       monitor_(services_.eventTap),
       recordingMeter_(services_.mainThread,
-                      [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); }) {
+                      [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); }),
+      keptRecordings_(std::move(environment.keptRecordingsDirectory), *defaults_) {
     // A setting that could not be written is said at once, not dropped; the store tries it again
     // with the next change.
     defaults_->onWriteFailure([this](std::string_view key) {

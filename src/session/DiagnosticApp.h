@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/PasteDestination.h"
+#include "session/KeptRecordings.h"
 #include "session/RecordingMeter.h"
 #include "session/SessionLog.h"
 #include "session/SessionSettings.h"
@@ -40,6 +41,9 @@ struct SessionEnvironment {
     std::filesystem::path temporaryDirectory;
     std::string appVersion = "development";
     std::string appBuild = "unknown";
+    // Where recordings whose transcription failed are kept across quit and restart: a private
+    // directory among the user's data. Empty: none is kept beyond the program's run.
+    std::filesystem::path keptRecordingsDirectory = {};
 };
 
 // The session controller: owns the saved drafts, the shortcut monitor, the provider client, the
@@ -125,7 +129,11 @@ public:
     const InsertionGate& gate() const { return gate_; }
     const DraftStore& drafts() const { return drafts_; }
     const std::optional<Uuid>& selectedDraftID() const { return selectedDraftID_; }
-    const std::optional<std::filesystem::path>& audioPath() const { return audioURL_; }
+    // The recording the audio actions (play, retry, delete) act on: the newest one kept after a
+    // failed transcription, else the last one.
+    std::optional<std::filesystem::path> audioPath() const;
+    // A recording whose transcription failed waits for a retry or a deletion.
+    bool hasKeptRecording() const { return !keptRecordings_.items().empty(); }
     const Shortcut& shortcut() const { return monitor_.shortcut; }
     // The shortcut's title as the user sees it on this system.
     std::string shownShortcutTitle() const { return shownTitle(monitor_.shortcut); }
@@ -171,6 +179,8 @@ private:
     void stopRecorder();
     void dropDestination();
     void watchInsertion();
+    void keepFailedRecording(const std::filesystem::path& audio, DraftingStyle style);
+    void loadKeptRecordings();
 
     // Pipeline.
     template <typename Result>
@@ -220,6 +230,7 @@ private:
     DraftingStyle recordingStyle_ = DraftingStyle::default_;
     std::optional<std::string> recordingSelection_;
     std::optional<std::filesystem::path> audioURL_;
+    KeptRecordings keptRecordings_;
     std::shared_ptr<PasteDestination> destination_;
     InsertionGate gate_;
 

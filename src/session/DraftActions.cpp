@@ -21,10 +21,16 @@ void DiagnosticApp::retryWithClosedGate() {
     dropDestination();
 }
 
+// A recording kept after a failed transcription goes first, in the style it was made with.
 void DiagnosticApp::retryAudio() {
-    if (recording_ || processing_ || !audioURL_) return;
+    const std::optional<KeptRecordings::Recording> kept = keptRecordings_.newest();
+    if (recording_ || processing_ || (!kept && !audioURL_)) return;
     retryWithClosedGate();
-    runPipeline(audioURL_, std::nullopt, recordingStyle_, std::nullopt);
+    if (kept) {
+        runPipeline(kept->path, std::nullopt, kept->style, std::nullopt);
+    } else {
+        runPipeline(audioURL_, std::nullopt, recordingStyle_, std::nullopt);
+    }
 }
 
 void DiagnosticApp::retryDrafting() {

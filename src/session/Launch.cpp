@@ -25,6 +25,7 @@ void DiagnosticApp::applicationDidFinishLaunching() {
     timer_ = mainThread().runEvery(0.1, guarded([this] { tick(); }));
     log("Talkwren " + appVersion_ + " (build " + appBuild_ + ").");
     log("Provider transcription and drafting enabled. Credentials and content are excluded from diagnostics.");
+    loadKeptRecordings();
     updateLoginState();
     if (!defaults_->boolean("standaloneSetupComplete").value_or(false)) view_->showSetupGuide();
     if (isPaused()) {

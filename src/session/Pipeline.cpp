@@ -44,14 +44,22 @@ std::string failureMessage(const std::exception_ptr& error) {
     }
 }
 
-bool isNoSpeech(const std::exception_ptr& error) {
+bool isProviderError(const std::exception_ptr& error, OpenAIError::Kind kind) {
     try {
         std::rethrow_exception(error);
     } catch (const OpenAIError& providerError) {
-        return providerError.kind() == OpenAIError::Kind::noSpeech;
+        return providerError.kind() == kind;
     } catch (...) {
         return false;
     }
+}
+
+bool isNoSpeech(const std::exception_ptr& error) { return isProviderError(error, OpenAIError::Kind::noSpeech); }
+
+// Whether a later try of the same recording may get through: one without speech holds no words,
+// and one of a size no provider takes fails the same way again.
+bool mayRetrySameRecording(const std::exception_ptr& error) {
+    return !isNoSpeech(error) && !isProviderError(error, OpenAIError::Kind::audioSize);
 }
 
 } // namespace
@@ -181,6 +189,11 @@ void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transc
         run->transcriptOnlyDraft = drafts_.append(transcript, transcript, true, run->style);
         selectedDraftID_ = run->transcriptOnlyDraft;
         refreshDrafts();
+        // The words are safe in the saved drafts now; a recording kept for them is done with.
+        if (keptRecordings_.contains(*run->audio)) {
+            keptRecordings_.discard(*run->audio);
+            if (audioURL_ == run->audio) audioURL_.reset();
+        }
     }
     status(run->selection ? "Drafting with highlighted text\u2026" : "Drafting\u2026", true);
     log("Transcript received. Prompt generation started.");
@@ -214,6 +227,11 @@ void DiagnosticApp::failRun(const Run& run, const std::exception_ptr& error) {
     dropDestination();
     const std::string message = failureMessage(error);
     log(message);
+    // Words that never reached a transcript exist only in the recording; a practice recording is
+    // only a try.
+    if (run->audio && !run->transcriptOnlyDraft && !run->practice && mayRetrySameRecording(error)) {
+        keepFailedRecording(*run->audio, run->style);
+    }
     if (isNoSpeech(error) && monitorEnabled_ && !run->practice) {
         status(readyText());
     } else {

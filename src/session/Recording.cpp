@@ -218,23 +218,30 @@ void DiagnosticApp::dropDestination() {
     destination_.reset();
 }
 
+// The last recording goes; one kept after a failed transcription stays until retried or deleted.
 void DiagnosticApp::removeAudio() {
     recordingSelection_.reset();
     services_.audioPlayer->stop();
-    if (audioURL_) {
+    if (audioURL_ && !keptRecordings_.contains(*audioURL_)) {
         std::error_code ignored;
         std::filesystem::remove(*audioURL_, ignored);
-        audioURL_.reset();
     }
+    audioURL_.reset();
     defaults_->remove("temporaryAudio");
 }
 
+std::optional<std::filesystem::path> DiagnosticApp::audioPath() const {
+    if (const std::optional<KeptRecordings::Recording> kept = keptRecordings_.newest()) return kept->path;
+    return audioURL_;
+}
+
 void DiagnosticApp::playRecording() {
-    if (recording_ || processing_ || !audioURL_) {
+    const std::optional<std::filesystem::path> audio = audioPath();
+    if (recording_ || processing_ || !audio) {
         log("No completed recording available for playback.");
         return;
     }
-    if (const std::optional<std::string> failure = services_.audioPlayer->play(audioURL_->string())) {
+    if (const std::optional<std::string> failure = services_.audioPlayer->play(audio->string())) {
         log("Playback failed: " + *failure);
         return;
     }
@@ -243,8 +250,39 @@ void DiagnosticApp::playRecording() {
 
 void DiagnosticApp::deleteAudio() {
     if (recording_ || processing_) return;
-    removeAudio();
+    if (const std::optional<KeptRecordings::Recording> kept = keptRecordings_.newest()) {
+        services_.audioPlayer->stop();
+        keptRecordings_.discard(kept->path);
+        if (audioURL_ == kept->path) audioURL_.reset();
+        announceChange();
+    } else {
+        removeAudio();
+    }
     log("Local recording deleted.");
+}
+
+// The recording moves to the user's data, where it outlives the program, and the audio actions
+// act on it until it is retried or deleted.
+void DiagnosticApp::keepFailedRecording(const std::filesystem::path& audio, DraftingStyle style) {
+    if (keptRecordings_.contains(audio)) return;
+    const std::optional<std::filesystem::path> kept = keptRecordings_.keep(audio, style);
+    if (!kept) {
+        log("The recording could not be kept for a later retry.");
+        return;
+    }
+    if (audioURL_ == audio) {
+        audioURL_ = kept;
+        defaults_->remove("temporaryAudio");
+    }
+    log("Recording kept until it is retried or deleted.");
+    announceChange();
+}
+
+void DiagnosticApp::loadKeptRecordings() {
+    keptRecordings_.load();
+    if (const std::size_t count = keptRecordings_.items().size()) {
+        log("Recordings kept after a failed transcription: " + std::to_string(count) + ".");
+    }
 }
 
 } // namespace talkwren

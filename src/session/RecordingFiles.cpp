@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -47,6 +48,16 @@ std::optional<std::filesystem::path> RecordingFiles::userTemporaryDirectory() {
     return freshPrivateDirectory(system);
 }
 
+std::filesystem::path RecordingFiles::keptRecordingsDirectory() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    // The XDG base directory rules take $XDG_DATA_HOME only when it is absolute.
+    const std::filesystem::path base = data && *data == '/'    ? std::filesystem::path(data)
+                                       : home && *home == '/' ? std::filesystem::path(home) / ".local/share"
+                                                              : std::filesystem::path();
+    return base.empty() ? base : base / "Talkwren" / "recordings";
+}
+
 std::filesystem::path RecordingFiles::newRecordingPath(const std::filesystem::path& directory) {
     return directory / (std::string(prefix) + Uuid::random().toString() + ".m4a");
 }
@@ -54,6 +65,38 @@ std::filesystem::path RecordingFiles::newRecordingPath(const std::filesystem::pa
 bool RecordingFiles::isOwnRecording(const std::filesystem::path& path) {
     const std::string name = path.filename().string();
     return name.starts_with(prefix) || name.starts_with(earlierPrefix);
+}
+
+bool RecordingFiles::makePrivateDirectory(const std::filesystem::path& directory) {
+    if (directory.empty()) return false;
+    if (const std::filesystem::path parent = directory.parent_path(); parent != directory && !parent.empty()) {
+        std::error_code ignored;
+        if (!std::filesystem::exists(parent, ignored)) makePrivateDirectory(parent);
+    }
+    mkdir(directory.c_str(), 0700);
+    return isPrivateDirectory(directory);
+}
+
+std::optional<std::filesystem::path> RecordingFiles::moveInto(const std::filesystem::path& recording,
+                                                              const std::filesystem::path& directory) {
+    if (!makePrivateDirectory(directory)) return std::nullopt;
+    const std::filesystem::path target = directory / recording.filename();
+    // A link keeps the target from replacing anything; across file systems (a runtime directory in
+    // memory, the data on disk) the bytes are copied into a file made new.
+    if (link(recording.c_str(), target.c_str()) != 0) {
+        if (errno != EXDEV) return std::nullopt;
+        std::error_code error;
+        std::filesystem::copy_file(recording, target, std::filesystem::copy_options::none, error);
+        if (error) {
+            // A half-written copy goes; a file that was there already is not ours to remove.
+            if (error != std::errc::file_exists) std::filesystem::remove(target, error);
+            return std::nullopt;
+        }
+    }
+    chmod(target.c_str(), 0600);
+    std::error_code ignored;
+    std::filesystem::remove(recording, ignored);
+    return target;
 }
 
 } // namespace talkwren

@@ -25,6 +25,10 @@ std::optional<std::filesystem::path> userRuntimeDirectory();
 // can be made: recordings are the user's private speech and never go to a shared directory.
 std::optional<std::filesystem::path> userTemporaryDirectory();
 
+// Where recordings whose transcription failed are kept across restarts, among the user's data:
+// "Talkwren/recordings" in $XDG_DATA_HOME, else in ~/.local/share. Made only when one is kept.
+std::filesystem::path keptRecordingsDirectory();
+
 // Whether the directory is a real directory (not a link) of this user that nobody else may enter.
 bool isPrivateDirectory(const std::filesystem::path& directory);
 
@@ -33,6 +37,16 @@ std::filesystem::path newRecordingPath(const std::filesystem::path& directory);
 
 // Whether the file's name carries one of this program's prefixes, so that it may be deleted.
 bool isOwnRecording(const std::filesystem::path& path);
+
+// Makes the directory, and any missing parent, with mode 0700; true when it is then a private
+// directory.
+bool makePrivateDirectory(const std::filesystem::path& directory);
+
+// Moves a recording into a private directory under its own name, mode 0600 there, never over an
+// existing file; the new path, or absent when it could not be moved (the recording then stays
+// where it was).
+std::optional<std::filesystem::path> moveInto(const std::filesystem::path& recording,
+                                              const std::filesystem::path& directory);
 
 } // namespace RecordingFiles
 

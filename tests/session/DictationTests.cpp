@@ -5,6 +5,8 @@
 #include "core/PersonalDictionary.h"
 #include "core/ProviderErrors.h"
 
+#include <sys/stat.h>
+
 namespace talkwren::testing {
 namespace {
 
@@ -238,32 +240,33 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
         std::function<void(Dictation&)> beforeRelease;
         std::string status;
         std::size_t drafts;
+        bool kept;
     };
     const auto resize = [](std::uintmax_t size) {
         return [size](Dictation& t) { std::filesystem::resize_file(t.recordedFile(), size); };
     };
     const Case cases[] = {
         {"a recording of exactly the upload limit is sent", APIProvider::openAI, resize(OpenAIClient::uploadLimit),
-         inserted, 0},
+         inserted, 0, false},
         {"one byte more is refused before any request", APIProvider::openAI, resize(OpenAIClient::uploadLimit + 1),
-         OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0},
+         OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0, false},
         {"an empty recording", APIProvider::openAI, resize(0),
-         OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0},
+         OpenAIError(OpenAIError::Kind::audioSize).errorDescription(), 0, false},
         {"the recording is gone before it is read", APIProvider::openAI,
          [](Dictation& t) { std::filesystem::remove(t.recordedFile()); },
-         "Processing failed. Retry the available audio or transcript.", 0},
+         "Processing failed. Retry the available audio or transcript.", 0, false},
         {"Meta Muse cannot convert the recording", APIProvider::meta, [](Dictation&) {},
-         DraftingFailure::wavConversionFailed().message(), 0},
+         DraftingFailure::wavConversionFailed().message(), 0, true},
         {"on-device recognition fails", APIProvider::anthropic,
          [](Dictation& t) { t.platform.speechRecognizer->result = {SpeechRecognition::Outcome::failed, ""}; },
          "This recording could not be transcribed on this computer. Check your language and microphone, then retry.",
-         0},
+         0, true},
         {"the provider refuses the draft", APIProvider::openAI,
          [](Dictation& t) {
              t.standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
              t.standIn.enqueue(500, "{}");
          },
-         OpenAIError::http(500).errorDescription(), 1},
+         OpenAIError::http(500).errorDescription(), 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -287,8 +290,13 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
         if (c.status != inserted && c.drafts == 0 && c.provider != APIProvider::anthropic) {
             EXPECT_EQ(standIn.requests().size(), requestsBefore);
         }
-        // The recording stays for a retry.
-        EXPECT_EQ(app->audioPath(), recordedFile());
+        // The recording stays for a retry; one whose words reached no transcript, and which a retry
+        // may get through, is kept among the user's data.
+        ASSERT_TRUE(app->audioPath());
+        EXPECT_EQ(app->audioPath()->filename(), recordedFile().filename());
+        EXPECT_EQ(app->audioPath()->parent_path(), c.kept ? keptDirectory() : directory);
+        EXPECT_EQ(app->hasKeptRecording(), c.kept);
+        if (c.kept) app->deleteAudio();
         expectPrivateLog();
         app.reset();
         advance(2.0);
@@ -481,6 +489,56 @@ TEST_F(Dictation, RetriesFromTheAudioAndFromTheTranscriptNeverPaste) {
     EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in the tray");
     EXPECT_EQ(app->drafts().items().size(), 3u);
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
+    expectPrivateLog();
+}
+
+// The user's words exist only in the recording when its transcription fails: it outlives the next
+// recording, a quit and a restart, and goes once a retry brought its transcript.
+TEST_F(Dictation, AFailedTranscriptionKeepsTheRecordingAcrossQuitAndRestartUntilItsRetry) {
+    DraftingPreferences verbatim;
+    verbatim.defaultStyle = DraftingStyle::verbatim;
+    defaults->setData("draftingStylesV1", verbatim.encode());
+    launchArmed();
+    standIn.enqueue(500, "{}");
+    dictate();
+    EXPECT_EQ(view->status(), OpenAIError::http(500).errorDescription());
+    const std::filesystem::path kept = keptDirectory() / recordedFile().filename();
+    EXPECT_EQ(app->audioPath(), kept);
+    EXPECT_FALSE(std::filesystem::exists(recordedFile()));
+    struct stat info {};
+    ASSERT_EQ(stat(kept.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    ASSERT_EQ(stat(keptDirectory().c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // An earlier version cleans up "temporaryAudio" at launch: it must not name the kept recording.
+    EXPECT_FALSE(defaults->string("temporaryAudio"));
+
+    // Another dictation, made and finished, leaves it as it is.
+    standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+    dictate();
+    EXPECT_EQ(view->status(), inserted);
+    EXPECT_TRUE(std::filesystem::exists(kept));
+    app->applicationWillTerminate();
+    app.reset();
+    // The next run, with a secret store of its own and another style chosen meanwhile.
+    platform.secretStore = std::make_shared<FakeSecretStore>();
+    defaults->remove("draftingStylesV1");
+    launchArmed();
+    EXPECT_EQ(app->audioPath(), kept);
+    EXPECT_TRUE(logged("Recordings kept after a failed transcription: 1."));
+
+    // Retried in the style it was recorded in: verbatim asks for no draft.
+    const std::size_t requestsBefore = standIn.requests().size();
+    standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+    app->retryAudio();
+    advance(1.0);
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in the tray");
+    EXPECT_EQ(standIn.requests().size(), requestsBefore + 1);
+    ASSERT_FALSE(app->drafts().items().empty());
+    EXPECT_EQ(app->drafts().items().back().text, spokenWords);
+    EXPECT_FALSE(std::filesystem::exists(kept));
+    EXPECT_FALSE(app->hasKeptRecording());
+    EXPECT_FALSE(defaults->data("keptRecordingStyles"));
     expectPrivateLog();
 }
 

@@ -114,7 +114,7 @@ public:
     void launch() {
         app = std::make_unique<DiagnosticApp>(SessionEnvironment{
             platform.services(), defaults, view, ProviderSession{endpoints, HttpTransport(transferLimits)}, directory,
-            "1.4", "27"});
+            "1.4", "27", keptDirectory()});
         app->applicationDidFinishLaunching();
         platform.mainThread->runPending();
     }
@@ -143,6 +143,9 @@ public:
         release();
         advance(1.0);
     }
+
+    // Where recordings whose transcription failed are kept across restarts.
+    std::filesystem::path keptDirectory() const { return directory / "kept"; }
 
     std::filesystem::path recordedFile() const { return platform.audioRecorder->recordedPaths().back(); }
 

@@ -1,6 +1,7 @@
 #include "SessionHarness.h"
 
 #include "core/DraftStore.h"
+#include "core/ProviderErrors.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/SettingsStyle.h"
 #include "ui/tray/PopoverModel.h"
@@ -63,6 +64,26 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
         EXPECT_EQ(model.badge, test.badge);
         EXPECT_EQ(model.detail, test.detail);
         EXPECT_EQ(model.cancelTitle, test.cancel);
+    }
+}
+
+TEST(PopoverModel, OffersRetryAudioWhileAKeptRecordingWaitsAndNothingRuns) {
+    auto failed = inputs("Network request failed or timed out. Check your connection and retry.", false);
+    failed.keptRecording = true;
+    auto recording = failed;
+    recording.recording = true;
+    auto processing = failed;
+    processing.processing = true;
+    for (const auto& [name, in, retry] : std::vector<std::tuple<const char*, PopoverModel::Inputs, bool>>{
+             {"after the failure", failed, true},
+             {"nothing kept", inputs(failed.statusText, false), false},
+             {"while recording", recording, false},
+             {"while processing", processing, false},
+         }) {
+        SCOPED_TRACE(name);
+        const PopoverModel model = PopoverModel::derive(in);
+        EXPECT_EQ(model.retryTitle, retry ? std::optional<std::string>("Retry audio") : std::nullopt);
+        EXPECT_EQ(model.badge, in.statusText) << "the failure's own text stays as it is";
     }
 }
 
@@ -175,6 +196,30 @@ TEST_F(StatusPopoverTest, CancelButtonFollowsTheRecordingAndCancelsIt) {
     cancel->click();
     EXPECT_FALSE(app->isRecording());
     EXPECT_EQ(view->status(), "Recording or processing cancelled");
+}
+
+TEST_F(StatusPopoverTest, AFailedTranscriptionIsShownWithRetryAudioWhichSendsTheRecordingAgain) {
+    launchArmed();
+    standIn.enqueue(500, "{}");
+    dictate();
+    open();
+    QPushButton* retry = nullptr;
+    for (auto* button : popover->findChildren<QPushButton*>()) {
+        if (button->text() == "Retry audio") retry = button;
+    }
+    ASSERT_NE(retry, nullptr);
+    EXPECT_FALSE(retry->isHidden());
+    EXPECT_EQ(popover->model().badge, OpenAIError::http(500).errorDescription());
+
+    expectDictationReplies(APIProvider::openAI);
+    retry->click();
+    refresh();
+    EXPECT_TRUE(retry->isHidden()) << "not while the retry runs";
+    advance(1.0);
+    refresh();
+    EXPECT_EQ(view->status(), "Draft available \u00b7 Manual retry; draft available in the tray");
+    EXPECT_TRUE(retry->isHidden());
+    EXPECT_EQ(app->drafts().items().back().text, draftedText);
 }
 
 TEST_F(StatusPopoverTest, SavedDraftsRowCountsDraftsAndItsMenuListsThemNewestFirst) {

@@ -73,13 +73,15 @@ public:
     ~SettingsTest() override {
         view->window.reset();
         app.reset();
+        std::filesystem::remove_all(keptDirectory);
     }
 
     // `services` replaces the fakes' where a test needs a real one.
     void launch(std::optional<PlatformServices> services = std::nullopt) {
         app = std::make_unique<DiagnosticApp>(SessionEnvironment{services.value_or(platform.services()), defaults, view,
                                                                  ProviderSession{standIn.endpoints(), HttpTransport()},
-                                                                 std::filesystem::temp_directory_path(), "1.4", "27"});
+                                                                 std::filesystem::temp_directory_path(), "1.4", "27",
+                                                                 keptDirectory});
         app->applicationDidFinishLaunching();
         runPending();
     }
@@ -130,6 +132,9 @@ public:
     ProviderStandIn standIn;
     std::shared_ptr<InMemoryDefaults> defaults;
     std::shared_ptr<SettingsOnlyView> view;
+    // Where recordings whose transcription failed are kept; made when a test keeps one.
+    std::filesystem::path keptDirectory =
+        std::filesystem::temp_directory_path() / ("talkwren-kept-" + Uuid::random().toString());
     std::unique_ptr<DiagnosticApp> app;
 };
 

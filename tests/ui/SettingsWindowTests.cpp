@@ -1,6 +1,8 @@
 #include "SettingsHarness.h"
 
 #include "platform/linux/KeyCodes.h"
+#include "services/APIKeyStore.h"
+#include "session/RecordingFiles.h"
 #include "platform/linux/XInputEventTap.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/SavedDraftsPage.h"
@@ -9,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+
+#include <fstream>
 
 
 namespace talkwren::testing {
@@ -142,6 +146,26 @@ TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
     defaults->setBoolean("shortcutPaused", false);
     platform.mainThread->advance(0.1);
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Input Monitoring is needed for your shortcut.");
+}
+
+// Where the status line shows a failed transcription, the recording it kept can be sent again.
+TEST_F(WindowTest, TheSidebarOffersRetryAudioWhileAKeptRecordingWaits) {
+    ASSERT_TRUE(RecordingFiles::makePrivateDirectory(keptDirectory));
+    std::ofstream(keptDirectory / "talkwren-kept.m4a") << "audio";
+    APIKeyStore(platform.secretStore, APIProvider::openAI).save("sk-window-Key");
+    launch();
+    QPushButton* retry = window().retryAudioButton();
+    EXPECT_EQ(retry->text().toStdString(), "Retry audio");
+    EXPECT_FALSE(retry->isHidden());
+
+    standIn.enqueue(200, R"({"text":"the kept words"})");
+    standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant","status":)"
+                         R"("completed","content":[{"type":"output_text","text":"Kept."}]}]})");
+    retry->click();
+    runPending();
+    EXPECT_EQ(app->drafts().items().size(), 1u) << app->statusText();
+    EXPECT_TRUE(retry->isHidden());
+    EXPECT_FALSE(std::filesystem::exists(keptDirectory / "talkwren-kept.m4a"));
 }
 
 // The window's key presses carry the X key code and modifier state; the Linux tap's table turns

@@ -202,7 +202,10 @@ QWidget* SettingsWindow::buildShortcutStatus() {
     sidebarShortcut_->setWordWrap(true);
     SettingsStyle::followLabelColour(sidebarShortcut_, false);
     connect(resumeShortcutButton_, &QPushButton::clicked, this, [this] { app_.enableMonitoring(); });
-    return SettingsStyle::group({shortcutStatus_, sidebarShortcut_, statusLabel_, resumeShortcutButton_});
+    retryAudioButton_ = button(QStringLiteral("Retry audio"), &DiagnosticApp::retryAudio);
+    retryAudioButton_->hide();
+    return SettingsStyle::group(
+        {shortcutStatus_, sidebarShortcut_, statusLabel_, retryAudioButton_, resumeShortcutButton_});
 }
 
 QWidget* SettingsWindow::page(const QString& title, const std::vector<QWidget*>& views, bool scrolls) {
@@ -460,7 +463,14 @@ void SettingsWindow::endShortcutCapture() {
     qApp->removeEventFilter(this);
 }
 
-void SettingsWindow::stateChanged() { updateShortcutStatus(); }
+void SettingsWindow::stateChanged() {
+    updateShortcutStatus();
+    updateRetryAudio();
+}
+
+void SettingsWindow::updateRetryAudio() {
+    retryAudioButton_->setVisible(app_.hasKeptRecording() && !app_.isRecording() && !app_.isProcessing());
+}
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     if (capturing_ && event->type() == QEvent::KeyPress) {

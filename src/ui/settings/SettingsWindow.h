@@ -78,6 +78,8 @@ public:
     PermissionRow* inputMonitoringRow() const { return inputMonitoringRow_; }
     QLabel* shortcutStatus() const { return shortcutStatus_; }
     QPushButton* resumeShortcutButton() const { return resumeShortcutButton_; }
+    // Under the status line: offered while a recording whose transcription failed waits.
+    QPushButton* retryAudioButton() const { return retryAudioButton_; }
     QLabel* shortcutLabel() const { return shortcutLabel_; }
     QProgressBar* levelMeter() const { return level_; }
     QPlainTextEdit* logView() const { return logView_; }
@@ -106,6 +108,7 @@ private:
     QString versionText() const;
     void applyPalette();
     void updateShortcutStatus();
+    void updateRetryAudio();
     bool captureKeyPress(QKeyEvent* event);
 
     DiagnosticApp& app_;
@@ -121,6 +124,7 @@ private:
     QLabel* shortcutStatus_;
     QLabel* sidebarShortcut_;
     QPushButton* resumeShortcutButton_;
+    QPushButton* retryAudioButton_ = nullptr;
     QLabel* shortcutLabel_;
     QLabel* loginLabel_;
     QCheckBox* loginSwitch_;

@@ -59,6 +59,8 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
         model.cancelTitle = "Cancel recording";
     } else if (in.processing) {
         model.cancelTitle = "Cancel processing";
+    } else if (in.keptRecording) {
+        model.retryTitle = "Retry audio";
     }
     model.onSelected = in.monitorEnabled;
     model.pausedSelected = !in.monitorEnabled && in.paused;
@@ -75,6 +77,7 @@ PopoverModel::Inputs PopoverModel::inputsFrom(const DiagnosticApp& app, LoginSwi
             .statusText = app.statusText(),
             .recording = app.isRecording(),
             .processing = app.isProcessing(),
+            .keptRecording = app.hasKeptRecording(),
             .paused = app.isPaused(),
             .capturingShortcut = app.isCapturingShortcut(),
             .keyName = app.shortcut().isModifierOnly() ? app.shownShortcutTitle() : app.shortcut().title,

@@ -20,6 +20,8 @@ struct PopoverModel {
     std::optional<std::string> detail;
     // "Cancel recording", "Cancel processing", or absent.
     std::optional<std::string> cancelTitle;
+    // "Retry audio" while a recording whose transcription failed waits and nothing runs, else absent.
+    std::optional<std::string> retryTitle;
     std::string keyName;
     bool onSelected = false;
     bool pausedSelected = false;
@@ -38,6 +40,7 @@ struct PopoverModel {
         std::string statusText;
         bool recording = false;
         bool processing = false;
+        bool keptRecording = false;
         bool paused = false;
         bool capturingShortcut = false;
         // The shortcut's name as the popover shows it: the system's name for the modifier-only key,

@@ -84,10 +84,14 @@ void StatusPopover::build() {
     cancel_ = new QPushButton(this);
     cancel_->setFlat(true);
     connect(cancel_, &QPushButton::clicked, this, [this] { app_.cancel("Recording or processing cancelled"); });
+    retry_ = new QPushButton(this);
+    retry_->setFlat(true);
+    connect(retry_, &QPushButton::clicked, this, [this] { app_.retryAudio(); });
     layout->addWidget(header_);
     layout->addWidget(strip_);
     layout->addWidget(detail_);
     layout->addWidget(cancel_, 0, Qt::AlignLeft);
+    layout->addWidget(retry_, 0, Qt::AlignLeft);
 
     drafts_ = new PopoverRow(Symbol::document, "Saved drafts", this);
     connect(drafts_, &QAbstractButton::clicked, this, &StatusPopover::showDraftMenu);
@@ -139,6 +143,8 @@ void StatusPopover::show(const PopoverModel& model) {
     detail_->setPalette(detailPalette);
     cancel_->setVisible(model.cancelTitle.has_value());
     if (model.cancelTitle) cancel_->setText(text(*model.cancelTitle));
+    retry_->setVisible(model.retryTitle.has_value());
+    if (model.retryTitle) retry_->setText(text(*model.retryTitle));
     drafts_->setCount(model.draftCount);
     const bool loginOn = model.login == LoginSwitchState::on;
     login_->setSymbol(loginOn ? Symbol::checkmark : model.login == LoginSwitchState::mixed ? Symbol::minus : Symbol::circle,

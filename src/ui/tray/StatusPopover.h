@@ -67,6 +67,7 @@ private:
     ShortcutStrip* strip_ = nullptr;
     QLabel* detail_ = nullptr;
     QPushButton* cancel_ = nullptr;
+    QPushButton* retry_ = nullptr;
     PopoverRow* drafts_ = nullptr;
     PopoverRow* login_ = nullptr;
     // The saved-drafts menu while it is open; it goes when the popover goes.
