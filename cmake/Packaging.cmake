@@ -74,11 +74,12 @@ set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# The libraries the program links come from dpkg-shlibdeps (Qt's audio plugins come with one of
-# them, libqt6multimedia6). What it needs at run time but does not link is named here: the X11
-# platform plugin Qt loads (qt6-qpa-plugins), the English model of on-device speech
-# (pocketsphinx-en-us), and the accessibility bus that the program turns on to read the focused
-# field (at-spi2-core).
+# The libraries the program links come from dpkg-shlibdeps; with them come Qt's X11 platform plugin
+# (in libqt6gui6) and its audio plugins (in libqt6multimedia6). What the program needs at run time
+# but does not link is named here: the certificate authorities that libcurl checks every provider's
+# HTTPS certificate against (ca-certificates, which libcurl only recommends), the English model of
+# on-device speech (pocketsphinx-en-us), and the accessibility bus that the program turns on to
+# read the focused field (at-spi2-core).
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins, pocketsphinx-en-us, at-spi2-core")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "ca-certificates, pocketsphinx-en-us, at-spi2-core")
 include(CPack)
