@@ -32,14 +32,24 @@ std::string_view refusalOf(PasteKeyOutcome outcome) {
 
 } // namespace
 
-// The user's contents after a posted paste, put back once: when the draft shows in the place or
-// when the fetch bound has passed, whichever comes first.
+// The user's contents after a posted paste, put back once: when the draft has shown in the place
+// and its least time has passed, or when the fetch bound has passed, whichever comes first.
 struct PasteDestination::PendingRestore {
     std::shared_ptr<Pasteboard> pasteboard;
     std::int64_t draftChangeCount;
     std::vector<PasteboardItem> snapshot;
+    bool fetched = false;
+    bool leastTimePassed = false;
     bool done = false;
 
+    void fetchedNow() {
+        fetched = true;
+        if (leastTimePassed) run();
+    }
+    void leastTimeOver() {
+        leastTimePassed = true;
+        if (fetched) run();
+    }
     void run() {
         if (std::exchange(done, true)) return;
         restoreUnlessReplaced(*pasteboard, draftChangeCount, snapshot);
@@ -52,7 +62,7 @@ PasteDestination::PasteDestination(PlatformServices services, ProcessID pid)
 void PasteDestination::verifyOnArrival(std::string text, ArrivalHandler done) {
     awaitArrival(std::move(text), [restore = pendingRestore_, done = std::move(done)](bool verified) {
         // Shown in the place: the pasting application has fetched the draft.
-        if (verified && restore) restore->run();
+        if (verified && restore) restore->fetchedNow();
         done(verified);
     });
 }
@@ -138,6 +148,7 @@ void PasteDestination::restoreWhenFetched(std::int64_t draftChangeCount, std::ve
     pendingRestore_ =
         std::make_shared<PendingRestore>(PendingRestore{services_.pasteboard, draftChangeCount, std::move(snapshot)});
     // Holds the restore, not the destination, which may be gone by then.
+    services_.mainThread->runAfter(leastDraftTime, [restore = pendingRestore_] { restore->leastTimeOver(); });
     services_.mainThread->runAfter(fetchBound, [restore = pendingRestore_] { restore->run(); });
 }
 

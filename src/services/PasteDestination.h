@@ -55,6 +55,11 @@ public:
     // Firefox shows a paste 1.3 to 1.5 s after the key press on the test machine; a place whose
     // text cannot be read gets the user's contents back after this bound.
     static constexpr double fetchBound = 3.0;
+    // How long after the key press the draft stays on the pasteboard at least, even when the place
+    // shows it sooner. Clipboard managers read a new clipboard one format after another; one that
+    // is still reading when the user's contents come back files the draft without its transient
+    // mark, which CopyQ did on a busy machine with a restore a quarter second after the key press.
+    static constexpr double leastDraftTime = 1.0;
 
     // The guarded paste: waits, without blocking, until the user holds no modifier (which would
     // turn the paste key press into another) and until the pasteboard has been read, then puts the
@@ -66,9 +71,9 @@ public:
     // called once, possibly before paste() returns: posted means the key press was posted (not
     // that the text arrived; that is for verify). Otherwise nothing was posted and the user's
     // pasteboard is as it was; a pasteboard that cannot be read is never replaced. The user's
-    // contents come back in one change, as soon as verifyOnArrival() sees the draft in the place
-    // or `fetchBound` after the key press, unless something newer was put on the pasteboard by
-    // then. Never presses any other key. A destination destroyed during a wait ends the paste
+    // contents come back in one change once verifyOnArrival() sees the draft in the place, but not
+    // before `leastDraftTime`, or at the latest `fetchBound` after the key press, unless something
+    // newer was put on the pasteboard by then. Never presses any other key. A destination destroyed during a wait ends the paste
     // without a call; nothing was touched.
     void paste(std::string_view text, PasteDone done);
 

@@ -71,7 +71,8 @@ TEST_F(GuardedPasteOnTheDesktop, PastesOnceVerifiesAndRestoresTheClipboardInBoth
         ASSERT_TRUE(pasted(*destination, draft));
         const auto draftChangeCount = services.pasteboard->changeCount();
         EXPECT_TRUE(arrived(*destination, draft));
-        EXPECT_EQ(clipboardText(*services.pasteboard), "the user's own clipboard") << "back once the draft shows";
+        EXPECT_TRUE(waitUntil([&] { return clipboardText(*services.pasteboard) == "the user's own clipboard"; }))
+            << "back once the draft shows";
         EXPECT_EQ(services.pasteboard->changeCount(), draftChangeCount + 1) << "in one change, never empty in between";
     }
 }

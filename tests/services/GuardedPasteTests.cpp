@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -126,20 +127,22 @@ TEST(GuardedPaste, PostsOnePasteOfTheDraftKeptOutOfClipboardHistories) {
 }
 
 // Any program may read the draft off the pasteboard; only the draft showing in the field tells
-// that the pasting application has fetched it. Until then, or the fetch bound, the draft stays.
+// that the pasting application has fetched it. Until then, or the fetch bound, the draft stays, and
+// never less than its least time, which clipboard managers need to read it with its mark.
 TEST(GuardedPaste, TheUserContentsComeBackOnceTheReadBackSeesTheDraftOrAtTheFetchBound) {
     struct RestoreCase {
         const char* name;
         // The field shows the draft at the key press.
         bool shown;
-        // A read-back starts right after the paste.
-        bool readBack;
+        // When a read-back starts after the paste; absent: none does.
+        std::optional<double> readBackAt;
         double restoredAfter;
     };
     const RestoreCase cases[] = {
-        {"the read-back sees the draft", true, true, 0},
-        {"no read-back", true, false, PasteDestination::fetchBound},
-        {"the read-back does not see the draft", false, true, PasteDestination::fetchBound},
+        {"the read-back sees the draft at once", true, 0.0, PasteDestination::leastDraftTime},
+        {"the read-back sees the draft after its least time", true, 1.5, 1.5},
+        {"no read-back", true, std::nullopt, PasteDestination::fetchBound},
+        {"the read-back does not see the draft", false, 0.0, PasteDestination::fetchBound},
     };
     for (const RestoreCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,9 +153,14 @@ TEST(GuardedPaste, TheUserContentsComeBackOnceTheReadBackSeesTheDraftOrAtTheFetc
             };
         }
         ASSERT_TRUE(harness.pasted(" world"));
-        if (c.readBack) harness.destination->verifyOnArrival(" world", [](bool) {});
-        if (c.restoredAfter > 0) {
-            harness.advance(c.restoredAfter - 0.001);
+        double elapsed = 0;
+        if (c.readBackAt) {
+            harness.advance(*c.readBackAt);
+            elapsed = *c.readBackAt;
+            harness.destination->verifyOnArrival(" world", [](bool) {});
+        }
+        if (c.restoredAfter > elapsed) {
+            harness.advance(c.restoredAfter - elapsed - 0.001);
             EXPECT_EQ(harness.pasteboard.plainText(), " world");
             harness.advance(0.001);
         }
