@@ -54,9 +54,13 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
         const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
         return field && accessibility.processIdentifier(*field) == editor->pid();
     }));
-    ASSERT_TRUE(services.pasteboard->setString("the user's own clipboard"));
-    // Each look at the history starts the manager's client once per item: slow on a loaded machine.
-    ASSERT_TRUE(waitUntil([&] { return newestInHistory("the user's own clipboard"); }, 30s));
+    // A manager that already answers may still miss a copy while its clipboard monitor starts,
+    // which took over 30 s on a loaded machine: the user copies again until it is filed. Each look at the history starts the manager's client
+    // once per item: slow on a loaded machine.
+    ASSERT_TRUE(waitUntil([&] {
+        return services.pasteboard->setString("the user's own clipboard") &&
+               waitUntil([&] { return newestInHistory("the user's own clipboard"); }, 5s);
+    }, 30s));
 
     const auto destination = Destination::capture(services);
     std::optional<PasteResult> result;
