@@ -57,6 +57,18 @@ protected:
         return accessibility.textAttribute(element, AXAttribute::value);
     }
 
+    // Posts the paste into the program's field and waits for the program's report of the change
+    // rather than asking it: while it fetches the text from this process it cannot answer, and
+    // this process could not serve the fetch while it asks.
+    bool pasteReported(XTestKeyPoster& poster, ProcessID pid, const AccessibleElement& field, std::uint32_t window) {
+        bool changed = false;
+        auto observer =
+            accessibility.makeObserver(pid, [&](std::string_view, const AccessibleElement&) { changed = true; });
+        if (!observer || !observer->add(field, AXNotification::valueChanged)) return false;
+        if (poster.postPaste(pid, window, *poster.watchPresses()) != PasteKeyOutcome::posted) return false;
+        return waitUntil([&] { return changed; });
+    }
+
     // Asks the window manager to activate the window, as a click or a task bar does.
     void activate(Window window) const {
         XEvent event{};
@@ -198,14 +210,7 @@ TEST_F(InputOnTheDesktop, PastesOnceIntoTheFocusedFieldWithoutReportingItsOwnKey
     ASSERT_TRUE(received(2));
     events.clear();
 
-    // Waiting for the editor's report rather than asking it: while it fetches the text from this
-    // process it cannot answer, and this process could not serve the fetch while it asks.
-    bool changed = false;
-    auto observer = accessibility.makeObserver(
-        editor->pid(), [&](std::string_view, const AccessibleElement&) { changed = true; });
-    ASSERT_TRUE(observer && observer->add(*field, AXNotification::valueChanged));
-    EXPECT_EQ(poster.postPaste(editor->pid(), *window, *poster.watchPresses()), PasteKeyOutcome::posted);
-    ASSERT_TRUE(waitUntil([&] { return changed; }));
+    ASSERT_TRUE(pasteReported(poster, editor->pid(), *field, *window));
     EXPECT_EQ(value(*field), "pasted");
     // The user's next key arrives after the chord's echoes; nothing before it was reported.
     user.tap(XK_a);
@@ -231,12 +236,7 @@ TEST_F(InputOnTheDesktop, PastesWithTheActiveGroupsV) {
         XTestKeyPoster poster(display, ownInput, mainThread);
         std::optional<std::uint32_t> window;
         ASSERT_TRUE(waitUntil([&] { return (window = poster.keyWindow(editor->pid())).has_value(); }));
-        bool changed = false;
-        auto observer = accessibility.makeObserver(
-            editor->pid(), [&](std::string_view, const AccessibleElement&) { changed = true; });
-        ASSERT_TRUE(observer && observer->add(*field, AXNotification::valueChanged));
-        EXPECT_EQ(poster.postPaste(editor->pid(), *window, *poster.watchPresses()), PasteKeyOutcome::posted);
-        ASSERT_TRUE(waitUntil([&] { return changed; }));
+        ASSERT_TRUE(pasteReported(poster, editor->pid(), *field, *window));
         EXPECT_TRUE(waitUntil([&] { return value(*field) == "pasted kept"; })) << value(*field).value_or("(none)");
     }
 }
