@@ -202,7 +202,7 @@ TEST_F(ProgramOnTheDesktop, AHungClipboardOwnerGetsNoPasteTheDraftIsSavedAndItsC
     EXPECT_EQ(accessibility.textAttribute(*field, AXAttribute::value), "Dear team,") << "nothing was pasted";
 
     owner->resume();
-    EXPECT_EQ(clipboardTextOfAnotherProgram(), "the hung program's clipboard");
+    EXPECT_TRUE(waitUntil([&] { return clipboardTextOfAnotherProgram() == "the hung program's clipboard"; }));
 }
 
 // The installed program itself: one per user, and a quit that ends it the orderly way.
