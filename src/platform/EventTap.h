@@ -51,8 +51,9 @@ struct OwnKeyPress {
 
 // Why a session cannot give this program the user's global shortcuts at all, in plain words.
 struct SessionLimitation {
-    // One line for the status line.
-    std::string status;
+    // The status line: what is wrong and, after it, what to do.
+    std::string headline;
+    std::optional<std::string> detail;
     // For the session log: what does not work, what still does, and what the user can do.
     std::string explanation;
 };

@@ -11,7 +11,7 @@ namespace {
 // Linux: the tray holds the status item, the paste chord is Ctrl+V, launch at login is an XDG
 // autostart entry that needs no approval, and the program is installed with CMake.
 constexpr auto linuxTexts = std::to_array<std::pair<std::string_view, std::string_view>>({
-    {"Paused \u00b7 resume from the menu bar", "Paused \u00b7 resume from the tray"},
+    {"resume from the menu bar", "resume from the tray"},
     {"Manual retry; draft available in menu bar", "Manual retry; draft available in the tray"},
     {"Mac is going to sleep", "Computer is going to sleep"},
     {"Command-V dispatched to captured application process. No Return or Send action.",

@@ -54,7 +54,7 @@ void DiagnosticApp::keepDraft() {
     processing_ = false;
     dropDestination();
     const std::string reason = gate_.reason().value_or("destination unavailable");
-    status("Draft available \u00b7 " + reason);
+    status({SessionStatus::Kind::draftKept, "Draft available", reason});
     log("No insertion: " + reason + ". Use Copy draft.");
 }
 
@@ -62,7 +62,7 @@ void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
     if (generation_ != outcome.token) return;
     if (!outcome.dispatched) {
         endCompletion();
-        status("Insertion unavailable \u00b7 draft saved");
+        status({SessionStatus::Kind::draftKept, "Insertion unavailable", "draft saved"});
         log(notVerified);
         return;
     }
@@ -73,13 +73,14 @@ void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
         if (alive.expired() || generation_ != token) return;
         endCompletion();
         if (!verified) {
-            status("Insertion attempted \u00b7 draft saved; check the destination before copying");
+            status({SessionStatus::Kind::draftKept, "Insertion attempted",
+                    "draft saved; check the destination before copying"});
             log(notVerified);
             return;
         }
         drafts_.remove(savedID);
         refreshDrafts();
-        status("Inserted and verified \u00b7 edit and send yourself");
+        status({SessionStatus::Kind::inserted, "Inserted and verified", "edit and send yourself"});
         log("Read-back matched exact expected text, including surrounding content.");
     });
 }

@@ -27,7 +27,8 @@ DiagnosticApp::DiagnosticApp(SessionEnvironment environment)
     // with the next change.
     defaults_->onWriteFailure([this](std::string_view key) {
         log("Settings not saved (" + std::string(key) + ").");
-        status("Settings could not be saved. Check free disk space and that the settings file can be written.");
+        status({SessionStatus::Kind::problem,
+                "Settings could not be saved. Check free disk space and that the settings file can be written."});
     });
 }
 
@@ -50,16 +51,28 @@ void DiagnosticApp::log(std::string_view message) {
     view_->showLog(logs_.lines());
 }
 
-void DiagnosticApp::status(const std::string& text, bool showProcessingHUD) {
-    statusText_ = text;
+void DiagnosticApp::status(SessionStatus shown, bool showProcessingHUD) {
+    status_ = std::move(shown);
     if (!recording_) recordingMeter_.stop();
-    view_->showStatus(text, showProcessingHUD);
+    view_->showStatus(status_, showProcessingHUD);
     announceChange();
 }
 
 bool DiagnosticApp::isPaused() const { return defaults_->boolean(shortcutPausedKey).value_or(false); }
 
-std::string DiagnosticApp::readyText() const { return "Ready \u00b7 hold " + shownTitle(monitor_.shortcut) + " to record"; }
+SessionStatus DiagnosticApp::readyStatus() const {
+    return {SessionStatus::Kind::ready, "Ready", "hold " + shownTitle(monitor_.shortcut) + " to record"};
+}
+
+SessionStatus DiagnosticApp::pausedStatus() {
+    return {SessionStatus::Kind::paused, "Paused", platformText("resume from the menu bar")};
+}
+
+// A stop with a saved draft says the draft is there; the reason follows.
+SessionStatus DiagnosticApp::stoppedStatus(const std::string& reason) const {
+    if (selectedDraft()) return {SessionStatus::Kind::draftKept, "Draft available", reason};
+    return {SessionStatus::Kind::problem, reason};
+}
 
 std::string DiagnosticApp::shownTitle(const Shortcut& shortcut) const {
     return shortcut.isModifierOnly() ? services_.eventTap->modifierOnlyKeyTitle() : shortcut.title;
@@ -131,7 +144,7 @@ void DiagnosticApp::toggleLogin() {
     }
     const std::string label = "Could not change login startup: " + *failure;
     view_->showLoginState(label, current == LoginItemStatus::enabled ? LoginSwitchState::on : LoginSwitchState::off);
-    status(label);
+    status({SessionStatus::Kind::problem, label});
     log("Login registration failed: " + *failure);
 }
 

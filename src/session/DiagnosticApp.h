@@ -5,6 +5,7 @@
 #include "session/RecordingMeter.h"
 #include "session/SessionLog.h"
 #include "session/SessionSettings.h"
+#include "session/SessionStatus.h"
 #include "session/SessionView.h"
 #include "services/ShortcutMonitor.h"
 #include "core/Defaults.h"
@@ -69,7 +70,7 @@ public:
     // The API settings changed: the key is read again and any work in progress ends.
     void apiSettingsChanged();
     void log(std::string_view message);
-    void status(const std::string& text, bool showProcessingHUD = false);
+    void status(SessionStatus shown, bool showProcessingHUD = false);
     void refreshDrafts();
     void updateLoginState();
     void toggleLogin();
@@ -138,7 +139,8 @@ public:
     // The shortcut's title as the user sees it on this system.
     std::string shownShortcutTitle() const { return shownTitle(monitor_.shortcut); }
     std::vector<std::string> logLines() const { return logs_.lines(); }
-    const std::string& statusText() const { return statusText_; }
+    const SessionStatus& currentStatus() const { return status_; }
+    std::string statusText() const { return status_.text(); }
     // What the settings pages work with: the services, the user defaults, the provider client
     // (its calls block: workers only) and the version shown.
     const PlatformServices& services() const { return services_; }
@@ -155,7 +157,9 @@ private:
     // Wraps a main-thread task so that it does nothing once the controller is gone.
     MainThread::Task guarded(std::function<void()> task) const;
     MainThread& mainThread() const { return *services_.mainThread; }
-    std::string readyText() const;
+    SessionStatus readyStatus() const;
+    static SessionStatus pausedStatus();
+    SessionStatus stoppedStatus(const std::string& reason) const;
     void announceChange() { view_->stateChanged(); }
     // The title the user sees: the system's own name for the modifier-only key, else the stored title.
     std::string shownTitle(const Shortcut& shortcut) const;
@@ -217,7 +221,7 @@ private:
     ShortcutMonitor monitor_;
     RecordingMeter recordingMeter_;
     SessionLog logs_;
-    std::string statusText_;
+    SessionStatus status_;
 
     std::optional<std::string> cachedKey_;
     std::optional<Uuid> keyLoadID_;

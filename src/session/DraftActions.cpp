@@ -36,7 +36,7 @@ void DiagnosticApp::retryAudio() {
 void DiagnosticApp::retryDrafting() {
     const SavedDraft* draft = selectedDraft();
     if (recording_ || processing_ || !draft || !draft->transcript) {
-        status("Select a draft with a transcript to retry");
+        status({SessionStatus::Kind::problem, "Select a draft with a transcript to retry"});
         return;
     }
     const std::string transcript = *draft->transcript;
@@ -70,7 +70,7 @@ void DiagnosticApp::discardDraft() {
     if (selectedDraftID_) drafts_.remove(*selectedDraftID_);
     refreshDrafts();
     log("Selected draft discarded.");
-    status("Draft discarded \u00b7 ready to record");
+    status({SessionStatus::Kind::done, "Draft discarded", "ready to record"});
 }
 
 void DiagnosticApp::copyLogs() { writePasteboard(logs_.text()); }
@@ -81,7 +81,7 @@ void DiagnosticApp::copyMenuDraft(std::string_view representedObject) {
     for (const SavedDraft& draft : drafts_.items()) {
         if (draft.id != *id) continue;
         writePasteboard(draft.text);
-        status("Draft copied \u00b7 paste it wherever you choose");
+        status({SessionStatus::Kind::done, "Draft copied", "paste it wherever you choose"});
         return;
     }
 }

@@ -7,9 +7,10 @@ const std::string& HeadlessSessionView::status() const {
     return statuses.empty() ? none : statuses.back().text;
 }
 
-void HeadlessSessionView::showStatus(const std::string& text, bool showProcessingPanel) {
-    statuses.push_back({text, showProcessingPanel});
-    if (onStatus) onStatus(text);
+void HeadlessSessionView::showStatus(const SessionStatus& status, bool showProcessingPanel) {
+    current = status;
+    statuses.push_back({status.text(), showProcessingPanel});
+    if (onStatus) onStatus(statuses.back().text);
 }
 
 void HeadlessSessionView::showDrafts(const DraftStore& store, const std::optional<Uuid>& selected) {

@@ -16,8 +16,9 @@ public:
         bool operator==(const Status&) const = default;
     };
 
-    // Every status shown, oldest first.
+    // Every status shown as its text, oldest first, and the last one as it was given.
     std::vector<Status> statuses;
+    SessionStatus current;
     std::vector<std::string> log;
     DraftStore drafts;
     std::optional<Uuid> selectedDraft;
@@ -52,7 +53,7 @@ public:
 
     void buildInterface() override { ++interfaceBuilt; }
     void stateChanged() override { ++stateChanges; }
-    void showStatus(const std::string& text, bool showProcessingPanel) override;
+    void showStatus(const SessionStatus& status, bool showProcessingPanel) override;
     void showLog(const std::vector<std::string>& lines) override { log = lines; }
     void showDrafts(const DraftStore& store, const std::optional<Uuid>& selected) override;
     void showLoginState(const std::string& label, LoginSwitchState state) override;

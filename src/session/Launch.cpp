@@ -29,7 +29,7 @@ void DiagnosticApp::applicationDidFinishLaunching() {
     updateLoginState();
     if (!defaults_->boolean("standaloneSetupComplete").value_or(false)) view_->showSetupGuide();
     if (isPaused()) {
-        status(platformText("Paused \u00b7 resume from the menu bar"));
+        status(pausedStatus());
     } else {
         armShortcut();
     }

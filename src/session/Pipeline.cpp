@@ -76,7 +76,7 @@ void DiagnosticApp::runPipeline(std::optional<std::filesystem::path> audio, std:
     try {
         run->configuration.validate();
     } catch (const DescribedError& error) {
-        status(error.errorDescription());
+        status({SessionStatus::Kind::problem, error.errorDescription()});
         return;
     }
     processing_ = true;
@@ -152,7 +152,7 @@ void DiagnosticApp::obtainTranscript(const Run& run) {
     if (size == 0 || size > OpenAIClient::uploadLimit) {
         return failRun(run, std::make_exception_ptr(OpenAIError(OpenAIError::Kind::audioSize)));
     }
-    status("Transcribing\u2026", true);
+    status({SessionStatus::Kind::processing, "Transcribing\u2026"}, true);
     log("Transcription started.");
     if (run->provider == APIProvider::anthropic) {
         inBackground<std::string>(
@@ -195,7 +195,8 @@ void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transc
             if (audioURL_ == run->audio) audioURL_.reset();
         }
     }
-    status(run->selection ? "Drafting with highlighted text\u2026" : "Drafting\u2026", true);
+    const char* drafting = run->selection ? "Drafting with highlighted text\u2026" : "Drafting\u2026";
+    status({SessionStatus::Kind::processing, drafting}, true);
     log("Transcript received. Prompt generation started.");
     std::string input = run->style == DraftingStyle::verbatim ? transcript : run->dictionary.applying(transcript);
     inBackground<std::string>(
@@ -233,9 +234,9 @@ void DiagnosticApp::failRun(const Run& run, const std::exception_ptr& error) {
         keepFailedRecording(*run->audio, run->style);
     }
     if (isNoSpeech(error) && monitorEnabled_ && !run->practice) {
-        status(readyText());
+        status(readyStatus());
     } else {
-        status(message);
+        status({SessionStatus::Kind::problem, message});
     }
 }
 

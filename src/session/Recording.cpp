@@ -46,17 +46,17 @@ void DiagnosticApp::startRecording(bool fromSetupButton) {
 // The checks that say why a recording cannot start; the practice recording may start without a key.
 bool DiagnosticApp::mayRecord(bool fromSetupButton) {
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
-        status("Microphone permission required");
+        status({SessionStatus::Kind::setupNeeded, "Microphone permission required"});
         return false;
     }
     if (!cachedKey_ && !fromSetupButton && !view_->setupGuideIsPractising()) {
-        status("Add your project API key in API Settings");
+        status({SessionStatus::Kind::setupNeeded, "Add your project API key in API Settings"});
         return false;
     }
     try {
         settings_.configuration().validate();
     } catch (const DescribedError& error) {
-        status(error.errorDescription());
+        status({SessionStatus::Kind::problem, error.errorDescription()});
         return false;
     }
     return true;
@@ -105,7 +105,7 @@ void DiagnosticApp::beginRecorder() {
     // Checked at every start: the directory may have gone or been opened up since launch.
     if (!RecordingFiles::isPrivateDirectory(temporaryDirectory_)) {
         dropDestination();
-        status("Recording failed \u00b7 no private folder for recordings");
+        status({SessionStatus::Kind::problem, "Recording failed", "no private folder for recordings"});
         log("Recording stopped: no folder that only you can open could be made for it, and recordings never go "
             "to a shared folder.");
         return;
@@ -120,7 +120,7 @@ void DiagnosticApp::beginRecorder() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         dropDestination();
-        status("Recording failed");
+        status({SessionStatus::Kind::problem, "Recording failed"});
         log(*failure);
         return;
     }
@@ -131,7 +131,8 @@ void DiagnosticApp::beginRecorder() {
                           [recorder = services_.audioRecorder] { return recorder->averagePower(); });
     view_->openRecordingIndicator();
     recordingStarted_ = mainThread().now();
-    status(recordingSelection_ ? "Recording with highlighted text" : "Recording \u00b7 release to finish");
+    status(recordingSelection_ ? SessionStatus{SessionStatus::Kind::recording, "Recording with highlighted text"}
+                               : SessionStatus{SessionStatus::Kind::recording, "Recording", "release to finish"});
     log("Recording started locally.");
 }
 
@@ -150,7 +151,7 @@ void DiagnosticApp::finishRecording() {
     }
     dropDestination();
     removeAudio();
-    status(readyText());
+    status(readyStatus());
 }
 
 // Ends a running recording: the meter stills, the recorder closes its file, the indicator closes.
@@ -200,7 +201,7 @@ void DiagnosticApp::cancel(const std::string& reason) {
     completing_ = false;
     dropDestination();
     log(reason);
-    status(selectedDraft() ? "Draft available \u00b7 " + reason : reason);
+    status(stoppedStatus(reason));
 }
 
 void DiagnosticApp::invalidate(const std::string& reason) {

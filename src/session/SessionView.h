@@ -2,6 +2,7 @@
 
 #include "core/DraftStore.h"
 #include "core/Uuid.h"
+#include "session/SessionStatus.h"
 
 #include <optional>
 #include <string>
@@ -27,8 +28,8 @@ public:
     // from inside this call, nor run a nested event loop.
     virtual void stateChanged() = 0;
 
-    // The status line everywhere it appears; the processing panel shows it too when asked.
-    virtual void showStatus(const std::string& text, bool showProcessingPanel) = 0;
+    // The status everywhere it appears; the processing panel shows it too when asked.
+    virtual void showStatus(const SessionStatus& status, bool showProcessingPanel) = 0;
     // The session log, oldest line first.
     virtual void showLog(const std::vector<std::string>& lines) = 0;
     // The saved drafts with the selected one (absent when there are none).

@@ -33,7 +33,7 @@ void DiagnosticApp::configureMonitor() {
     monitor_.onFailure = [this](const std::string& reason) {
         cancel(reason);
         monitorEnabled_ = false;
-        status(reason);
+        status({SessionStatus::Kind::problem, reason});
         mainThread().runAfter(rearmDelay, guarded([this] { armShortcut(); }));
     };
 }
@@ -42,18 +42,19 @@ void DiagnosticApp::armShortcut() {
     if (isPaused() || keyLoadID_) return;
     // No tap is started where it could hear nothing; the user is told why and what to do instead.
     if (const std::optional<SessionLimitation> limitation = services_.eventTap->sessionLimitation()) {
-        if (statusText_ != limitation->status) log(limitation->explanation);
-        status(limitation->status);
+        const SessionStatus limited{SessionStatus::Kind::setupNeeded, limitation->headline, limitation->detail};
+        if (status_ != limited) log(limitation->explanation);
+        status(limited);
         return;
     }
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
-        status("Setup needed \u00b7 allow microphone access in Settings");
+        status({SessionStatus::Kind::setupNeeded, "Setup needed", "allow microphone access in Settings"});
         return;
     }
     const Uuid readID = Uuid::random();
     keyLoadID_ = readID;
     // A recording in progress keeps its own status line.
-    if (!recording_) status("Unlocking saved API key\u2026");
+    if (!recording_) status({SessionStatus::Kind::waiting, "Unlocking saved API key\u2026"});
     mainThread().runInBackground([main = services_.mainThread, store = APIKeyStore(services_.secretStore, settings_.provider()),
                                   deliver = [this, readID](bool failed, std::optional<std::string> key) {
                                       keyRead(readID, failed, std::move(key));
@@ -78,30 +79,31 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
     if (isPaused()) return;
     if (failed) {
         cachedKey_.reset();
-        status("Keychain access needed \u00b7 open API Settings");
+        status({SessionStatus::Kind::setupNeeded, "Keychain access needed", "open API Settings"});
         return;
     }
     cachedKey_ = std::move(key);
     if (!cachedKey_) {
-        status("Setup needed \u00b7 add a project key in API Settings");
+        status({SessionStatus::Kind::setupNeeded, "Setup needed", "add a project key in API Settings"});
         return;
     }
     // A running monitor already watches the current shortcut (changing it stops the monitor first);
     // restarting it would forget a hold in progress and so lose its release.
     if (monitorEnabled_ && monitor_.isStarted()) {
-        if (!recording_) status(readyText());
+        if (!recording_) status(readyStatus());
         return;
     }
     monitorEnabled_ = monitor_.start();
     if (monitorEnabled_) {
-        status(readyText());
+        status(readyStatus());
         log("Shortcut monitoring active.");
     } else if (monitor_.shortcutTaken()) {
         const std::string title = shownTitle(monitor_.shortcut);
-        status("Shortcut unavailable \u00b7 " + title + " is taken by another program; choose another in Settings");
+        status({SessionStatus::Kind::setupNeeded, "Shortcut unavailable",
+                title + " is taken by another program; choose another in Settings"});
         log("Shortcut monitoring unavailable: another program holds " + title + ".");
     } else {
-        status("Setup needed \u00b7 allow keyboard monitoring in Settings");
+        status({SessionStatus::Kind::setupNeeded, "Setup needed", "allow keyboard monitoring in Settings"});
         log("Shortcut monitoring unavailable.");
     }
 }
@@ -112,7 +114,7 @@ void DiagnosticApp::pauseMonitoring() {
     monitor_.stop();
     monitorEnabled_ = false;
     cachedKey_.reset();
-    status(platformText("Paused \u00b7 resume from the menu bar"));
+    status(pausedStatus());
 }
 
 void DiagnosticApp::enableMonitoring() {
@@ -127,7 +129,7 @@ void DiagnosticApp::captureShortcut() {
     pauseMonitoring();
     shortcutCapture_ = true;
     view_->beginShortcutCapture();
-    status("Press a key combination in this window \u00b7 Escape cancels");
+    status({SessionStatus::Kind::capturingShortcut, "Press a key combination in this window", "Escape cancels"});
 }
 
 bool DiagnosticApp::shortcutCaptureKeyDown(std::int64_t keyCode, std::uint64_t modifierFlags,
@@ -151,7 +153,7 @@ void DiagnosticApp::endShortcutCapture() {
 
 void DiagnosticApp::resumeOrStayPaused() {
     if (wasShortcutPaused_) {
-        status(platformText("Paused \u00b7 resume from the menu bar"));
+        status(pausedStatus());
         return;
     }
     defaults_->setBoolean(shortcutPausedKey, false);

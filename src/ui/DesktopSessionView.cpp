@@ -103,10 +103,10 @@ void DesktopSessionView::refresh() {
     if (guide_ && guide_->isVisible()) guide_->refresh();
 }
 
-void DesktopSessionView::showStatus(const std::string& text, bool showProcessingPanel) {
-    const QString shown = QString::fromStdString(text);
+void DesktopSessionView::showStatus(const SessionStatus& status, bool showProcessingPanel) {
+    const QString shown = QString::fromStdString(status.text());
     if (tray_) tray_->showStatus(shown);
-    settings_->showStatus(text);
+    settings_->showStatus(status);
     if (showProcessingPanel) {
         pill_->showText(shown);
     } else {

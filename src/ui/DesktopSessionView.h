@@ -48,7 +48,7 @@ public:
 
     void buildInterface() override;
     void stateChanged() override;
-    void showStatus(const std::string& text, bool showProcessingPanel) override;
+    void showStatus(const SessionStatus& status, bool showProcessingPanel) override;
     void showLog(const std::vector<std::string>& lines) override;
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) override;
     void showLoginState(const std::string& label, LoginSwitchState state) override;

@@ -79,7 +79,8 @@ TEST_F(Arming, AShortcutAnotherProgramHoldsIsReportedPlainly) {
 
 TEST_F(Arming, ASessionWithoutGlobalShortcutsSaysSoOnceAndStartsNoTap) {
     useProvider(APIProvider::openAI);
-    platform.eventTap->limitation = SessionLimitation{"Wayland session", "What works and what to do."};
+    platform.eventTap->limitation = SessionLimitation{
+        .headline = "Wayland session", .detail = std::nullopt, .explanation = "What works and what to do."};
     launch();
     advance(0.1);
     app->enableMonitoring();

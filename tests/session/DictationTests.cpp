@@ -74,6 +74,7 @@ TEST_F(Dictation, ReportsEachStepAndReplacesTheInterimTranscriptDraft) {
     EXPECT_EQ(interim[0].transcript, spokenWords);
     advance(1.0);
     EXPECT_EQ(view->status(), inserted);
+    EXPECT_EQ(view->current.kind, SessionStatus::Kind::inserted);
     expectPrivateLog();
 }
 
@@ -150,6 +151,7 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
         view->onStatus = nullptr;
 
         EXPECT_EQ(view->status(), c.status);
+        EXPECT_EQ(view->current.kind, SessionStatus::Kind::draftKept);
         ASSERT_EQ(app->drafts().items().size(), 1u);
         EXPECT_EQ(app->drafts().items()[0].text, draftedText);
         EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);

@@ -32,29 +32,32 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
         std::string name;
         std::function<void(Launch&)> setUp;
         std::string status;
+        SessionStatus::Kind kind;
         bool armed;
     };
+    using Kind = SessionStatus::Kind;
     const Case cases[] = {
         {"a stored key", [](Launch& t) { t.useProvider(APIProvider::groq); }, "Ready \u00b7 hold Fn / Globe to record",
-         true},
-        {"no key", [](Launch&) {}, "Setup needed \u00b7 add a project key in API Settings", false},
+         Kind::ready, true},
+        {"no key", [](Launch&) {}, "Setup needed \u00b7 add a project key in API Settings", Kind::setupNeeded, false},
         {"the store refuses",
          [](Launch& t) { t.platform.secretStore->injectStatus(SecretOperation::read, SecretStatus::userCanceled); },
-         "Keychain access needed \u00b7 open API Settings", false},
+         "Keychain access needed \u00b7 open API Settings", Kind::setupNeeded, false},
         {"no keyboard monitoring",
          [](Launch& t) {
              t.useProvider(APIProvider::openAI);
              t.platform.eventTap->listenAccessGranted = false;
          },
-         "Setup needed \u00b7 allow keyboard monitoring in Settings", false},
+         "Setup needed \u00b7 allow keyboard monitoring in Settings", Kind::setupNeeded, false},
         {"paused", [](Launch& t) { t.defaults->setBoolean("shortcutPaused", true); },
-         "Paused \u00b7 resume from the tray", false},
+         "Paused \u00b7 resume from the tray", Kind::paused, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         c.setUp(*this);
         launch();
         EXPECT_EQ(view->status(), c.status);
+        EXPECT_EQ(view->current.kind, c.kind);
         EXPECT_EQ(app->isMonitorEnabled(), c.armed);
         EXPECT_FALSE(app->isUnlocking());
         app.reset();

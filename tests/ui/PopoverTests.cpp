@@ -16,11 +16,12 @@ namespace talkwren::testing {
 namespace {
 
 using Indicator = PopoverModel::Indicator;
+using Kind = SessionStatus::Kind;
 
-PopoverModel::Inputs inputs(std::string status, bool monitorEnabled = true) {
+PopoverModel::Inputs inputs(SessionStatus status, bool monitorEnabled = true) {
     PopoverModel::Inputs in;
     in.monitorEnabled = monitorEnabled;
-    in.statusText = std::move(status);
+    in.status = std::move(status);
     in.keyName = "Right Ctrl";
     return in;
 }
@@ -35,27 +36,34 @@ struct DerivedCase {
 };
 
 TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
-    auto recording = inputs("Recording \u00b7 speak now");
+    const SessionStatus ready{Kind::ready, "Ready", "hold Right Ctrl to record"};
+    auto recording = inputs({Kind::recording, "Recording", "speak now"});
     recording.recording = true;
-    auto processing = inputs("Drafting\u2026 \u00b7 with OpenAI");
+    auto processing = inputs({Kind::processing, "Drafting\u2026", "with OpenAI"});
     processing.processing = true;
-    auto paused = inputs("Paused \u00b7 resume from the tray", false);
+    auto paused = inputs({Kind::paused, "Paused", "resume from the tray"}, false);
     paused.paused = true;
     auto recordingWhileProcessing = recording;
     recordingWhileProcessing.processing = true;
     const std::vector<DerivedCase> cases = {
-        {"ready", inputs("Ready \u00b7 hold Right Ctrl to record"), Indicator::ready, "Active", std::nullopt, std::nullopt},
-        {"ready text but the monitor is off", inputs("Ready \u00b7 hold Right Ctrl to record", false), Indicator::other,
-         "Ready", "hold Right Ctrl to record", std::nullopt},
+        {"ready", inputs(ready), Indicator::ready, "Active", std::nullopt, std::nullopt},
+        {"ready but the monitor is off", inputs(ready, false), Indicator::other, "Ready", "hold Right Ctrl to record",
+         std::nullopt},
+        {"a problem that reads like ready", inputs({Kind::problem, "Ready \u00b7 or not"}), Indicator::other,
+         "Ready \u00b7 or not", std::nullopt, std::nullopt},
         {"recording", recording, Indicator::recording, "Recording", "Release Right Ctrl to draft.", "Cancel recording"},
         {"a recording wins over processing", recordingWhileProcessing, Indicator::recording, "Recording",
          "Release Right Ctrl to draft.", "Cancel recording"},
         {"processing", processing, Indicator::processing, "Drafting\u2026", "with OpenAI", "Cancel processing"},
         {"paused", paused, Indicator::other, "Paused", "Choose On to resume recording.", std::nullopt},
-        {"a status without a separator", inputs("Unlocking saved API key\u2026", false), Indicator::other,
+        {"a status without a detail", inputs({Kind::waiting, "Unlocking saved API key\u2026"}, false), Indicator::other,
          "Unlocking saved API key\u2026", std::nullopt, std::nullopt},
-        {"only the second part is the detail", inputs("Draft available \u00b7 Typing detected \u00b7 more", false),
-         Indicator::other, "Draft available", "Typing detected", std::nullopt},
+        {"the detail is shown whole",
+         inputs({Kind::draftKept, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu"}, false),
+         Indicator::other, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu", std::nullopt},
+        {"a message is one headline whatever it holds",
+         inputs({Kind::problem, "Provider said: quota \u00b7 try later \u00b7 or not"}, false), Indicator::other,
+         "Provider said: quota \u00b7 try later \u00b7 or not", std::nullopt, std::nullopt},
     };
     for (const DerivedCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -68,7 +76,7 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
 }
 
 TEST(PopoverModel, OffersRetryAudioWhileAKeptRecordingWaitsAndNothingRuns) {
-    auto failed = inputs("Network request failed or timed out. Check your connection and retry.", false);
+    auto failed = inputs({Kind::problem, "Network request failed or timed out. Check your connection and retry."}, false);
     failed.keptRecording = true;
     auto recording = failed;
     recording.recording = true;
@@ -76,22 +84,22 @@ TEST(PopoverModel, OffersRetryAudioWhileAKeptRecordingWaitsAndNothingRuns) {
     processing.processing = true;
     for (const auto& [name, in, retry] : std::vector<std::tuple<const char*, PopoverModel::Inputs, bool>>{
              {"after the failure", failed, true},
-             {"nothing kept", inputs(failed.statusText, false), false},
+             {"nothing kept", inputs(failed.status, false), false},
              {"while recording", recording, false},
              {"while processing", processing, false},
          }) {
         SCOPED_TRACE(name);
         const PopoverModel model = PopoverModel::derive(in);
         EXPECT_EQ(model.retryTitle, retry ? std::optional<std::string>("Retry audio") : std::nullopt);
-        EXPECT_EQ(model.badge, in.statusText) << "the failure's own text stays as it is";
+        EXPECT_EQ(model.badge, in.status.headline) << "the failure's own text stays as it is";
     }
 }
 
 TEST(PopoverModel, TheSwitchShowsOnPausedOrNeitherAndLocksDuringACapture) {
-    auto armed = inputs("Ready \u00b7 hold Right Ctrl to record");
-    auto paused = inputs("Paused \u00b7 resume from the tray", false);
+    auto armed = inputs({Kind::ready, "Ready", "hold Right Ctrl to record"});
+    auto paused = inputs({Kind::paused, "Paused", "resume from the tray"}, false);
     paused.paused = true;
-    auto unarmed = inputs("Setup needed \u00b7 add a project key in API Settings", false);
+    auto unarmed = inputs({Kind::setupNeeded, "Setup needed", "add a project key in API Settings"}, false);
     auto capturing = paused;
     capturing.capturingShortcut = true;
     for (const auto& [name, in, on, pausedSelected, enabled] :

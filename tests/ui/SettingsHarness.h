@@ -30,7 +30,7 @@ public:
 
     void buildInterface() override { window = makeWindow(); }
     void stateChanged() override { window->stateChanged(); }
-    void showStatus(const std::string& text, bool) override { window->showStatus(text); }
+    void showStatus(const SessionStatus& status, bool) override { window->showStatus(status); }
     void showLog(const std::vector<std::string>& lines) override {
         if (window) window->showLog(lines);
     }

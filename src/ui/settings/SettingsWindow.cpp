@@ -374,7 +374,9 @@ void SettingsWindow::bringToFront() {
     activateWindow();
 }
 
-void SettingsWindow::showStatus(const std::string& text) { statusLabel_->setText(QString::fromStdString(text)); }
+void SettingsWindow::showStatus(const SessionStatus& status) {
+    statusLabel_->setText(QString::fromStdString(status.text()));
+}
 
 // A hidden window is not rewritten for every log line and saved draft, which arrive in the middle of
 // a dictation: it catches up when it is shown.

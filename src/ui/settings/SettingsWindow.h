@@ -46,7 +46,7 @@ public:
     void bringToFront();
 
     // What the controller shows here (through the session view).
-    void showStatus(const std::string& text);
+    void showStatus(const SessionStatus& status);
     void showLog(const std::vector<std::string>& lines);
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected);
     void showLoginState(const std::string& label, LoginSwitchState state);

@@ -6,24 +6,11 @@
 #include <QString>
 #include <QTextBoundaryFinder>
 
-#include <vector>
-
 namespace talkwren {
 
 namespace {
 
-constexpr std::string_view separator = " \u00b7 ";
 constexpr qsizetype menuTitleCharacters = 54;
-
-std::vector<std::string> statusParts(const std::string& text) {
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (std::size_t found; (found = text.find(separator, start)) != std::string::npos; start = found + separator.size()) {
-        parts.push_back(text.substr(start, found - start));
-    }
-    parts.push_back(text.substr(start));
-    return parts;
-}
 
 // Characters as a person counts them: a flag or an accented letter is one.
 qsizetype graphemeBoundary(const QString& text, qsizetype characters) {
@@ -38,21 +25,20 @@ qsizetype graphemeBoundary(const QString& text, qsizetype characters) {
 
 PopoverModel PopoverModel::derive(const Inputs& in) {
     PopoverModel model;
-    const bool ready = in.monitorEnabled && in.statusText.starts_with("Ready \u00b7");
-    const std::vector<std::string> parts = statusParts(in.statusText);
+    const bool ready = in.monitorEnabled && in.status.kind == SessionStatus::Kind::ready;
     model.indicator = ready ? Indicator::ready
                       : in.recording ? Indicator::recording
                       : in.processing ? Indicator::processing
                                       : Indicator::other;
-    model.badge = ready ? "Active" : parts.front();
+    model.badge = ready ? "Active" : in.status.headline;
     model.keyName = in.keyName;
     if (!ready) {
         if (in.recording) {
             model.detail = "Release " + in.keyName + " to draft.";
-        } else if (in.statusText.starts_with("Paused \u00b7")) {
+        } else if (in.status.kind == SessionStatus::Kind::paused) {
             model.detail = "Choose On to resume recording.";
-        } else if (parts.size() >= 2) {
-            model.detail = parts[1];
+        } else {
+            model.detail = in.status.detail;
         }
     }
     if (in.recording) {
@@ -74,7 +60,7 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
 PopoverModel::Inputs PopoverModel::inputsFrom(const DiagnosticApp& app, LoginSwitchState login,
                                               const std::string& loginLabel) {
     return {.monitorEnabled = app.isMonitorEnabled(),
-            .statusText = app.statusText(),
+            .status = app.currentStatus(),
             .recording = app.isRecording(),
             .processing = app.isProcessing(),
             .keptRecording = app.hasKeptRecording(),

@@ -37,7 +37,7 @@ struct PopoverModel {
     // The inputs, as the controller and the view hold them.
     struct Inputs {
         bool monitorEnabled = false;
-        std::string statusText;
+        SessionStatus status;
         bool recording = false;
         bool processing = false;
         bool keptRecording = false;
