@@ -3,6 +3,7 @@
 #include "services/PasteDestination.h"
 #include "session/KeptRecordings.h"
 #include "session/RecordingMeter.h"
+#include "session/SessionControls.h"
 #include "session/SessionLog.h"
 #include "session/SessionSettings.h"
 #include "session/SessionStatus.h"
@@ -54,37 +55,38 @@ struct SessionEnvironment {
 // or its `generation` has moved on.
 //
 // Its duties are split over DiagnosticApp.cpp (status, log, saved drafts, login item), Launch.cpp,
-// Recording.cpp, Pipeline.cpp, Completion.cpp, DraftActions.cpp and ShortcutArming.cpp.
-class DiagnosticApp {
+// Recording.cpp, Pipeline.cpp, Completion.cpp, DraftActions.cpp and ShortcutArming.cpp. Its windows
+// reach it only through SessionControls.
+class DiagnosticApp final : public SessionControls {
 public:
     explicit DiagnosticApp(SessionEnvironment environment);
     DiagnosticApp(const DiagnosticApp&) = delete;
     DiagnosticApp& operator=(const DiagnosticApp&) = delete;
-    ~DiagnosticApp();
+    ~DiagnosticApp() override;
 
     // Launch and termination, system events, reporting.
     void applicationDidFinishLaunching();
     void applicationWillTerminate();
     // Asks the application to end; the termination sequence follows from its event loop.
-    void quit();
+    void quit() override;
     // The API settings changed: the key is read again and any work in progress ends.
-    void apiSettingsChanged();
+    void apiSettingsChanged() override;
     void log(std::string_view message);
     void status(SessionStatus shown, bool showProcessingHUD = false);
     void refreshDrafts();
     void updateLoginState();
-    void toggleLogin();
-    void openLoginSettings();
+    void toggleLogin() override;
+    void openLoginSettings() override;
     void tick();
 
     // The recording session.
-    void startRecording(bool fromSetupButton);
-    void finishRecording();
-    void cancel(const std::string& reason);
+    void startRecording(bool fromSetupButton) override;
+    void finishRecording() override;
+    void cancel(const std::string& reason) override;
     void invalidate(const std::string& reason);
     void removeAudio();
-    void playRecording();
-    void deleteAudio();
+    void playRecording() override;
+    void deleteAudio() override;
 
     // The processing pipeline and completion.
     void runPipeline(std::optional<std::filesystem::path> audio, std::optional<std::string> transcript,
@@ -92,57 +94,60 @@ public:
     void completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style);
 
     // Draft actions.
-    void selectDraft(const Uuid& id);
-    void retryAudio();
-    void retryDrafting();
-    void addTermFromDraft();
-    void copyTranscript();
-    void copyDraft();
-    void discardDraft();
-    void copyLogs();
+    void selectDraft(const Uuid& id) override;
+    void retryAudio() override;
+    void retryDrafting() override;
+    void addTermFromDraft() override;
+    void copyTranscript() override;
+    void copyDraft() override;
+    void discardDraft() override;
+    void copyLogs() override;
     // The draft menu passes the menu item's represented object, a draft's UUID as text.
-    void copyMenuDraft(std::string_view representedObject);
-    void discardMenuDraft(std::string_view representedObject);
-    void cancelClicked();
+    void copyMenuDraft(std::string_view representedObject) override;
+    void discardMenuDraft(std::string_view representedObject) override;
+    void cancelClicked() override;
 
     // Shortcut arming and capture.
     void armShortcut();
-    void enableMonitoring();
-    void pauseMonitoring();
-    void captureShortcut();
-    void useFn();
-    void settingsWindowWillClose();
+    void enableMonitoring() override;
+    void pauseMonitoring() override;
+    void captureShortcut() override;
+    void useFn() override;
+    void settingsWindowWillClose() override;
     // A key press of this program while a capture runs; answers whether it was consumed.
     bool shortcutCaptureKeyDown(std::int64_t keyCode, std::uint64_t modifierFlags,
                                 std::optional<std::string_view> charactersIgnoringModifiers, bool inSettingsWindow);
+    std::string captureKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers,
+                                std::optional<std::string_view> charactersIgnoringModifiers) override;
+    void openKeyboardSettings() override;
 
     // State, as the views read it.
-    bool isRecording() const { return recording_; }
-    bool isProcessing() const { return processing_; }
+    bool isRecording() const override { return recording_; }
+    bool isProcessing() const override { return processing_; }
     bool isCompleting() const { return completing_; }
-    bool isMonitorEnabled() const { return monitorEnabled_; }
+    bool isMonitorEnabled() const override { return monitorEnabled_; }
     bool hasCachedKey() const { return cachedKey_.has_value(); }
     bool isUnlocking() const { return keyLoadID_.has_value(); }
-    bool isCapturingShortcut() const { return shortcutCapture_; }
+    bool isCapturingShortcut() const override { return shortcutCapture_; }
     // The user paused the shortcut (stored, so it outlives the process).
-    bool isPaused() const;
-    const Uuid& generation() const { return generation_; }
+    bool isPaused() const override;
+    const Uuid& generation() const override { return generation_; }
     const InsertionGate& gate() const { return gate_; }
-    const DraftStore& drafts() const { return drafts_; }
-    const std::optional<Uuid>& selectedDraftID() const { return selectedDraftID_; }
+    const DraftStore& drafts() const override { return drafts_; }
+    const std::optional<Uuid>& selectedDraftID() const override { return selectedDraftID_; }
     // The recording the audio actions (play, retry, delete) act on: the newest one kept after a
     // failed transcription, else the last one.
     std::optional<std::filesystem::path> audioPath() const;
     // A recording whose transcription failed waits for a retry or a deletion.
-    bool hasKeptRecording() const { return !keptRecordings_.items().empty(); }
+    bool hasKeptRecording() const override { return !keptRecordings_.items().empty(); }
     const Shortcut& shortcut() const { return monitor_.shortcut; }
     // The shortcut's title as the user sees it on this system.
-    std::string shownShortcutTitle() const { return shownTitle(monitor_.shortcut); }
-    std::vector<std::string> logLines() const { return logs_.lines(); }
-    const SessionStatus& currentStatus() const { return status_; }
+    std::string shownShortcutTitle() const override { return shownTitle(monitor_.shortcut); }
+    std::vector<std::string> logLines() const override { return logs_.lines(); }
+    const SessionStatus& currentStatus() const override { return status_; }
     std::string statusText() const { return status_.text(); }
-    // What the settings pages work with: the services, the user defaults, the provider client
-    // (its calls block: workers only) and the version shown.
+    // What the session view builds the windows with: the services, the user defaults, the provider
+    // client (its calls block: workers only) and the version shown.
     const PlatformServices& services() const { return services_; }
     Defaults& defaults() const { return *defaults_; }
     const OpenAIClient& providerClient() const { return apiClient_; }

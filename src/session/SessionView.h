@@ -54,7 +54,7 @@ public:
     virtual std::string selectedTranscriptText() const = 0;
 
     // Recording a new shortcut: the settings window starts or stops passing its key presses to
-    // DiagnosticApp::shortcutCaptureKeyDown.
+    // SessionControls::captureKeyPress.
     virtual void beginShortcutCapture() = 0;
     virtual void endShortcutCapture() = 0;
 

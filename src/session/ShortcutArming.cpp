@@ -145,6 +145,18 @@ bool DiagnosticApp::shortcutCaptureKeyDown(std::int64_t keyCode, std::uint64_t m
     return true;
 }
 
+// The settings window's key presses reach the capture in the stored codes, through the backend's own
+// key table.
+std::string DiagnosticApp::captureKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers,
+                                           std::optional<std::string_view> charactersIgnoringModifiers) {
+    const OwnKeyPress press = services_.eventTap->ownKeyPress(nativeKeyCode, nativeModifiers);
+    if (!press.event) return press.refusal;
+    shortcutCaptureKeyDown(press.event->keyCode, press.event->flags, charactersIgnoringModifiers, true);
+    return {};
+}
+
+void DiagnosticApp::openKeyboardSettings() { services_.systemSettings->openKeyboardSettings(); }
+
 void DiagnosticApp::endShortcutCapture() {
     if (!shortcutCapture_) return;
     shortcutCapture_ = false;

@@ -39,17 +39,22 @@ void DesktopSessionView::detach() {
 void DesktopSessionView::buildInterface() {
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     popover_ = std::make_unique<StatusPopover>(
-        *app_, StatusPopover::Actions{.openSettings = [this] { openSettings(); },
-                                      .previewDraft = [this](const Uuid& id) { previewDraft(id); }},
-        hasTray ? StatusPopover::Presentation::popup : StatusPopover::Presentation::window);
+        *app_, hasTray ? StatusPopover::Presentation::popup : StatusPopover::Presentation::window);
+    connect(popover_.get(), &StatusPopover::settingsRequested, this, &DesktopSessionView::openSettings);
+    connect(popover_.get(), &StatusPopover::draftPreviewRequested, this, &DesktopSessionView::previewDraft);
     if (hasTray) {
         tray_ = std::make_unique<TrayItem>(*popover_);
     } else {
         popover_->setNotice(noTrayNotice);
         app_->log("No system tray found; the controls open in a window of their own.");
     }
-    settings_ = std::make_unique<SettingsWindow>(*app_);
-    settings_->onOpenSetupGuide = [this] { showSetupGuide(); };
+    settings_ = std::make_unique<SettingsWindow>(
+        *app_, SettingsWindow::Environment{.services = app_->services(),
+                                           .defaults = app_->defaults(),
+                                           .providerClient = app_->providerClient(),
+                                           .version = app_->appVersion(),
+                                           .build = app_->appBuild()});
+    connect(settings_.get(), &SettingsWindow::setupGuideRequested, this, &DesktopSessionView::showSetupGuide);
     // Quit answers its key in every window of the program, as a menu bar's Quit would.
     auto* quit = new QShortcut(QKeySequence::Quit, settings_.get(), [this] { app_->quit(); });
     quit->setContext(Qt::ApplicationShortcut);
@@ -156,7 +161,7 @@ void DesktopSessionView::endShortcutCapture() { settings_->endShortcutCapture();
 
 // The guide is made on first use and kept: its step lives in the user defaults, its window is hidden on close.
 void DesktopSessionView::showSetupGuide() {
-    if (!guide_) guide_ = std::make_unique<SetupGuide>(*app_, *settings_);
+    if (!guide_) guide_ = std::make_unique<SetupGuide>(*app_, *settings_, app_->services(), app_->defaults());
     if (popover_) popover_->close();
     guide_->present();
 }

@@ -146,10 +146,9 @@ TEST(DraftMenuTitle, FoldsWhiteSpaceCutsAt54CharactersAndMarksTranscripts) {
 class StatusPopoverTest : public SessionTest {
 public:
     void open() {
-        popover = std::make_unique<StatusPopover>(
-            *app, StatusPopover::Actions{.openSettings = [this] { ++settingsOpened; },
-                                         .previewDraft = [this](const Uuid& id) { previewed = id; }},
-            StatusPopover::Presentation::popup);
+        popover = std::make_unique<StatusPopover>(*app, StatusPopover::Presentation::popup);
+        QObject::connect(popover.get(), &StatusPopover::settingsRequested, [this] { ++settingsOpened; });
+        QObject::connect(popover.get(), &StatusPopover::draftPreviewRequested, [this](const Uuid& id) { previewed = id; });
         refresh();
     }
     void refresh() { popover->show(PopoverModel::derive(PopoverModel::inputsFrom(*app, LoginSwitchState::off, ""))); }

@@ -67,7 +67,14 @@ class SettingsTest : public ::testing::Test {
 public:
     SettingsTest() : defaults(std::make_shared<InMemoryDefaults>()), view(std::make_shared<SettingsOnlyView>()) {
         defaults->setBoolean("standaloneSetupComplete", true);
-        view->makeWindow = [this] { return std::make_unique<SettingsWindow>(*app); };
+        view->makeWindow = [this] {
+            return std::make_unique<SettingsWindow>(
+                *app, SettingsWindow::Environment{.services = app->services(),
+                                                  .defaults = app->defaults(),
+                                                  .providerClient = app->providerClient(),
+                                                  .version = app->appVersion(),
+                                                  .build = app->appBuild()});
+        };
     }
 
     ~SettingsTest() override {

@@ -51,6 +51,24 @@ TEST_F(WindowTest, ClosingHidesTheWindowAndKeepsItsPage) {
     EXPECT_EQ(window().minimumSize(), QSize(700, 560));
 }
 
+// The guide is not the settings window's: it asks for it. The keyboard settings are the system's.
+TEST_F(WindowTest, TheGeneralPageAsksForTheGuideAndOpensTheKeyboardSettings) {
+    launch();
+    int guideRequests = 0;
+    QObject::connect(&window(), &SettingsWindow::setupGuideRequested, [&] { ++guideRequests; });
+    const auto click = [this](const QString& title) {
+        for (QPushButton* button : window().findChildren<QPushButton*>()) {
+            if (button->text() == title) return button->click();
+        }
+        ADD_FAILURE() << "no button " << title.toStdString();
+    };
+    click(QStringLiteral("Open setup guide\u2026"));
+    EXPECT_EQ(guideRequests, 1);
+    click(QStringLiteral("Keyboard settings\u2026"));
+    EXPECT_EQ(platform.systemSettings->keyboardSettingsOpened(), 1);
+    EXPECT_EQ(guideRequests, 1);
+}
+
 TEST_F(WindowTest, TheComparisonStacksBelowNineHundredTwentyPointsAndSitsSideBySideFromThere) {
     launch();
     window().show();

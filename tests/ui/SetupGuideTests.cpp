@@ -201,6 +201,19 @@ TEST_F(SetupGuideTest, TheEarlierShortcutIndexOpensTheShortcutStep) {
     EXPECT_EQ(shown().illustration()->shortcut().toStdString(), app->shownShortcutTitle());
 }
 
+// The settings window, hidden behind the guide, last read the permissions before access was given:
+// the guide says what the shortcut does now.
+TEST_F(SetupGuideTest, TheShortcutStepSaysWhatTheShortcutDoesNowNotWhatTheHiddenSettingsWindowLastRead) {
+    platform.eventTap->listenAccessGranted = false;
+    defaults->setString("setupGuideStage", "shortcut");
+    launch();
+    EXPECT_EQ(action(), "Open Input Monitoring");
+    platform.eventTap->listenAccessGranted = true;
+    advance(1.2);
+    EXPECT_EQ(state(), "The X server shares this session\u2019s keys. Shortcut inactive");
+    EXPECT_EQ(action(), "Enable shortcut");
+}
+
 TEST_F(SetupGuideTest, ReturnAsksForTheMicrophoneUntilItIsAllowedThenContinues) {
     platform.microphoneAccess->authorization = MicrophoneAuthorization::notDetermined;
     launch();

@@ -1,7 +1,7 @@
 #include "ui/settings/SavedDraftsPage.h"
 
 #include "platform/PlatformTexts.h"
-#include "session/DiagnosticApp.h"
+#include "ui/settings/CommandButton.h"
 #include "ui/settings/DraftHistory.h"
 #include "ui/style/SettingsLayout.h"
 #include "ui/style/SettingsStyle.h"
@@ -14,7 +14,6 @@
 #include <QTextCursor>
 
 #include <algorithm>
-#include <functional>
 
 namespace talkwren {
 
@@ -56,17 +55,17 @@ bool sameText(const std::string& a, const std::string& b) {
 
 } // namespace
 
-SavedDraftsPage::SavedDraftsPage(DiagnosticApp& app, QWidget* parent)
-    : QWidget(parent), app_(app), history_(new DraftHistory), draftView_(textView()), transcriptView_(textView()),
+SavedDraftsPage::SavedDraftsPage(SessionControls& session, QWidget* parent)
+    : QWidget(parent), session_(session), history_(new DraftHistory), draftView_(textView()), transcriptView_(textView()),
       draftEmpty_(SettingsStyle::note(QStringLiteral("No saved drafts. Hold the shortcut in an editable field, speak, then release."))),
       draftCount_(SettingsStyle::note({})), comparison_(new QWidget), comparisonLayout_(new QBoxLayout(QBoxLayout::TopToBottom, comparison_)),
       transcriptPanel_(nullptr) {
-    history_->didSelect = [this](const SavedDraft& draft) { app_.selectDraft(draft.id); };
-    QPushButton* copyTranscript = actionButton(QStringLiteral("Copy transcript"), &DiagnosticApp::copyTranscript);
-    QPushButton* copyDraft = actionButton(QStringLiteral("Copy draft"), &DiagnosticApp::copyDraft);
-    QPushButton* addTerm = actionButton(QStringLiteral("Add term\u2026"), &DiagnosticApp::addTermFromDraft);
-    QPushButton* retry = actionButton(QStringLiteral("Retry drafting"), &DiagnosticApp::retryDrafting);
-    QPushButton* discard = actionButton(QStringLiteral("Discard"), &DiagnosticApp::discardDraft);
+    history_->didSelect = [this](const SavedDraft& draft) { session_.selectDraft(draft.id); };
+    QPushButton* copyTranscript = actionButton(QStringLiteral("Copy transcript"), &SessionControls::copyTranscript);
+    QPushButton* copyDraft = actionButton(QStringLiteral("Copy draft"), &SessionControls::copyDraft);
+    QPushButton* addTerm = actionButton(QStringLiteral("Add term\u2026"), &SessionControls::addTermFromDraft);
+    QPushButton* retry = actionButton(QStringLiteral("Retry drafting"), &SessionControls::retryDrafting);
+    QPushButton* discard = actionButton(QStringLiteral("Discard"), &SessionControls::discardDraft);
     SettingsStyle::tint(discard, &SettingsStyle::systemRed);
     transcriptPanel_ = column(QStringLiteral("What you said"), transcriptView_, {copyTranscript});
     comparisonLayout_->setContentsMargins(0, 0, 0, 0);
@@ -83,11 +82,8 @@ SavedDraftsPage::SavedDraftsPage(DiagnosticApp& app, QWidget* parent)
     updatePreview(nullptr);
 }
 
-QPushButton* SavedDraftsPage::actionButton(const QString& title, void (DiagnosticApp::*action)()) {
-    auto* button = new QPushButton(title);
-    // Not (app_.*action)(): GCC's sanitizer instrumentation of that form reads the object from a register
-    // it sets only when the member is virtual.
-    connect(button, &QPushButton::clicked, this, [this, action] { std::invoke(action, app_); });
+QPushButton* SavedDraftsPage::actionButton(const QString& title, void (SessionControls::*command)()) {
+    QPushButton* button = commandButton(title, session_, command);
     actions_.push_back(button);
     return button;
 }

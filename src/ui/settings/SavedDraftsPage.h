@@ -2,6 +2,7 @@
 
 #include "core/DraftStore.h"
 #include "core/Uuid.h"
+#include "session/SessionControls.h"
 
 #include <QWidget>
 
@@ -15,7 +16,6 @@ class QPushButton;
 
 namespace talkwren {
 
-class DiagnosticApp;
 class DraftHistory;
 
 // The Saved Drafts page: the list of drafts and, for the selected one, what was said beside the
@@ -26,7 +26,7 @@ public:
     // Windows at least this wide show the transcript and the draft side by side.
     static constexpr int sideBySideWidth = 920;
 
-    explicit SavedDraftsPage(DiagnosticApp& app, QWidget* parent = nullptr);
+    explicit SavedDraftsPage(SessionControls& session, QWidget* parent = nullptr);
 
     // Shows the drafts with the selected one and fills the preview.
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected);
@@ -49,11 +49,11 @@ public:
 
 private:
     QWidget* column(const QString& title, QPlainTextEdit* view, const std::vector<QPushButton*>& buttons);
-    QPushButton* actionButton(const QString& title, void (DiagnosticApp::*action)());
+    QPushButton* actionButton(const QString& title, void (SessionControls::*command)());
     void updatePreview(const SavedDraft* draft);
     void enableActions(const SavedDraft* draft, bool hasDraftedText);
 
-    DiagnosticApp& app_;
+    SessionControls& session_;
     DraftHistory* history_;
     QPlainTextEdit* draftView_;
     QPlainTextEdit* transcriptView_;

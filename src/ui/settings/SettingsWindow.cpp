@@ -1,10 +1,12 @@
 #include "ui/settings/SettingsWindow.h"
 
-#include "platform/PlatformTexts.h"
-#include "session/DiagnosticApp.h"
 #include "ui/settings/APISettings.h"
+#include "ui/settings/AboutPage.h"
+#include "ui/settings/CommandButton.h"
+#include "ui/settings/DiagnosticsPage.h"
 #include "ui/settings/DictionarySettings.h"
 #include "ui/settings/DraftingStyleSettings.h"
+#include "ui/settings/GeneralPage.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/Permissions.h"
 #include "ui/settings/SavedDraftsPage.h"
@@ -16,24 +18,19 @@
 #include "ui/style/Symbols.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QCloseEvent>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
 #include <array>
-#include <functional>
 #include <utility>
 
 namespace talkwren {
@@ -56,15 +53,6 @@ constexpr std::array<PageInfo, 7> pageInfo{{
     {"About", "help-about", true},
     {"Diagnostics", "utilities-system-monitor", false},
 }};
-
-QString platformQText(std::string_view macText) { return QString::fromStdString(platformText(macText)); }
-
-QFont monospaced(int pixelSize, int weight) {
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    font.setPixelSize(pixelSize);
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
-}
 
 // The brand mark: a violet rounded square with a white waveform.
 class BrandMark final : public QWidget {
@@ -108,27 +96,22 @@ std::optional<std::string> charactersIgnoringModifiers(const QKeyEvent& event) {
     return QString(QChar(static_cast<char16_t>(key))).toLower().toStdString();
 }
 
+// "development", else the version after a "v".
+QString shownVersion(const std::string& version) {
+    return version == "development" ? QString::fromStdString(version) : QStringLiteral("v") + QString::fromStdString(version);
+}
+
 } // namespace
 
-SettingsWindow::SettingsWindow(DiagnosticApp& app)
-    : app_(app), permissions_(new Permissions(app.services(), this)), pages_(new QStackedWidget),
+SettingsWindow::SettingsWindow(SessionControls& session, Environment environment)
+    : session_(session), version_(shownVersion(environment.version)),
+      permissions_(new Permissions(environment.services, this)), pages_(new QStackedWidget),
       statusLabel_(SettingsStyle::note(QStringLiteral("Ready to set up"), 11)), shortcutStatus_(SettingsStyle::note({})),
-      sidebarShortcut_(new QLabel), resumeShortcutButton_(new QPushButton(QStringLiteral("Enable shortcut"))),
-      shortcutLabel_(new QLabel(QStringLiteral("Fn / Globe"))), loginLabel_(SettingsStyle::note({})),
-      loginSwitch_(new QCheckBox) {
-    setWindowTitle(QStringLiteral("Talkwren Settings \u00b7 ") + versionText());
+      sidebarShortcut_(new QLabel), resumeShortcutButton_(new QPushButton(QStringLiteral("Enable shortcut"))) {
+    setWindowTitle(QStringLiteral("Talkwren Settings \u00b7 ") + version_);
     setMinimumSize(700, 560);
     resize(700, 600);
-    pages_->addWidget(buildGeneralPage());
-    pages_->addWidget(buildAPIPage());
-    draftingStyle_ = new DraftingStyleSettings(app_.defaults());
-    pages_->addWidget(page(QStringLiteral("Drafting Style"), {draftingStyle_}, true));
-    savedDrafts_ = new SavedDraftsPage(app_);
-    pages_->addWidget(page(QStringLiteral("Saved Drafts"), {savedDrafts_}, true));
-    dictionary_ = new DictionarySettings(app_.defaults());
-    pages_->addWidget(page(QStringLiteral("Dictionary"), {dictionary_}, true));
-    pages_->addWidget(buildAboutPage());
-    pages_->addWidget(buildDiagnosticsPage());
+    buildPages(environment);
     auto* area = new SettingsBackgroundView(false);
     auto* areaLayout = new QVBoxLayout(area);
     areaLayout->setContentsMargins(0, 0, 0, 0);
@@ -147,9 +130,24 @@ SettingsWindow::SettingsWindow(DiagnosticApp& app)
 
 SettingsWindow::~SettingsWindow() { endShortcutCapture(); }
 
-QString SettingsWindow::versionText() const {
-    const QString version = QString::fromStdString(app_.appVersion());
-    return version == QStringLiteral("development") ? version : QStringLiteral("v") + version;
+void SettingsWindow::buildPages(const Environment& environment) {
+    general_ = new GeneralPage(session_, *permissions_);
+    connect(general_, &GeneralPage::setupGuideRequested, this, &SettingsWindow::setupGuideRequested);
+    addPage(SettingsPage::general, {general_});
+    apiSettings_ = new APISettings(environment.defaults, environment.services, environment.providerClient);
+    apiSettings_->onChange = [this] { session_.apiSettingsChanged(); };
+    addPage(SettingsPage::api,
+            {SettingsStyle::note(QStringLiteral("Manage your API key, transcription and prompt models, and privacy settings.")),
+             apiSettings_});
+    draftingStyle_ = new DraftingStyleSettings(environment.defaults);
+    addPage(SettingsPage::draftingStyle, {draftingStyle_});
+    savedDrafts_ = new SavedDraftsPage(session_);
+    addPage(SettingsPage::savedDrafts, {savedDrafts_});
+    dictionary_ = new DictionarySettings(environment.defaults);
+    addPage(SettingsPage::dictionary, {dictionary_});
+    addPage(SettingsPage::about, {new AboutPage});
+    diagnostics_ = new DiagnosticsPage(session_, version_, QString::fromStdString(environment.build));
+    addPage(SettingsPage::diagnostics, {diagnostics_});
 }
 
 // Controls without colours of their own (fields, buttons, lists) take the window's appearance.
@@ -191,21 +189,27 @@ QWidget* SettingsWindow::buildSidebar() {
 }
 
 QWidget* SettingsWindow::buildBrand() {
-    QLabel* caption = SettingsStyle::note(QStringLiteral("Settings \u00b7 ") + versionText());
+    QLabel* caption = SettingsStyle::note(QStringLiteral("Settings \u00b7 ") + version_);
     return SettingsStyle::inlineStack(
         {new BrandMark, SettingsStyle::stack({SettingsStyle::heading(QStringLiteral("Talkwren")), caption}, 0)});
 }
 
 QWidget* SettingsWindow::buildShortcutStatus() {
     SettingsStyle::setFont(shortcutStatus_, 12);
-    sidebarShortcut_->setFont(monospaced(11, QFont::Normal));
+    sidebarShortcut_->setFont(SettingsStyle::monospaced(11, QFont::Normal));
     sidebarShortcut_->setWordWrap(true);
     SettingsStyle::followLabelColour(sidebarShortcut_, false);
-    connect(resumeShortcutButton_, &QPushButton::clicked, this, [this] { app_.enableMonitoring(); });
-    retryAudioButton_ = button(QStringLiteral("Retry audio"), &DiagnosticApp::retryAudio);
+    connect(resumeShortcutButton_, &QPushButton::clicked, this, [this] { session_.enableMonitoring(); });
+    retryAudioButton_ = commandButton(QStringLiteral("Retry audio"), session_, &SessionControls::retryAudio);
     retryAudioButton_->hide();
     return SettingsStyle::group(
         {shortcutStatus_, sidebarShortcut_, statusLabel_, retryAudioButton_, resumeShortcutButton_});
+}
+
+// The page under its heading, in a scroll area where it scrolls, at its place in the stack.
+void SettingsWindow::addPage(SettingsPage which, const std::vector<QWidget*>& views) {
+    const PageInfo& info = pageInfo[static_cast<std::size_t>(which)];
+    pages_->insertWidget(static_cast<int>(which), page(QString::fromLatin1(info.title), views, info.scrolls));
 }
 
 QWidget* SettingsWindow::page(const QString& title, const std::vector<QWidget*>& views, bool scrolls) {
@@ -231,129 +235,6 @@ QWidget* SettingsWindow::page(const QString& title, const std::vector<QWidget*>&
     return scroll;
 }
 
-QPushButton* SettingsWindow::button(const QString& title, void (DiagnosticApp::*action)()) {
-    auto* push = new QPushButton(title);
-    // Not (app_.*action)(): GCC's sanitizer instrumentation of that form reads the object from a register
-    // it sets only when the member is virtual.
-    connect(push, &QPushButton::clicked, this, [this, action] { std::invoke(action, app_); });
-    return push;
-}
-
-QWidget* SettingsWindow::buildGeneralPage() {
-    auto* setupGuide = new QPushButton(QStringLiteral("Open setup guide\u2026"));
-    connect(setupGuide, &QPushButton::clicked, this, [this] {
-        if (onOpenSetupGuide) onOpenSetupGuide();
-    });
-    setupGuide->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    return page(QStringLiteral("General"),
-                {SettingsStyle::note(QStringLiteral("Hold your shortcut to speak, release to draft. You always review and "
-                                                    "send prompts yourself.")),
-                 buildShortcutGroup(), buildLoginGroup(), buildPermissionsGroup(),
-                 SettingsStyle::note(platformQText("After changing access in System Settings, return here to refresh. "
-                                                   "Relaunch if macOS asks you to.")),
-                 setupGuide},
-                true);
-}
-
-QWidget* SettingsWindow::buildShortcutGroup() {
-    shortcutLabel_->setFont(monospaced(12, QFont::Medium));
-    SettingsStyle::followLabelColour(shortcutLabel_, false);
-    QPushButton* change = button(QStringLiteral("Change\u2026"), &DiagnosticApp::captureShortcut);
-    SettingsStyle::tint(change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
-    return SettingsStyle::group(
-        {SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Recording shortcut")), nullptr, shortcutLabel_, change}),
-         SettingsStyle::note(QStringLiteral("Inserts into focused fields. Password fields and terminals save to drafts.")),
-         SettingsStyle::separatorLine(),
-         SettingsStyle::inlineStack({SettingsStyle::note(platformQText("Set Fn / Globe to Do Nothing to avoid conflicts.")),
-                                     button(platformQText("Use Fn / Globe"), &DiagnosticApp::useFn),
-                                     [this] {
-                                         auto* keyboard = new QPushButton(QStringLiteral("Keyboard settings\u2026"));
-                                         connect(keyboard, &QPushButton::clicked, this, [this] {
-                                             app_.services().systemSettings->openKeyboardSettings();
-                                         });
-                                         return keyboard;
-                                     }()})});
-}
-
-QWidget* SettingsWindow::buildLoginGroup() {
-    const QString title = platformQText("Launch Talkwren at login");
-    loginSwitch_->setAccessibleName(title);
-    connect(loginSwitch_, &QCheckBox::clicked, this, [this] { app_.toggleLogin(); });
-    return SettingsStyle::group({SettingsStyle::inlineStack(
-        {SettingsStyle::stack({SettingsStyle::heading(title), loginLabel_}, 3), nullptr,
-         button(platformQText("Login Items\u2026"), &DiagnosticApp::openLoginSettings), loginSwitch_})});
-}
-
-QWidget* SettingsWindow::buildPermissionsGroup() {
-    microphoneRow_ = permissions_->makeMicrophoneRow();
-    accessibilityRow_ = permissions_->makeAccessibilityRow();
-    inputMonitoringRow_ = permissions_->makeInputMonitoringRow();
-    return SettingsStyle::group({microphoneRow_, SettingsStyle::separatorLine(), accessibilityRow_,
-                                 SettingsStyle::separatorLine(), inputMonitoringRow_});
-}
-
-QWidget* SettingsWindow::buildAPIPage() {
-    apiSettings_ = new APISettings(app_.defaults(), app_.services(), app_.providerClient());
-    apiSettings_->onChange = [this] { app_.apiSettingsChanged(); };
-    return page(QStringLiteral("API"),
-                {SettingsStyle::note(QStringLiteral("Manage your API key, transcription and prompt models, and privacy settings.")),
-                 apiSettings_},
-                true);
-}
-
-QWidget* SettingsWindow::buildAboutPage() {
-    return page(QStringLiteral("About"),
-                {SettingsStyle::heading(QStringLiteral("Talkwren")),
-                 SettingsStyle::body(platformQText("Talkwren is a macOS menu bar app that turns spoken ideas into prompts you "
-                                                   "can use in ChatGPT and other AI tools.")),
-                 SettingsStyle::body(QStringLiteral(
-                     "Hold your recording shortcut and describe what you want. Release it to transcribe your speech and "
-                     "draft a prompt. Talkwren inserts the draft into a supported field when possible or keeps it in Saved "
-                     "drafts for you to copy. You decide what to send.")),
-                 SettingsStyle::separatorLine()},
-                true);
-}
-
-QWidget* SettingsWindow::buildDiagnosticsPage() {
-    QPushButton* cancel = button(QStringLiteral("Cancel processing"), &DiagnosticApp::cancelClicked);
-    return page(QStringLiteral("Diagnostics"),
-                {SettingsStyle::body(versionText() + QStringLiteral(" (build ") + QString::fromStdString(app_.appBuild()) +
-                                     QStringLiteral(")")),
-                 buildAudioGroup(), buildLogGroup(),
-                 SettingsStyle::inlineStack(
-                     {SettingsStyle::note(QStringLiteral("Credentials and content excluded from exports.")), nullptr, cancel})},
-                false);
-}
-
-QWidget* SettingsWindow::buildAudioGroup() {
-    level_ = new QProgressBar;
-    level_->setRange(0, 1000);
-    level_->setTextVisible(false);
-    level_->setFixedHeight(8);
-    level_->setAccessibleName(QStringLiteral("Microphone level"));
-    QPushButton* remove = button(QStringLiteral("Delete audio"), &DiagnosticApp::deleteAudio);
-    SettingsStyle::tint(remove, &SettingsStyle::systemRed);
-    return SettingsStyle::group({SettingsStyle::heading(QStringLiteral("Audio")), level_,
-                                 SettingsStyle::inlineStack({button(QStringLiteral("Play last audio"), &DiagnosticApp::playRecording),
-                                                             button(QStringLiteral("Retry audio"), &DiagnosticApp::retryAudio),
-                                                             remove, nullptr})});
-}
-
-QWidget* SettingsWindow::buildLogGroup() {
-    logView_ = new QPlainTextEdit;
-    logView_->setReadOnly(true);
-    logView_->setFrameShape(QFrame::NoFrame);
-    logView_->setMinimumHeight(120);
-    logView_->setFont(monospaced(11, QFont::Normal));
-    logView_->document()->setDocumentMargin(8);
-    logView_->viewport()->setAutoFillBackground(false);
-    logView_->setAccessibleName(QStringLiteral("Activity log"));
-    return SettingsStyle::group(
-        {SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Activity log")), nullptr,
-                                     button(QStringLiteral("Copy diagnostics"), &DiagnosticApp::copyLogs)}),
-         SettingsStyle::separatorLine(), logView_});
-}
-
 void SettingsWindow::selectPage(SettingsPage page) {
     if (QWidget* focused = focusWidget()) focused->clearFocus();
     if (page_ == SettingsPage::api && page != SettingsPage::api) apiSettings_->leave();
@@ -365,7 +246,7 @@ void SettingsWindow::selectPage(SettingsPage page) {
         apiSettings_->refreshEditors();
         apiSettings_->refreshModels();
     }
-    if (page == SettingsPage::savedDrafts) savedDrafts_->showDrafts(app_.drafts(), app_.selectedDraftID());
+    if (page == SettingsPage::savedDrafts) savedDrafts_->showDrafts(session_.drafts(), session_.selectedDraftID());
 }
 
 void SettingsWindow::bringToFront() {
@@ -385,10 +266,7 @@ void SettingsWindow::showLog(const std::vector<std::string>& lines) {
         logStale_ = true;
         return;
     }
-    QStringList joined;
-    for (const std::string& line : lines) joined << QString::fromStdString(line);
-    logView_->setPlainText(joined.join('\n'));
-    logView_->moveCursor(QTextCursor::End);
+    diagnostics_->showLog(lines);
 }
 
 void SettingsWindow::showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) {
@@ -401,39 +279,45 @@ void SettingsWindow::showDrafts(const DraftStore& drafts, const std::optional<Uu
 
 void SettingsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (std::exchange(logStale_, false)) showLog(app_.logLines());
-    if (std::exchange(draftsStale_, false)) showDrafts(app_.drafts(), app_.selectedDraftID());
+    if (std::exchange(logStale_, false)) showLog(session_.logLines());
+    if (std::exchange(draftsStale_, false)) showDrafts(session_.drafts(), session_.selectedDraftID());
 }
 
 void SettingsWindow::showLoginState(const std::string& label, LoginSwitchState state) {
-    loginLabel_->setText(QString::fromStdString(label));
-    loginSwitch_->setTristate(state == LoginSwitchState::mixed);
-    loginSwitch_->setCheckState(state == LoginSwitchState::on      ? Qt::Checked
-                                : state == LoginSwitchState::mixed ? Qt::PartiallyChecked
-                                                                   : Qt::Unchecked);
+    general_->showLoginState(label, state);
 }
 
 void SettingsWindow::showShortcutTitle(const std::string& title) {
-    shortcutLabel_->setText(QString::fromStdString(title));
+    general_->showShortcutTitle(QString::fromStdString(title));
     sidebarShortcut_->setText(QString::fromStdString(title));
 }
 
-void SettingsWindow::showInputLevel(double level) { level_->setValue(static_cast<int>(std::clamp(level, 0.0, 1.0) * 1000)); }
+void SettingsWindow::showInputLevel(double level) { diagnostics_->showInputLevel(level); }
+
+PermissionRow* SettingsWindow::microphoneRow() const { return general_->microphoneRow(); }
+PermissionRow* SettingsWindow::accessibilityRow() const { return general_->accessibilityRow(); }
+PermissionRow* SettingsWindow::inputMonitoringRow() const { return general_->inputMonitoringRow(); }
+QLabel* SettingsWindow::shortcutLabel() const { return general_->shortcutLabel(); }
+QProgressBar* SettingsWindow::levelMeter() const { return diagnostics_->levelMeter(); }
+QPlainTextEdit* SettingsWindow::logView() const { return diagnostics_->logView(); }
 
 void SettingsWindow::refreshPermissions() {
     permissions_->refresh();
     updateShortcutStatus();
 }
 
+QString SettingsWindow::shortcutStatusText(bool active, bool paused, bool inputMonitoringAllowed) {
+    return active                   ? QStringLiteral("Shortcut active")
+           : paused                 ? QStringLiteral("Shortcut paused")
+           : inputMonitoringAllowed ? QStringLiteral("Shortcut inactive")
+                                    : QStringLiteral("Input Monitoring is needed for your shortcut.");
+}
+
 void SettingsWindow::updateShortcutStatus() {
-    const bool active = app_.isMonitorEnabled();
-    const bool paused = app_.isPaused();
+    const bool active = session_.isMonitorEnabled();
+    const bool paused = session_.isPaused();
     const bool inputAllowed = permissions_->inputMonitoringAllowed();
-    QString text = active ? QStringLiteral("Shortcut active")
-                   : paused ? QStringLiteral("Shortcut paused")
-                   : inputAllowed ? QStringLiteral("Shortcut inactive")
-                                  : QStringLiteral("Input Monitoring is needed for your shortcut.");
-    shortcutStatus_->setText(text);
+    shortcutStatus_->setText(shortcutStatusText(active, paused, inputAllowed));
     QPalette palette = shortcutStatus_->palette();
     palette.setColor(QPalette::WindowText, active ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
     shortcutStatus_->setPalette(palette);
@@ -471,7 +355,7 @@ void SettingsWindow::stateChanged() {
 }
 
 void SettingsWindow::updateRetryAudio() {
-    retryAudioButton_->setVisible(app_.hasKeptRecording() && !app_.isRecording() && !app_.isProcessing());
+    retryAudioButton_->setVisible(session_.hasKeptRecording() && !session_.isRecording() && !session_.isProcessing());
 }
 
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -482,24 +366,20 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     return QWidget::eventFilter(watched, event);
 }
 
-// Key presses reach the controller in the stored codes, through the backend's own key table.
 bool SettingsWindow::captureKeyPress(QKeyEvent* event) {
     if (event->isAutoRepeat() || isModifierKey(event->key())) return true;
-    const OwnKeyPress press = app_.services().eventTap->ownKeyPress(event->nativeScanCode(), event->nativeModifiers());
-    if (!press.event) {
-        // The capture goes on; the reason stays until the shortcut's state changes.
-        if (!press.refusal.empty()) shortcutStatus_->setText(QString::fromStdString(press.refusal));
-        return true;
-    }
     const std::optional<std::string> characters = charactersIgnoringModifiers(*event);
-    app_.shortcutCaptureKeyDown(press.event->keyCode, press.event->flags,
-                                characters ? std::optional<std::string_view>(*characters) : std::nullopt, true);
+    const std::string refusal =
+        session_.captureKeyPress(event->nativeScanCode(), event->nativeModifiers(),
+                                 characters ? std::optional<std::string_view>(*characters) : std::nullopt);
+    // The capture goes on; the reason stays until the shortcut's state changes.
+    if (!refusal.empty()) shortcutStatus_->setText(QString::fromStdString(refusal));
     return true;
 }
 
 // Closing only hides the window; a shortcut capture in progress ends with it.
 void SettingsWindow::closeEvent(QCloseEvent* event) {
-    app_.settingsWindowWillClose();
+    session_.settingsWindowWillClose();
     hide();
     event->ignore();
 }

@@ -1,17 +1,19 @@
 #pragma once
 
+#include "core/Defaults.h"
 #include "core/DraftStore.h"
+#include "core/OpenAIClient.h"
 #include "core/Uuid.h"
+#include "platform/PlatformServices.h"
+#include "session/SessionControls.h"
 #include "session/SessionView.h"
 
 #include <QWidget>
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
 class QProgressBar;
@@ -21,9 +23,10 @@ class QStackedWidget;
 namespace talkwren {
 
 class APISettings;
-class DiagnosticApp;
+class DiagnosticsPage;
 class DictionarySettings;
 class DraftingStyleSettings;
+class GeneralPage;
 class Permissions;
 class PermissionRow;
 class SavedDraftsPage;
@@ -37,7 +40,17 @@ enum class SettingsPage { general, api, draftingStyle, savedDrafts, dictionary, 
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 public:
-    explicit SettingsWindow(DiagnosticApp& app);
+    // What the pages work with besides the session: the services, the user defaults, the provider
+    // client (its calls block: workers only) and the version shown.
+    struct Environment {
+        PlatformServices services;
+        Defaults& defaults;
+        OpenAIClient providerClient;
+        std::string version;
+        std::string build;
+    };
+
+    SettingsWindow(SessionControls& session, Environment environment);
     ~SettingsWindow() override;
 
     void selectPage(SettingsPage page);
@@ -64,25 +77,29 @@ public:
     // The controller's state moved on: controls read it again.
     void stateChanged();
 
-    // Called by "Open setup guide…"; the guide is not this window's.
-    std::function<void()> onOpenSetupGuide;
-
     // The pages and controls, for the session view and tests.
     const std::vector<SettingsTabButton*>& tabButtons() const { return tabButtons_; }
     APISettings& apiSettings() const { return *apiSettings_; }
     DraftingStyleSettings& draftingStyleSettings() const { return *draftingStyle_; }
     DictionarySettings& dictionarySettings() const { return *dictionary_; }
     SavedDraftsPage& savedDrafts() const { return *savedDrafts_; }
-    PermissionRow* microphoneRow() const { return microphoneRow_; }
-    PermissionRow* accessibilityRow() const { return accessibilityRow_; }
-    PermissionRow* inputMonitoringRow() const { return inputMonitoringRow_; }
+    PermissionRow* microphoneRow() const;
+    PermissionRow* accessibilityRow() const;
+    PermissionRow* inputMonitoringRow() const;
     QLabel* shortcutStatus() const { return shortcutStatus_; }
     QPushButton* resumeShortcutButton() const { return resumeShortcutButton_; }
     // Under the status line: offered while a recording whose transcription failed waits.
     QPushButton* retryAudioButton() const { return retryAudioButton_; }
-    QLabel* shortcutLabel() const { return shortcutLabel_; }
-    QProgressBar* levelMeter() const { return level_; }
-    QPlainTextEdit* logView() const { return logView_; }
+    QLabel* shortcutLabel() const;
+    QProgressBar* levelMeter() const;
+    QPlainTextEdit* logView() const;
+
+    // The sidebar's shortcut line: whether the shortcut listens, and if not, why.
+    static QString shortcutStatusText(bool active, bool paused, bool inputMonitoringAllowed);
+
+signals:
+    // "Open setup guide…": the guide is not this window's.
+    void setupGuideRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -91,27 +108,20 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void buildPages(const Environment& environment);
+    void addPage(SettingsPage which, const std::vector<QWidget*>& views);
     QWidget* buildSidebar();
     QWidget* buildBrand();
     QWidget* buildShortcutStatus();
     QWidget* page(const QString& title, const std::vector<QWidget*>& views, bool scrolls);
-    QWidget* buildGeneralPage();
-    QWidget* buildShortcutGroup();
-    QWidget* buildLoginGroup();
-    QWidget* buildPermissionsGroup();
-    QWidget* buildAPIPage();
-    QWidget* buildAboutPage();
-    QWidget* buildDiagnosticsPage();
-    QWidget* buildAudioGroup();
-    QWidget* buildLogGroup();
-    QPushButton* button(const QString& title, void (DiagnosticApp::*action)());
-    QString versionText() const;
     void applyPalette();
     void updateShortcutStatus();
     void updateRetryAudio();
     bool captureKeyPress(QKeyEvent* event);
 
-    DiagnosticApp& app_;
+    SessionControls& session_;
+    // As shown: "development", else the version after a "v".
+    QString version_;
     SettingsPage page_ = SettingsPage::general;
     bool capturing_ = false;
     // Changes that came while the window was hidden, shown when it appears.
@@ -125,18 +135,12 @@ private:
     QLabel* sidebarShortcut_;
     QPushButton* resumeShortcutButton_;
     QPushButton* retryAudioButton_ = nullptr;
-    QLabel* shortcutLabel_;
-    QLabel* loginLabel_;
-    QCheckBox* loginSwitch_;
-    PermissionRow* microphoneRow_ = nullptr;
-    PermissionRow* accessibilityRow_ = nullptr;
-    PermissionRow* inputMonitoringRow_ = nullptr;
+    GeneralPage* general_ = nullptr;
     APISettings* apiSettings_ = nullptr;
     DraftingStyleSettings* draftingStyle_ = nullptr;
     DictionarySettings* dictionary_ = nullptr;
     SavedDraftsPage* savedDrafts_ = nullptr;
-    QProgressBar* level_ = nullptr;
-    QPlainTextEdit* logView_ = nullptr;
+    DiagnosticsPage* diagnostics_ = nullptr;
 };
 
 } // namespace talkwren

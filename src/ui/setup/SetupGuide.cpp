@@ -2,7 +2,7 @@
 
 #include "core/APIProvider.h"
 #include "platform/PlatformTexts.h"
-#include "session/DiagnosticApp.h"
+#include "session/SessionSettings.h"
 #include "ui/settings/APISettings.h"
 #include "ui/settings/Permissions.h"
 #include "ui/settings/ProviderKeyEditor.h"
@@ -93,10 +93,10 @@ QPixmap stepSymbol(SetupStep step) {
 
 } // namespace
 
-SetupGuide::SetupGuide(DiagnosticApp& app, SettingsWindow& settings)
-    : app_(app), settings_(settings), apiSettings_(settings.apiSettings()),
-      permissions_(new Permissions(app.services(), this)), probe_(app.services().audioRecorder),
-      proof_(app.services().accessibility, app.services().mainThread, [this] { refresh(); }),
+SetupGuide::SetupGuide(SessionControls& session, SettingsWindow& settings, PlatformServices services, Defaults& defaults)
+    : session_(session), settings_(settings), services_(std::move(services)), defaults_(defaults),
+      apiSettings_(settings.apiSettings()), permissions_(new Permissions(services_, this)),
+      probe_(services_.audioRecorder), proof_(services_.accessibility, services_.mainThread, [this] { refresh(); }),
       sidebar_(new SetupSidebar), title_(label(30, QFont::Bold, Qt::white)),
       detail_(label(19, QFont::Normal, SetupColor::secondary())), state_(label(15, QFont::Normal, SetupColor::secondary())),
       icon_(new QLabel), illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
@@ -187,14 +187,14 @@ QWidget* SetupGuide::buildProviderControls() {
     views.push_back(SettingsStyle::inlineStack({providerLabel, picker_, nullptr}));
     connect(picker_, &QComboBox::activated, this, &SetupGuide::changeProvider);
     for (const APIProvider provider : APIProvider::allCases) {
-        auto* editor = new ProviderKeyEditor(provider, app_.services().secretStore, app_.services().mainThread);
+        auto* editor = new ProviderKeyEditor(provider, services_.secretStore, services_.mainThread);
         editor->onError = [this](const std::string& message) {
             keyMessage_ = message;
             refresh();
         };
         editor->onChange = [this] {
             keyMessage_.clear();
-            if (apiSettings_.onChange) apiSettings_.onChange();
+            session_.apiSettingsChanged();
             refresh();
         };
         editors_.push_back(editor);
@@ -229,16 +229,18 @@ QWidget* SetupGuide::buildButtonBar() {
     return bar;
 }
 
-SetupStep SetupGuide::step() const { return storedSetupStep(app_.defaults()); }
+SetupStep SetupGuide::step() const { return storedSetupStep(defaults_); }
 
 ProviderKeyEditor* SetupGuide::editor() const {
-    const APIProvider provider = SessionSettings(app_.defaults()).provider();
+    const APIProvider provider = SessionSettings(defaults_).provider();
     const auto found = std::find_if(editors_.begin(), editors_.end(),
                                     [provider](ProviderKeyEditor* editor) { return editor->provider() == provider; });
     return found == editors_.end() ? editors_.front() : *found;
 }
 
-bool SetupGuide::busy() const { return isTrial(app_.generation()) && (app_.isRecording() || app_.isProcessing()); }
+bool SetupGuide::busy() const {
+    return isTrial(session_.generation()) && (session_.isRecording() || session_.isProcessing());
+}
 
 bool SetupGuide::isFront() const { return isVisible() && isActiveWindow(); }
 
@@ -266,24 +268,26 @@ void SetupGuide::present() {
 }
 
 SetupFacts SetupGuide::facts() const {
-    const PlatformServices& services = app_.services();
     ProviderKeyEditor* current = editor();
-    return {.microphone = services.microphoneAccess->status(),
+    const bool keyEventsAllowed = permissions_->inputMonitoringAllowed();
+    return {.microphone = services_.microphoneAccess->status(),
             .accessibilityOn = proof_.holds(),
-            .accessibilityPaneName = services.systemSettings->accessibilityPaneName(),
-            .keyEventsAllowed = permissions_->inputMonitoringAllowed(),
-            .shortcutActive = app_.isMonitorEnabled(),
+            .accessibilityPaneName = services_.systemSettings->accessibilityPaneName(),
+            .keyEventsAllowed = keyEventsAllowed,
+            .shortcutActive = session_.isMonitorEnabled(),
             .shortcutSeen = shortcutSeen_,
-            .shortcutTitle = app_.shownShortcutTitle(),
-            .shortcutStatus = settings_.shortcutStatus()->text().toStdString(),
-            .dataHandling = SessionSettings(app_.defaults()).provider().dataHandling(),
+            .shortcutTitle = session_.shownShortcutTitle(),
+            .shortcutStatus = SettingsWindow::shortcutStatusText(session_.isMonitorEnabled(), session_.isPaused(),
+                                                                 keyEventsAllowed)
+                                  .toStdString(),
+            .dataHandling = SessionSettings(defaults_).provider().dataHandling(),
             .keyMessage = keyMessage_,
             .keySaved = current->hasKey(),
             .keyEntryOpen = !current->keyEditor()->isHidden(),
             .hasDraft = !output_->toPlainText().isEmpty(),
-            .recording = app_.isRecording(),
+            .recording = session_.isRecording(),
             .busy = busy(),
-            .statusLine = app_.statusText()};
+            .statusLine = session_.currentStatus().text()};
 }
 
 void SetupGuide::refresh() {
@@ -305,7 +309,7 @@ void SetupGuide::showPage(SetupStep step, const SetupPage& page) {
     title_->setText(QString::fromStdString(page.title));
     detail_->setText(QString::fromStdString(page.detail));
     illustration_->setVisible(step == SetupStep::shortcut);
-    illustration_->setShortcut(QString::fromStdString(app_.shownShortcutTitle()));
+    illustration_->setShortcut(QString::fromStdString(session_.shownShortcutTitle()));
     showStepIcon(step);
     // The tick refreshes ten times a second: an unchanged line is left alone, so a selection in it stays.
     const QString state = QString::fromStdString(page.state);
@@ -327,7 +331,7 @@ void SetupGuide::showStepIcon(SetupStep step) {
 void SetupGuide::showButtons(SetupStep step, const SetupPage& page) {
     action_->setText(QString::fromStdString(page.action));
     action_->setVisible(!page.action.empty());
-    action_->setEnabled(!app_.isProcessing());
+    action_->setEnabled(!session_.isProcessing());
     action_->setPrimary(page.actionIsPrimary);
     next_->setPrimary(!page.actionIsPrimary);
     next_->setVisible(step != SetupStep::microphone || page.nextEnabled);
@@ -342,7 +346,7 @@ void SetupGuide::showButtons(SetupStep step, const SetupPage& page) {
 // is free: a recording of the controller's own always takes precedence.
 void SetupGuide::followMicrophone(SetupStep step, const SetupFacts& facts) {
     const bool wanted = step == SetupStep::microphone && facts.microphone == MicrophoneAuthorization::authorized &&
-                        isFront() && !app_.isRecording() && !app_.isProcessing();
+                        isFront() && !session_.isRecording() && !session_.isProcessing();
     if (wanted) {
         probe_.start();
     } else {
@@ -374,17 +378,16 @@ void SetupGuide::act() {
     case SetupStep::shortcut:
         if (!permissions_->inputMonitoringAllowed()) {
             permissions_->handleInputMonitoring();
-        } else if (!app_.isMonitorEnabled() && !app_.isCapturingShortcut()) {
-            app_.defaults().setBoolean(shortcutPausedKey, false);
-            app_.armShortcut();
+        } else if (!session_.isMonitorEnabled()) {
+            session_.enableMonitoring();
         }
         break;
     case SetupStep::provider: break;
     case SetupStep::practice:
-        if (app_.isRecording()) {
-            app_.finishRecording();
+        if (session_.isRecording()) {
+            session_.finishRecording();
         } else {
-            app_.startRecording(true);
+            session_.startRecording(true);
         }
         break;
     }
@@ -399,10 +402,10 @@ void SetupGuide::advance() {
         moveTo(static_cast<int>(step()) + 1);
         return;
     }
-    app_.defaults().setBoolean("standaloneSetupComplete", true);
-    app_.defaults().setBoolean("dailyUseSetupShown", true);
+    defaults_.setBoolean("standaloneSetupComplete", true);
+    defaults_.setBoolean("dailyUseSetupShown", true);
     // A later showing starts from the beginning.
-    storeSetupStep(app_.defaults(), SetupStep::microphone);
+    storeSetupStep(defaults_, SetupStep::microphone);
     close();
 }
 
@@ -410,7 +413,7 @@ void SetupGuide::moveTo(int index) {
     const std::optional<SetupStep> target = setupStepAt(index);
     if (!target) return;
     closeKeyEntries();
-    storeSetupStep(app_.defaults(), *target);
+    storeSetupStep(defaults_, *target);
     if (*target == SetupStep::provider) prepareProvider();
     refresh();
 }
@@ -421,7 +424,7 @@ void SetupGuide::closeKeyEntries() {
 }
 
 void SetupGuide::prepareProvider() {
-    const APIProvider provider = SessionSettings(app_.defaults()).provider();
+    const APIProvider provider = SessionSettings(defaults_).provider();
     picker_->setCurrentText(qText(provider.displayName()));
     keyMessage_.clear();
     closeKeyEntries();
@@ -466,8 +469,8 @@ void SetupGuide::closeEvent(QCloseEvent* event) {
 
 void SetupGuide::windowWillClose() {
     probe_.stop();
-    if (trial_ && isTrial(app_.generation()) && (app_.isRecording() || app_.isProcessing())) {
-        app_.cancel("Practice recording cancelled");
+    if (trial_ && isTrial(session_.generation()) && (session_.isRecording() || session_.isProcessing())) {
+        session_.cancel("Practice recording cancelled");
     }
     trial_.reset();
     output_->clear();

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "core/Defaults.h"
 #include "core/Uuid.h"
+#include "platform/PlatformServices.h"
+#include "session/SessionControls.h"
 #include "ui/setup/AccessibilityProof.h"
 #include "ui/setup/MicrophoneLevelProbe.h"
 #include "ui/setup/SetupPage.h"
@@ -20,7 +23,6 @@ class QTextEdit;
 namespace talkwren {
 
 class APISettings;
-class DiagnosticApp;
 class Permissions;
 class ProviderKeyEditor;
 class SettingsWindow;
@@ -41,9 +43,8 @@ class ShortcutIllustration;
 class SetupGuide final : public QWidget {
     Q_OBJECT
 public:
-    // The settings window lends its API page (the provider and what a key change sets off) and its
-    // shortcut status line.
-    SetupGuide(DiagnosticApp& app, SettingsWindow& settings);
+    // The settings window lends its API page (the provider it applies).
+    SetupGuide(SessionControls& session, SettingsWindow& settings, PlatformServices services, Defaults& defaults);
     ~SetupGuide() override;
 
     SetupStep step() const;
@@ -109,8 +110,10 @@ private:
     void closeKeyEntries();
     void windowWillClose();
 
-    DiagnosticApp& app_;
+    SessionControls& session_;
     SettingsWindow& settings_;
+    PlatformServices services_;
+    Defaults& defaults_;
     APISettings& apiSettings_;
     Permissions* permissions_;
     MicrophoneLevelProbe probe_;

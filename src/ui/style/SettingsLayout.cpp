@@ -4,6 +4,7 @@
 #include "ui/style/SettingsGroup.h"
 #include "ui/style/SettingsStyle.h"
 
+#include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -39,6 +40,13 @@ void setFont(QWidget* widget, int pixelSize, int weight) {
     font.setPixelSize(pixelSize);
     font.setWeight(static_cast<QFont::Weight>(weight));
     widget->setFont(font);
+}
+
+QFont monospaced(int pixelSize, int weight) {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    font.setPixelSize(pixelSize);
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    return font;
 }
 
 void followLabelColour(QLabel* label, bool secondary) {

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+class QFont;
 class QLabel;
 class QLayout;
 class QWidget;
@@ -37,6 +38,8 @@ void clearLayout(QLayout* layout);
 
 // Sets the label's pixel size and weight.
 void setFont(QWidget* widget, int pixelSize, int weight = 400);
+// The system's fixed-width font at this pixel size and weight (shortcuts, the log).
+QFont monospaced(int pixelSize, int weight);
 // Tints a button's title (and, where given, its bezel) with colours that follow the appearance.
 void tint(QWidget* button, QColor (*title)(const QWidget*), QColor (*bezel)(const QWidget*) = nullptr);
 // Keeps the label's text in the label or secondary colour as the appearance changes.

@@ -1,7 +1,5 @@
 #include "ui/tray/PopoverModel.h"
 
-#include "session/DiagnosticApp.h"
-
 #include <QRegularExpression>
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -57,17 +55,17 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
     return model;
 }
 
-PopoverModel::Inputs PopoverModel::inputsFrom(const DiagnosticApp& app, LoginSwitchState login,
+PopoverModel::Inputs PopoverModel::inputsFrom(const SessionControls& session, LoginSwitchState login,
                                               const std::string& loginLabel) {
-    return {.monitorEnabled = app.isMonitorEnabled(),
-            .status = app.currentStatus(),
-            .recording = app.isRecording(),
-            .processing = app.isProcessing(),
-            .keptRecording = app.hasKeptRecording(),
-            .paused = app.isPaused(),
-            .capturingShortcut = app.isCapturingShortcut(),
-            .keyName = app.shortcut().isModifierOnly() ? app.shownShortcutTitle() : app.shortcut().title,
-            .draftCount = app.drafts().items().size(),
+    return {.monitorEnabled = session.isMonitorEnabled(),
+            .status = session.currentStatus(),
+            .recording = session.isRecording(),
+            .processing = session.isProcessing(),
+            .keptRecording = session.hasKeptRecording(),
+            .paused = session.isPaused(),
+            .capturingShortcut = session.isCapturingShortcut(),
+            .keyName = session.shownShortcutTitle(),
+            .draftCount = session.drafts().items().size(),
             .login = login,
             .loginLabel = loginLabel};
 }

@@ -1,14 +1,13 @@
 #pragma once
 
 #include "core/SavedDraft.h"
+#include "session/SessionControls.h"
 #include "session/SessionView.h"
 
 #include <optional>
 #include <string>
 
 namespace talkwren {
-
-class DiagnosticApp;
 
 // What the status popover shows, derived afresh from the controller on every change.
 struct PopoverModel {
@@ -51,7 +50,7 @@ struct PopoverModel {
         std::string loginLabel;
     };
     static PopoverModel derive(const Inputs& inputs);
-    static Inputs inputsFrom(const DiagnosticApp& app, LoginSwitchState login, const std::string& loginLabel);
+    static Inputs inputsFrom(const SessionControls& session, LoginSwitchState login, const std::string& loginLabel);
 };
 
 // A saved draft's line in the saved-drafts menu: its words on one line, cut at 54 characters with

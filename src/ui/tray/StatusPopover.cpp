@@ -1,7 +1,6 @@
 #include "ui/tray/StatusPopover.h"
 
 #include "platform/PlatformTexts.h"
-#include "session/DiagnosticApp.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/SettingsStyle.h"
 #include "ui/style/WindowShape.h"
@@ -54,9 +53,9 @@ void matchPopover(QMenu* menu) {
 
 } // namespace
 
-StatusPopover::StatusPopover(DiagnosticApp& app, Actions actions, Presentation presentation)
+StatusPopover::StatusPopover(SessionControls& session, Presentation presentation)
     : QWidget(nullptr, presentation == Presentation::popup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window),
-      app_(app), actions_(std::move(actions)), presentation_(presentation) {
+      session_(session), presentation_(presentation) {
     if (presentation == Presentation::popup) setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(popoverWidth);
     setWindowTitle("Talkwren");
@@ -77,16 +76,16 @@ void StatusPopover::build() {
     layout->addWidget(notice_);
     header_ = new PopoverHeader(this);
     strip_ = new ShortcutStrip(this);
-    connect(strip_->on(), &QAbstractButton::clicked, this, [this] { app_.enableMonitoring(); });
-    connect(strip_->paused(), &QAbstractButton::clicked, this, [this] { app_.pauseMonitoring(); });
+    connect(strip_->on(), &QAbstractButton::clicked, this, [this] { session_.enableMonitoring(); });
+    connect(strip_->paused(), &QAbstractButton::clicked, this, [this] { session_.pauseMonitoring(); });
     detail_ = new QLabel(this);
     detail_->setWordWrap(true);
     cancel_ = new QPushButton(this);
     cancel_->setFlat(true);
-    connect(cancel_, &QPushButton::clicked, this, [this] { app_.cancel("Recording or processing cancelled"); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { session_.cancelClicked(); });
     retry_ = new QPushButton(this);
     retry_->setFlat(true);
-    connect(retry_, &QPushButton::clicked, this, [this] { app_.retryAudio(); });
+    connect(retry_, &QPushButton::clicked, this, [this] { session_.retryAudio(); });
     layout->addWidget(header_);
     layout->addWidget(strip_);
     layout->addWidget(detail_);
@@ -99,15 +98,15 @@ void StatusPopover::build() {
     settings->setSymbol(Symbol::sliders, true);
     connect(settings, &QAbstractButton::clicked, this, [this] {
         close();
-        actions_.openSettings();
+        emit settingsRequested();
     });
     login_ = new PopoverRow(Symbol::circle, "Launch at login", this);
-    connect(login_, &QAbstractButton::clicked, this, [this] { app_.toggleLogin(); });
+    connect(login_, &QAbstractButton::clicked, this, [this] { session_.toggleLogin(); });
     auto* divider = new PopoverDivider(this);
     auto* quit = new PopoverRow(Symbol::power, "Quit Talkwren", this);
     quit->setTrailingText(text(platformText("\u2318Q")));
-    connect(quit, &QAbstractButton::clicked, this, [this] { app_.quit(); });
-    new QShortcut(QKeySequence::Quit, this, [this] { app_.quit(); });
+    connect(quit, &QAbstractButton::clicked, this, [this] { session_.quit(); });
+    new QShortcut(QKeySequence::Quit, this, [this] { session_.quit(); });
 
     auto* rows = new QVBoxLayout;
     rows->setContentsMargins(0, 0, 0, 0);
@@ -184,19 +183,19 @@ void StatusPopover::showDraftMenu() {
     draftMenu_ = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     matchPopover(menu);
-    const auto& items = app_.drafts().items();
+    const auto& items = session_.drafts().items();
     if (items.empty()) menu->addAction("No saved drafts")->setEnabled(false);
     for (auto draft = items.rbegin(); draft != items.rend(); ++draft) {
         QMenu* submenu = menu->addMenu(text(draftMenuTitle(*draft)));
         matchPopover(submenu);
         submenu->addAction(createdLine(*draft))->setEnabled(false);
         const std::string id = draft->id.toString();
-        submenu->addAction("Copy", this, [this, id] { app_.copyMenuDraft(id); });
+        submenu->addAction("Copy", this, [this, id] { session_.copyMenuDraft(id); });
         submenu->addAction("Preview\u2026", this, [this, draftID = draft->id] {
             close();
-            actions_.previewDraft(draftID);
+            emit draftPreviewRequested(draftID);
         });
-        submenu->addAction("Discard", this, [this, id] { app_.discardMenuDraft(id); });
+        submenu->addAction("Discard", this, [this, id] { session_.discardMenuDraft(id); });
     }
     menu->popup(drafts_->mapToGlobal(drafts_->rect().bottomRight()));
 }

@@ -6,15 +6,12 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 class QLabel;
 class QMenu;
 class QPushButton;
 
 namespace talkwren {
 
-class DiagnosticApp;
 class PopoverHeader;
 class PopoverRow;
 class ShortcutStrip;
@@ -25,15 +22,10 @@ class ShortcutStrip;
 class StatusPopover final : public QWidget {
     Q_OBJECT
 public:
-    struct Actions {
-        std::function<void()> openSettings;
-        std::function<void(const Uuid&)> previewDraft;
-    };
-
     // A popup at the tray icon, or, on a desktop without a tray, an ordinary small window.
     enum class Presentation { popup, window };
 
-    StatusPopover(DiagnosticApp& app, Actions actions, Presentation presentation);
+    StatusPopover(SessionControls& session, Presentation presentation);
 
     // A line above everything else, for what the user must know about this window itself.
     void setNotice(const QString& text);
@@ -48,6 +40,9 @@ public:
 
 signals:
     void visibilityChanged(bool visible);
+    // "Settings…", and a saved draft's "Preview…": the settings window is not the popover's.
+    void settingsRequested();
+    void draftPreviewRequested(const Uuid& id);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -58,8 +53,7 @@ private:
     void build();
     QColor indicatorColor() const;
 
-    DiagnosticApp& app_;
-    Actions actions_;
+    SessionControls& session_;
     Presentation presentation_;
     PopoverModel model_;
     QLabel* notice_ = nullptr;
