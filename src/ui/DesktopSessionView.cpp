@@ -66,7 +66,7 @@ void DesktopSessionView::buildInterface() {
 
 void DesktopSessionView::showLaunchWindow() {
     if (!settings_) return;
-    if (!app_->defaults().boolean("standaloneSetupComplete").value_or(false)) {
+    if (!app_->defaults().value(stored::standaloneSetupComplete)) {
         showSetupGuide();
         return;
     }

@@ -242,7 +242,7 @@ TEST_F(StatusPopoverTest, SavedDraftsRowCountsDraftsAndItsMenuListsThemNewestFir
 TEST_F(StatusPopoverTest, TheDraftsMenuTakesThePopoversAppearance) {
     DraftStore drafts;
     drafts.append("A saved draft", "a saved draft", false, std::nullopt);
-    defaults->setData("draftsV2", drafts.encode());
+    defaults->write(stored::drafts, drafts.encode());
     launchArmed();
     for (const bool dark : {true, false}) {
         Appearance::shared().force(dark);

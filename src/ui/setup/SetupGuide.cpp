@@ -375,7 +375,7 @@ void SetupGuide::act() {
         if (!permissions_->inputMonitoringAllowed()) {
             permissions_->handleInputMonitoring();
         } else if (!app_.isMonitorEnabled() && !app_.isCapturingShortcut()) {
-            app_.defaults().setBoolean(shortcutPausedKey, false);
+            app_.defaults().write(stored::shortcutPaused, false);
             app_.armShortcut();
         }
         break;
@@ -399,8 +399,8 @@ void SetupGuide::advance() {
         moveTo(static_cast<int>(step()) + 1);
         return;
     }
-    app_.defaults().setBoolean("standaloneSetupComplete", true);
-    app_.defaults().setBoolean("dailyUseSetupShown", true);
+    app_.defaults().write(stored::standaloneSetupComplete, true);
+    app_.defaults().write(stored::dailyUseSetupShown, true);
     // A later showing starts from the beginning.
     storeSetupStep(app_.defaults(), SetupStep::microphone);
     close();
