@@ -124,9 +124,12 @@ TEST_F(WindowTest, PermissionButtonsAskOnceThenOpenTheSettingsOrExplain) {
 
     platform.systemSettings->opens = false;
     window().inputMonitoringRow()->actionButton()->click();
-    ASSERT_EQ(platform.systemSettings->alerts().size(), 1u);
-    EXPECT_EQ(platform.systemSettings->alerts()[0].message, "Key events of this session");
-    EXPECT_NE(platform.systemSettings->alerts()[0].informativeText.find("Wayland"), std::string::npos);
+    QMessageBox* explanation = openQuestion();
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_EQ(explanation->text().toStdString(), "Key events of this session");
+    EXPECT_TRUE(explanation->informativeText().contains("Wayland"));
+    EXPECT_EQ(explanation->parentWidget(), &window()) << "over the window that asked";
+    explanation->button(QMessageBox::Ok)->click();
 }
 
 TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {

@@ -1,11 +1,8 @@
 #include "platform/linux/DesktopSystemSettings.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <cstdio>
 #include <cstdlib>
 
 namespace talkwren {
@@ -91,19 +88,6 @@ bool DesktopSystemSettings::openPrivacyPane(PrivacyPane pane) {
 }
 
 bool DesktopSystemSettings::openKeyboardSettings() { return startFirstInstalled(SettingsPanel::keyboard); }
-
-void DesktopSystemSettings::showAlert(std::string_view message, std::string_view informativeText) {
-    const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    const QString details = QString::fromUtf8(informativeText.data(), static_cast<qsizetype>(informativeText.size()));
-    // A message box needs the widgets' application object.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(details));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Talkwren"), text, QMessageBox::Ok);
-    box.setInformativeText(details);
-    box.exec();
-}
 
 bool DesktopSystemSettings::isReduceMotionEnabled() const { return gnomeAnimationsDisabled(); }
 

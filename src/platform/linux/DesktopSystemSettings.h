@@ -32,7 +32,6 @@ class DesktopSystemSettings final : public SystemSettings {
 public:
     bool openPrivacyPane(PrivacyPane pane) override;
     bool openKeyboardSettings() override;
-    void showAlert(std::string_view message, std::string_view informativeText) override;
     std::string accessibilityPaneName() const override { return "Accessibility"; }
     bool isReduceMotionEnabled() const override;
 };
