@@ -27,6 +27,9 @@ public:
     virtual std::string accessibilityPaneName() const = 0;
     // Whether the user asked the system for reduced motion in animations.
     virtual bool isReduceMotionEnabled() const = 0;
+    // Whether a compositing manager draws the windows, so that a window's transparent parts show
+    // what lies behind it. Cheap enough to ask on every paint.
+    virtual bool isCompositing() const = 0;
 };
 
 } // namespace talkwren

@@ -55,12 +55,14 @@ void DesktopSessionView::buildInterface() {
     quit->setContext(Qt::ApplicationShortcut);
     settings_->showShortcutTitle(shortcutTitle_);
     const auto reduceMotion = [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); };
+    const auto compositing = [settings = services_.systemSettings] { return settings->isCompositing(); };
     indicator_ = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
         .reduceMotion = reduceMotion,
+        .compositing = compositing,
         .playOpenSound = [player = services_.audioPlayer] { player->playSound(UISound::open); },
         .playCloseSound = [player = services_.audioPlayer] { player->playSound(UISound::close); },
         .now = [main = services_.mainThread] { return main->now(); }});
-    pill_ = std::make_unique<ProcessingPill>(reduceMotion);
+    pill_ = std::make_unique<ProcessingPill>(reduceMotion, compositing);
     if (!hasTray) popover_->openAt({});
 }
 

@@ -14,6 +14,7 @@ public:
     bool opens = true;
     std::string paneName = "Accessibility";
     bool reduceMotion = false;
+    bool compositing = true;
 
     const std::vector<PrivacyPane>& openedPanes() const { return openedPanes_; }
     int keyboardSettingsOpened() const { return keyboardSettingsOpened_; }
@@ -22,6 +23,7 @@ public:
     bool openKeyboardSettings() override;
     std::string accessibilityPaneName() const override { return paneName; }
     bool isReduceMotionEnabled() const override { return reduceMotion; }
+    bool isCompositing() const override { return compositing; }
 
 private:
     std::vector<PrivacyPane> openedPanes_;

@@ -1,7 +1,10 @@
 #include "platform/linux/DesktopSystemSettings.h"
 
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <X11/Xlib.h>
 
 #include <cstdlib>
 
@@ -90,5 +93,19 @@ bool DesktopSystemSettings::openPrivacyPane(PrivacyPane pane) {
 bool DesktopSystemSettings::openKeyboardSettings() { return startFirstInstalled(SettingsPanel::keyboard); }
 
 bool DesktopSystemSettings::isReduceMotionEnabled() const { return gnomeAnimationsDisabled(); }
+
+// The compositing manager of screen 0 owns this selection (freedesktop window-manager hints).
+// Asked at most once a second: the recording indicator repaints sixty times a second, and a
+// compositor comes or goes rarely.
+bool DesktopSystemSettings::isCompositing() const {
+    if (compositingAsked_.isValid() && compositingAsked_.elapsed() < 1000) return compositing_;
+    compositingAsked_.start();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display()) return compositing_ = true;
+    Display* display = x11->display();
+    static const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    compositing_ = XGetSelectionOwner(display, selection) != None;
+    return compositing_;
+}
 
 } // namespace talkwren

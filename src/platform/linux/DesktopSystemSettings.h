@@ -2,6 +2,8 @@
 
 #include "platform/SystemSettings.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,11 @@ public:
     bool openKeyboardSettings() override;
     std::string accessibilityPaneName() const override { return "Accessibility"; }
     bool isReduceMotionEnabled() const override;
+    bool isCompositing() const override;
+
+private:
+    mutable QElapsedTimer compositingAsked_;
+    mutable bool compositing_ = true;
 };
 
 // GNOME's interface setting, read apart from Qt (GLib's and Qt's names clash).

@@ -209,7 +209,9 @@ void StatusPopover::paintEvent(QPaintEvent*) {
     const double radius = presentation_ == Presentation::popup ? 10 : 0;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    if (presentation_ == Presentation::popup) shapeTranslucentWindow(*this, outline);
+    if (presentation_ == Presentation::popup) {
+        shapeTranslucentWindow(*this, outline, app_.services().systemSettings->isCompositing());
+    }
     painter.drawPath(outline);
 }
 
