@@ -15,7 +15,7 @@
 #include "services/APIKeyStore.h"
 #include "services/Destination.h"
 #include "session/DiagnosticApp.h"
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -54,6 +54,8 @@ using Clock = std::chrono::steady_clock;
 constexpr int dictations = 50;
 constexpr int starts = 10;
 constexpr int pastes = 30;
+// A value of the benchmark's own, written to the scratch settings file as the program writes its drafts.
+constexpr DataSetting settingsProbe{"benchmarkProbe"};
 // The recording the encoder's own cost is measured on.
 constexpr int encodedSeconds = 120;
 // The wait after the paste key press before the field is read back, which the controller must keep.
@@ -318,7 +320,7 @@ public:
         : scratch_(scratch),
           defaults_(std::make_shared<SettingsDefaults>(
               std::make_unique<QSettings>(scratch.filePath("talkwren.conf"), QSettings::IniFormat))) {
-        defaults_->setBoolean("standaloneSetupComplete", true);
+        defaults_->write(stored::standaloneSetupComplete, true);
         APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save(key);
     }
     ~Bench() {
@@ -401,9 +403,9 @@ public:
             }));
             measurePaste(*destination, times);
             times["settings file stored, synced to disk (2 per dictation)"].push_back(
-                timed([&] { defaults_->setData("benchmarkProbe", std::string(2048, 'x')); }));
+                timed([&] { defaults_->write(settingsProbe, std::string(2048, 'x')); }));
         }
-        defaults_->remove("benchmarkProbe");
+        defaults_->remove(settingsProbe);
         // The last paste's clipboard comes back by the fetch bound at the latest.
         runFor(static_cast<int>(PasteDestination::fetchBound * 1000) + 500);
         for (const auto& [figure, values] : times.rows) {

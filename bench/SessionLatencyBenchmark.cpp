@@ -49,7 +49,7 @@ std::vector<double> dictations(const bench::ZeroDelayProvider& provider) {
         field.setText(AXAttribute::value, "Hello" + platform.pasteboard->plainText().value_or(""));
     };
     auto defaults = std::make_shared<InMemoryDefaults>();
-    defaults->setBoolean("standaloneSetupComplete", true);
+    defaults->write(stored::standaloneSetupComplete, true);
     APIKeyStore(platform.secretStore, APIProvider::openAI).save(key);
     const std::filesystem::path directory = bench::makeScratchDirectory("talkwren-session-bench");
     PlatformServices services = platform.services();

@@ -27,13 +27,13 @@ void applyTerms(std::string_view input) {
         start = stop + 1;
     }
     talkwren::InMemoryDefaults defaults;
-    defaults.setData(PersonalDictionary::defaultsKey, PersonalDictionary::encode(terms));
+    defaults.write(talkwren::stored::personalDictionary, PersonalDictionary::encode(terms));
     PersonalDictionary(defaults).applying(text);
 }
 
 } // namespace
 
-// The first byte picks the stored form under "personalDictionary" or its terms applied to a text.
+// The first byte picks the stored form of the personal dictionary or its terms applied to a text.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     if (data[0] % 2 == 1) {

@@ -2,7 +2,7 @@
 
 #include "core/DraftingPreferences.h"
 
-// "draftingStylesV1"; every application's style resolves once read.
+// The stored drafting styles (stored::draftingStyles); every application's style resolves once read.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     return fuzzStoredForm(
         data, size,

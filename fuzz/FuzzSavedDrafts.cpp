@@ -7,7 +7,7 @@ namespace {
 
 using talkwren::DraftStore;
 
-// An earlier version's single draft under "pendingDraft": any text becomes the first draft and
+// An earlier version's single draft (stored::pendingDraft): any text becomes the first draft and
 // survives the store's own form unchanged.
 void migratePendingDraft(std::string_view text) {
     if (!talkwren::unicode::isValidUtf8(text)) return; // the settings store hands out text only
@@ -19,7 +19,7 @@ void migratePendingDraft(std::string_view text) {
 
 } // namespace
 
-// The first byte picks the key: "draftsV2" or "pendingDraft".
+// The first byte picks the stored drafts or an earlier version's single draft.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
     if (data[0] % 2 == 1) {

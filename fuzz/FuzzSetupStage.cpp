@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-// The stored setup stage, "setupGuideStage", beside an earlier version's "setupGuideStep": the first
+// The stored setup stage beside an earlier version's step index (stored::setupGuideStep): the first
 // eight bytes are the earlier index, the rest the stage's name. Any pair resumes at a step of the
 // guide, and a step stored again reads back as itself.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -14,9 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size >= sizeof(std::int64_t)) {
         std::int64_t index = 0;
         std::memcpy(&index, data, sizeof index);
-        defaults.setInteger("setupGuideStep", index);
-        defaults.setString("setupGuideStage",
-                           std::string(reinterpret_cast<const char*>(data) + sizeof index, size - sizeof index));
+        defaults.write(talkwren::stored::setupGuideStep, index);
+        defaults.write(talkwren::stored::setupGuideStage,
+                       std::string(reinterpret_cast<const char*>(data) + sizeof index, size - sizeof index));
     }
     const talkwren::SetupStep step = talkwren::storedSetupStep(defaults);
     if (static_cast<std::size_t>(step) >= talkwren::allSetupSteps.size()) std::abort();

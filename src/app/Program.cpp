@@ -3,7 +3,6 @@
 #include "platform/PlatformServices.h"
 #include "session/DiagnosticApp.h"
 #include "session/RecordingFiles.h"
-#include "session/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 
 #include <QApplication>
@@ -20,7 +19,7 @@ Program::Program(ProviderSession providerSession, std::shared_ptr<Defaults> defa
     view_ = std::make_shared<DesktopSessionView>(services);
     controller_ = std::make_unique<DiagnosticApp>(SessionEnvironment{
         .services = services,
-        .defaults = defaults ? std::move(defaults) : std::make_shared<SettingsDefaults>(),
+        .defaults = defaults ? std::move(defaults) : makeUserDefaults(),
         .view = view_,
         .providerSession = std::move(providerSession),
         // Without a private directory no recording starts; the recording says so when it is tried.

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "core/AudioFileError.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/error.h>
 #include <libswresample/swresample.h>
 }
 
 #include <memory>
+#include <string>
 
-// Owners of FFmpeg's objects, each freed the way FFmpeg asks.
+// Owners of FFmpeg's objects, each freed the way FFmpeg asks, and its error codes as AudioFileError.
 namespace talkwren::ffmpeg {
 
 struct InputCloser {
@@ -33,5 +37,16 @@ using Codec = std::unique_ptr<AVCodecContext, CodecFreer>;
 using Resampler = std::unique_ptr<SwrContext, ResamplerFreer>;
 using Packet = std::unique_ptr<AVPacket, PacketFreer>;
 using Frame = std::unique_ptr<AVFrame, FrameFreer>;
+
+inline std::string describe(int error) {
+    char text[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(error, text, sizeof text);
+    return text;
+}
+
+// Throws AudioFileError for a negative result, naming the step that failed.
+inline void require(int result, const char* step) {
+    if (result < 0) throw AudioFileError(std::string(step) + ": " + describe(result));
+}
 
 } // namespace talkwren::ffmpeg

@@ -11,6 +11,11 @@ namespace talkwren {
 // as a stored value of the wrong type would.
 class InMemoryDefaults final : public Defaults {
 public:
+    bool contains(std::string_view key) const { return values_.find(key) != values_.end(); }
+    // From now on every write fails as on a full disk: the value is kept and the failure reported.
+    void failWrites(bool fail) { failWrites_ = fail; }
+
+private:
     std::optional<std::string> data(std::string_view key) const override;
     void setData(std::string_view key, std::string_view bytes) override;
 
@@ -23,20 +28,15 @@ public:
     std::optional<std::int64_t> integer(std::string_view key) const override;
     void setInteger(std::string_view key, std::int64_t value) override;
 
-    void remove(std::string_view key) override;
+    void removeKey(std::string_view key) override;
 
-    bool contains(std::string_view key) const { return values_.find(key) != values_.end(); }
-    // From now on every write fails as on a full disk: the value is kept and the failure reported.
-    void failWrites(bool fail) { failWrites_ = fail; }
-
-private:
     struct Data {
         std::string bytes;
     };
     using Value = std::variant<Data, std::string, bool, std::int64_t>;
 
     template <typename T>
-    std::optional<T> read(std::string_view key) const;
+    std::optional<T> lookUp(std::string_view key) const;
 
     void wrote(std::string_view key) const;
 

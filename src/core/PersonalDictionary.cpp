@@ -270,9 +270,9 @@ private:
 PersonalDictionary::EntryError::EntryError(Kind kind) : DescribedError(describe(kind)), kind_(kind) {}
 
 PersonalDictionary::PersonalDictionary(Defaults& defaults) : defaults_(&defaults) {
-    if (const std::optional<std::string> stored = defaults.data(defaultsKey)) {
+    if (const std::optional<std::string> encoded = defaults.read(stored::personalDictionary)) {
         try {
-            terms_ = decode(*stored);
+            terms_ = decode(*encoded);
         } catch (const DecodingError&) {
             terms_.clear();
         }
@@ -310,7 +310,7 @@ void PersonalDictionary::remove(const DictionaryTerm& term) {
 std::string PersonalDictionary::applying(std::string_view text) const { return replacer_->apply(text); }
 
 void PersonalDictionary::store(std::vector<DictionaryTerm> terms) {
-    defaults_->setData(defaultsKey, encode(terms));
+    defaults_->write(stored::personalDictionary, encode(terms));
     terms_ = std::move(terms);
     replacer_ = std::make_shared<Replacer>(terms_);
 }

@@ -20,7 +20,7 @@ struct DictionaryTerm {
     bool operator==(const DictionaryTerm&) const = default;
 };
 
-// The user's terms, stored under "personalDictionary", and their whole-word replacement in transcripts.
+// The user's terms (stored::personalDictionary) and their whole-word replacement in transcripts.
 class PersonalDictionary {
 public:
     class EntryError : public DescribedError {
@@ -33,8 +33,6 @@ public:
     private:
         Kind kind_;
     };
-
-    static constexpr std::string_view defaultsKey = "personalDictionary";
 
     // Reads the stored list; data that does not decode reads as an empty list and is left in place.
     explicit PersonalDictionary(Defaults& defaults);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Defaults.h"
 #include "platform/Accessibility.h"
 #include "platform/AudioPlayer.h"
 #include "platform/AudioRecorder.h"
@@ -43,5 +44,8 @@ struct PlatformServices {
 // The services of the running system. Defined by the platform backend the program is linked with;
 // called once, on the main thread, after the application object exists.
 PlatformServices makePlatformServices();
+
+// The current user's settings of this program, in the system's settings store.
+std::shared_ptr<Defaults> makeUserDefaults();
 
 } // namespace talkwren

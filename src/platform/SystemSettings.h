@@ -12,7 +12,7 @@ enum class PrivacyPane { microphone, accessibility, inputMonitoring };
 //
 // Linux: the desktop's settings application, opened at the matching panel where it has one (sound
 // input for the microphone, the keyboard); where it has none, nothing opens and the call answers
-// false.
+// false, and the interface explains where to look instead.
 class SystemSettings {
 public:
     virtual ~SystemSettings() = default;
@@ -21,15 +21,15 @@ public:
     virtual bool openPrivacyPane(PrivacyPane pane) = 0;
     // Opens the keyboard settings; answers whether they were opened.
     virtual bool openKeyboardSettings() = 0;
-    // Shows a modal alert with a message and an explanation, for when the settings did not open.
-    // Returns once the user has closed it.
-    virtual void showAlert(std::string_view message, std::string_view informativeText) = 0;
 
     // The name the system's settings give the list of programs allowed to use accessibility:
     // "Accessibility" ("Device Control and Data Access" on macOS 27.0 to 27.2).
     virtual std::string accessibilityPaneName() const = 0;
     // Whether the user asked the system for reduced motion in animations.
     virtual bool isReduceMotionEnabled() const = 0;
+    // Whether a compositing manager draws the windows, so that a window's transparent parts show
+    // what lies behind it. Cheap enough to ask on every paint.
+    virtual bool isCompositing() const = 0;
 };
 
 } // namespace talkwren

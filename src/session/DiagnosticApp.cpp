@@ -58,7 +58,7 @@ void DiagnosticApp::status(SessionStatus shown, bool showProcessingHUD) {
     announceChange();
 }
 
-bool DiagnosticApp::isPaused() const { return defaults_->boolean(shortcutPausedKey).value_or(false); }
+bool DiagnosticApp::isPaused() const { return defaults_->value(stored::shortcutPaused); }
 
 SessionStatus DiagnosticApp::readyStatus() const {
     return {SessionStatus::Kind::ready, "Ready", "hold " + shownTitle(monitor_.shortcut) + " to record"};
@@ -80,9 +80,9 @@ std::string DiagnosticApp::shownTitle(const Shortcut& shortcut) const {
 
 void DiagnosticApp::refreshDrafts() {
     try {
-        defaults_->setData("draftsV2", drafts_.encode());
+        defaults_->write(stored::drafts, drafts_.encode());
     } catch (const std::exception&) {
-        defaults_->remove("draftsV2");
+        defaults_->remove(stored::drafts);
     }
     if (!selectedDraft()) {
         selectedDraftID_ = drafts_.items().empty() ? std::nullopt : std::optional<Uuid>(drafts_.items().back().id);

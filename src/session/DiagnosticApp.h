@@ -29,9 +29,6 @@
 
 namespace talkwren {
 
-// The stored flag of a shortcut the user paused.
-inline constexpr std::string_view shortcutPausedKey = "shortcutPaused";
-
 // What the session controller is built from.
 struct SessionEnvironment {
     PlatformServices services;

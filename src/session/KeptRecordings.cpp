@@ -13,15 +13,13 @@ namespace talkwren {
 
 namespace {
 
-constexpr std::string_view stylesKey = "keptRecordingStyles";
-
 // The stored styles by file name; styles that cannot be read count as the default style.
 std::map<std::string, DraftingStyle> storedStyles(const Defaults& defaults) {
     std::map<std::string, DraftingStyle> styles;
-    const std::optional<std::string> stored = defaults.data(stylesKey);
-    if (!stored) return styles;
+    const std::optional<std::string> encoded = defaults.read(stored::keptRecordingStyles);
+    if (!encoded) return styles;
     try {
-        const json::Json object = json::parse(*stored);
+        const json::Json object = json::parse(*encoded);
         json::requireObject(object, "kept recording styles");
         for (const auto& [name, style] : object.items()) {
             const auto known = style.is_string() ? DraftingStyle::fromStoredValue(style.get<std::string>()) : std::nullopt;
@@ -89,12 +87,12 @@ void KeptRecordings::discard(const std::filesystem::path& path) {
 
 void KeptRecordings::storeStyles() const {
     if (items_.empty()) {
-        defaults_.remove(stylesKey);
+        defaults_.remove(stored::keptRecordingStyles);
         return;
     }
     json::Json styles = json::Json::object();
     for (const Recording& kept : items_) styles[kept.path.filename().string()] = std::string(kept.style.rawValue());
-    defaults_.setData(stylesKey, json::write(styles));
+    defaults_.write(stored::keptRecordingStyles, json::write(styles));
 }
 
 } // namespace talkwren

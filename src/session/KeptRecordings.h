@@ -12,7 +12,7 @@ namespace talkwren {
 // Recordings whose transcription failed, kept so that the user's words are not lost: in a private
 // directory among the user's data, across quit and restart, until they are retried or deleted. The
 // directory is what counts (a file kept just before a crash is found again); the user defaults
-// hold each one's drafting style under "keptRecordingStyles", a JSON object of file name and
+// hold each one's drafting style (stored::keptRecordingStyles), a JSON object of file name and
 // style, which earlier versions never read.
 class KeptRecordings {
 public:

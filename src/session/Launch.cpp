@@ -8,11 +8,6 @@
 
 namespace talkwren {
 
-namespace {
-// Saved drafts that could not be read are kept here, once, rather than being overwritten.
-constexpr std::string_view unreadableDraftsKey = "draftsV2.unreadable";
-} // namespace
-
 void DiagnosticApp::applicationDidFinishLaunching() {
     loadStoredShortcut();
     cleanupPreviousAudio();
@@ -20,14 +15,14 @@ void DiagnosticApp::applicationDidFinishLaunching() {
     configureMonitor();
     loadDrafts();
     refreshDrafts();
-    defaults_->remove("pendingDraft");
+    defaults_->remove(stored::pendingDraft);
     registerWorkspaceObservers();
     timer_ = mainThread().runEvery(0.1, guarded([this] { tick(); }));
     log("Talkwren " + appVersion_ + " (build " + appBuild_ + ").");
     log("Provider transcription and drafting enabled. Credentials and content are excluded from diagnostics.");
     loadKeptRecordings();
     updateLoginState();
-    if (!defaults_->boolean("standaloneSetupComplete").value_or(false)) view_->showSetupGuide();
+    if (!defaults_->value(stored::standaloneSetupComplete)) view_->showSetupGuide();
     if (isPaused()) {
         status(pausedStatus());
     } else {
@@ -57,33 +52,33 @@ void DiagnosticApp::apiSettingsChanged() {
 }
 
 void DiagnosticApp::cleanupPreviousAudio() {
-    if (const std::optional<std::string> path = defaults_->string("temporaryAudio")) {
+    if (const std::optional<std::string> path = defaults_->read(stored::temporaryAudio)) {
         if (RecordingFiles::isOwnRecording(*path)) {
             std::error_code ignored;
             std::filesystem::remove(*path, ignored);
         }
     }
-    defaults_->remove("temporaryAudio");
+    defaults_->remove(stored::temporaryAudio);
 }
 
 void DiagnosticApp::loadDrafts() {
-    if (const std::optional<std::string> stored = defaults_->data("draftsV2")) {
+    if (const std::optional<std::string> encoded = defaults_->read(stored::drafts)) {
         try {
-            drafts_ = DraftStore::decode(*stored);
+            drafts_ = DraftStore::decode(*encoded);
             return;
         } catch (const DecodingError&) {
-            keepUnreadableDrafts(*stored);
+            keepUnreadableDrafts(*encoded);
         }
     }
-    if (const std::optional<std::string> pending = defaults_->string("pendingDraft")) {
+    if (const std::optional<std::string> pending = defaults_->read(stored::pendingDraft)) {
         drafts_.append(*pending, std::nullopt, false, std::nullopt);
     }
 }
 
-// The refresh that follows stores a fresh list under "draftsV2"; the unreadable bytes stay aside so
+// The refresh that follows stores a fresh list of drafts; the unreadable bytes stay aside so
 // the user's drafts are never silently destroyed. A later failure never replaces the first copy.
 void DiagnosticApp::keepUnreadableDrafts(const std::string& bytes) {
-    if (!defaults_->data(unreadableDraftsKey)) defaults_->setData(unreadableDraftsKey, bytes);
+    if (!defaults_->read(stored::unreadableDrafts)) defaults_->write(stored::unreadableDrafts, bytes);
     log("Saved drafts could not be read; they were set aside and the list starts empty.");
 }
 

@@ -126,7 +126,7 @@ void DiagnosticApp::beginRecorder() {
     }
     recording_ = true;
     audioURL_ = path;
-    defaults_->setString("temporaryAudio", path.string());
+    defaults_->write(stored::temporaryAudio, path.string());
     recordingMeter_.start([this](double level, bool reduceMotion) { view_->showWaveform(level, reduceMotion); },
                           [recorder = services_.audioRecorder] { return recorder->averagePower(); });
     view_->openRecordingIndicator();
@@ -228,7 +228,7 @@ void DiagnosticApp::removeAudio() {
         std::filesystem::remove(*audioURL_, ignored);
     }
     audioURL_.reset();
-    defaults_->remove("temporaryAudio");
+    defaults_->remove(stored::temporaryAudio);
 }
 
 std::optional<std::filesystem::path> DiagnosticApp::audioPath() const {
@@ -273,7 +273,7 @@ void DiagnosticApp::keepFailedRecording(const std::filesystem::path& audio, Draf
     }
     if (audioURL_ == audio) {
         audioURL_ = kept;
-        defaults_->remove("temporaryAudio");
+        defaults_->remove(stored::temporaryAudio);
     }
     log("Recording kept until it is retried or deleted.");
     announceChange();

@@ -23,11 +23,6 @@ public:
     // The drafting styles; the defaults when none or unreadable ones are stored.
     DraftingPreferences draftingPreferences() const;
 
-    // The user-defaults keys of the provider's models: OpenAI's unprefixed ones, else the
-    // provider's short name ("Gemini", "Meta Muse") followed by "TranscriptionModel" or "DraftModel".
-    static std::string transcriptionModelKey(APIProvider provider);
-    static std::string draftModelKey(APIProvider provider);
-
 private:
     Defaults* defaults_;
 };

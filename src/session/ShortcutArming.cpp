@@ -15,9 +15,9 @@ constexpr double rearmDelay = 1.0;
 } // namespace
 
 void DiagnosticApp::loadStoredShortcut() {
-    if (const std::optional<std::string> stored = defaults_->data("shortcut")) {
+    if (const std::optional<std::string> encoded = defaults_->read(stored::shortcut)) {
         try {
-            monitor_.shortcut = Shortcut::decode(*stored);
+            monitor_.shortcut = Shortcut::decode(*encoded);
         } catch (const DecodingError&) {
             monitor_.shortcut = Shortcut::fn;
         }
@@ -109,7 +109,7 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
 }
 
 void DiagnosticApp::pauseMonitoring() {
-    defaults_->setBoolean(shortcutPausedKey, true);
+    defaults_->write(stored::shortcutPaused, true);
     cancel("Shortcut paused");
     monitor_.stop();
     monitorEnabled_ = false;
@@ -119,7 +119,7 @@ void DiagnosticApp::pauseMonitoring() {
 
 void DiagnosticApp::enableMonitoring() {
     if (shortcutCapture_) return;
-    defaults_->setBoolean(shortcutPausedKey, false);
+    defaults_->write(stored::shortcutPaused, false);
     armShortcut();
 }
 
@@ -168,7 +168,7 @@ void DiagnosticApp::resumeOrStayPaused() {
         status(pausedStatus());
         return;
     }
-    defaults_->setBoolean(shortcutPausedKey, false);
+    defaults_->write(stored::shortcutPaused, false);
     armShortcut();
 }
 
@@ -176,14 +176,14 @@ void DiagnosticApp::applyShortcut(const Shortcut& shortcut) {
     pauseMonitoring();
     monitor_.shortcut = shortcut;
     try {
-        defaults_->setData("shortcut", shortcut.encode());
+        defaults_->write(stored::shortcut, shortcut.encode());
     } catch (const std::exception&) {
-        defaults_->remove("shortcut");
+        defaults_->remove(stored::shortcut);
     }
     view_->showShortcutTitle(shownTitle(shortcut));
     log("Shortcut set to " + shownTitle(shortcut) + ".");
     if (!shortcutCapture_) {
-        defaults_->setBoolean(shortcutPausedKey, false);
+        defaults_->write(stored::shortcutPaused, false);
         armShortcut();
     }
 }

@@ -39,7 +39,7 @@ void DesktopSessionView::detach() {
 void DesktopSessionView::buildInterface() {
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
     popover_ = std::make_unique<StatusPopover>(
-        *app_, hasTray ? StatusPopover::Presentation::popup : StatusPopover::Presentation::window);
+        *app_, services_.systemSettings, hasTray ? StatusPopover::Presentation::popup : StatusPopover::Presentation::window);
     connect(popover_.get(), &StatusPopover::settingsRequested, this, &DesktopSessionView::openSettings);
     connect(popover_.get(), &StatusPopover::draftPreviewRequested, this, &DesktopSessionView::previewDraft);
     if (hasTray) {
@@ -60,18 +60,20 @@ void DesktopSessionView::buildInterface() {
     quit->setContext(Qt::ApplicationShortcut);
     settings_->showShortcutTitle(shortcutTitle_);
     const auto reduceMotion = [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); };
+    const auto compositing = [settings = services_.systemSettings] { return settings->isCompositing(); };
     indicator_ = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
         .reduceMotion = reduceMotion,
+        .compositing = compositing,
         .playOpenSound = [player = services_.audioPlayer] { player->playSound(UISound::open); },
         .playCloseSound = [player = services_.audioPlayer] { player->playSound(UISound::close); },
         .now = [main = services_.mainThread] { return main->now(); }});
-    pill_ = std::make_unique<ProcessingPill>(reduceMotion);
+    pill_ = std::make_unique<ProcessingPill>(reduceMotion, compositing);
     if (!hasTray) popover_->openAt({});
 }
 
 void DesktopSessionView::showLaunchWindow() {
     if (!settings_) return;
-    if (!app_->defaults().boolean("standaloneSetupComplete").value_or(false)) {
+    if (!app_->defaults().value(stored::standaloneSetupComplete)) {
         showSetupGuide();
         return;
     }

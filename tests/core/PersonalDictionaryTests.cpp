@@ -23,7 +23,7 @@ using EntryError = PersonalDictionary::EntryError;
 class PersonalDictionaryTest : public testing::Test {
 protected:
     PersonalDictionary dictionaryWith(const std::vector<Term>& terms) {
-        defaults.setData(PersonalDictionary::defaultsKey, PersonalDictionary::encode(terms));
+        defaults.write(stored::personalDictionary, PersonalDictionary::encode(terms));
         return PersonalDictionary(defaults);
     }
 
@@ -110,14 +110,14 @@ TEST_F(PersonalDictionaryTest, SaveTrimsSortsAndStores) {
     const std::vector<Term> expected = {{"Alpha", "alfa"}, {"beta", ""},  {"charlie", ""},
                                         {"Delta", ""},     {"item9", ""}, {"item10", ""}};
     EXPECT_EQ(dictionary.terms(), expected);
-    EXPECT_EQ(PersonalDictionary::decode(*defaults.data(PersonalDictionary::defaultsKey)), expected);
+    EXPECT_EQ(PersonalDictionary::decode(*defaults.read(stored::personalDictionary)), expected);
     EXPECT_EQ(PersonalDictionary(defaults).terms(), expected);
     EXPECT_EQ(dictionary.applying("ALFA and BETA"), "Alpha and beta");
 }
 
 TEST_F(PersonalDictionaryTest, SaveRefusesEmptySpellingsAndTakenKeysWithoutChangingAnything) {
     PersonalDictionary dictionary = dictionaryWith({{"Nike", "Nike Wist"}, {"Sequoia", ""}});
-    const auto stored = defaults.data(PersonalDictionary::defaultsKey);
+    const auto before = defaults.read(stored::personalDictionary);
 
     EXPECT_EQ(failureOf(dictionary, " \n\t", "something"), EntryError::Kind::empty);
     EXPECT_EQ(failureOf(dictionary, "", ""), EntryError::Kind::empty);
@@ -125,7 +125,7 @@ TEST_F(PersonalDictionaryTest, SaveRefusesEmptySpellingsAndTakenKeysWithoutChang
     EXPECT_EQ(failureOf(dictionary, "NIKE WIST", ""), EntryError::Kind::duplicate);
     EXPECT_EQ(failureOf(dictionary, "Other", "sequoia"), EntryError::Kind::duplicate);
     EXPECT_EQ(failureOf(dictionary, "sequoia", ""), EntryError::Kind::duplicate);
-    EXPECT_EQ(defaults.data(PersonalDictionary::defaultsKey), stored);
+    EXPECT_EQ(defaults.read(stored::personalDictionary), before);
     EXPECT_EQ(dictionary.terms().size(), 2u);
 
     EXPECT_EQ(EntryError(EntryError::Kind::empty).errorDescription(), "Enter the spelling you want to use.");
@@ -158,20 +158,20 @@ TEST_F(PersonalDictionaryTest, UnreadableStoredDataLoadsEmptyAndStaysUntilTheNex
         "", "{}", "[1]", R"([{"spelling":"a"}])", R"([{"spelling":"a","heardAs":2}])", R"([{"heardAs":"a"}])",
         R"({"spelling":"a","heardAs":"b"})", "[{\"spelling\":\"\xFF\",\"heardAs\":\"\"}]", "[", std::string(3, '\0'),
     };
-    for (const std::string& stored : unreadable) {
-        defaults.setData(PersonalDictionary::defaultsKey, stored);
+    for (const std::string& bytes : unreadable) {
+        defaults.write(stored::personalDictionary, bytes);
         const PersonalDictionary dictionary(defaults);
-        EXPECT_TRUE(dictionary.terms().empty()) << stored;
-        EXPECT_EQ(defaults.data(PersonalDictionary::defaultsKey), stored);
+        EXPECT_TRUE(dictionary.terms().empty()) << bytes;
+        EXPECT_EQ(defaults.read(stored::personalDictionary), bytes);
     }
-    defaults.setString(PersonalDictionary::defaultsKey, "not data");
+    defaults.write(TextSetting{stored::personalDictionary.key}, "not data");
     EXPECT_TRUE(PersonalDictionary(defaults).terms().empty());
 }
 
 TEST_F(PersonalDictionaryTest, StoredFormIsAnArrayOfBothMembers) {
     PersonalDictionary dictionary(defaults);
     dictionary.save("Zed", "", std::nullopt);
-    EXPECT_EQ(*defaults.data(PersonalDictionary::defaultsKey), R"([{"heardAs":"","spelling":"Zed"}])");
+    EXPECT_EQ(*defaults.read(stored::personalDictionary), R"([{"heardAs":"","spelling":"Zed"}])");
 }
 
 // Keys whose case-folded form is longer than the key (a dotted capital I, a sharp s, ligatures) or

@@ -7,7 +7,7 @@
 #include "platform/linux/LibsecretStore.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 #include "ui/hud/CameraIndicator.h"
 #include "ui/hud/ProcessingPill.h"
@@ -76,7 +76,7 @@ protected:
     ProgramOnTheDesktop() {
         const QString file = QString::fromStdString(scratchFile("talkwren-" + std::to_string(++runs) + ".conf", ""));
         defaults = std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(file, QSettings::IniFormat));
-        defaults->setBoolean("standaloneSetupComplete", true);
+        defaults->write(stored::standaloneSetupComplete, true);
         APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save("sk-desktop-program");
     }
 
@@ -208,7 +208,9 @@ TEST_F(ProgramOnTheDesktop, AHungClipboardOwnerGetsNoPasteTheDraftIsSavedAndItsC
 // The installed program itself: one per user, and a quit that ends it the orderly way.
 TEST(TheProgram, AStartAtLoginShowsNothingASecondStartBringsTheFirstForwardAndATerminationSignalEndsItInOrder) {
     ASSERT_TRUE(QDir(scratchDirectory().path()).mkpath("second-start/Talkwren"));
-    scratchFile("second-start/Talkwren/Talkwren.conf", "[General]\nstandaloneSetupComplete=true\n");
+    SettingsDefaults(std::make_unique<QSettings>(scratchDirectory().filePath("second-start/Talkwren/Talkwren.conf"),
+                                                 QSettings::IniFormat))
+        .write(stored::standaloneSetupComplete, true);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", scratchDirectory().filePath("second-start"));
     const auto talkwren = [&](const QStringList& arguments) {

@@ -2,12 +2,14 @@
 
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/OwnInput.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/XDisplay.h"
 
 #include <QDBusArgument>
 #include <QDir>
 #include <QProcess>
+#include <QSettings>
 #include <QDBusConnection>
 #include <QDBusMetaType>
 #include <QDBusMessage>
@@ -277,7 +279,9 @@ TEST(SecretServiceFailuresOnTheDesktop, TheProgramQuitsWhileTheKeyringAsksToBeUn
     ASSERT_TRUE(keyring.lock());
     const std::shared_ptr<void> reopen(nullptr, [&](void*) { keyring.unlock(); });
     ASSERT_TRUE(QDir(scratchDirectory().path()).mkpath("locked-keyring/Talkwren"));
-    scratchFile("locked-keyring/Talkwren/Talkwren.conf", "[General]\nstandaloneSetupComplete=true\n");
+    SettingsDefaults(std::make_unique<QSettings>(scratchDirectory().filePath("locked-keyring/Talkwren/Talkwren.conf"),
+                                                 QSettings::IniFormat))
+        .write(stored::standaloneSetupComplete, true);
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("XDG_CONFIG_HOME", scratchDirectory().filePath("locked-keyring"));
     QProcess talkwren;

@@ -6,7 +6,7 @@
 #include "platform/linux/QtAudioPlayer.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 #include "ui/setup/SetupGuide.h"
 #include "ui/style/SetupButton.h"
@@ -113,7 +113,7 @@ TEST_F(SetupGuideOnTheDesktop, ANewUserWalksToAPracticeDraftMadeFromTheirVoice) 
 
     moveOn("Finish setup");
     EXPECT_TRUE(waitUntil([&] { return !guide().isVisible(); }));
-    EXPECT_EQ(defaults->boolean("standaloneSetupComplete"), true);
+    EXPECT_EQ(defaults->read(stored::standaloneSetupComplete), true);
 }
 
 } // namespace

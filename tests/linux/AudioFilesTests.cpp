@@ -1,6 +1,8 @@
+#include "SilentWave.h"
+
 #include "core/Cancellation.h"
 #include "platform/linux/AacFileWriter.h"
-#include "platform/linux/MonoAudioDecoding.h"
+#include "core/MonoAudioDecoding.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +18,7 @@
 namespace talkwren {
 namespace {
 
-class AudioFiles : public testing::Test {
+class AudioFiles : public ::testing::Test {
 protected:
     std::filesystem::path directory = std::filesystem::temp_directory_path() /
                                       ("talkwren-audio-files-" + std::to_string(::getpid()));
@@ -78,6 +80,22 @@ TEST_F(AudioFiles, ReportsFilesThatAreNotAudioAndStopsWhenAsked) {
     std::stop_source stop;
     stop.request_stop();
     EXPECT_THROW(decodeMono(tonePath, 16'000, stop.get_token()), OperationCancelled);
+}
+
+// A header may claim a rate no recording has: a few hertz turned a few bytes into seconds of
+// interpolated samples to recognise, and a gigahertz cost seconds and gigabytes of resampler filters.
+// On-device recognition refuses such a file as it does any it cannot read.
+TEST_F(AudioFiles, OnDeviceRecognitionRefusesAFileClaimingARateNoRecordingHas) {
+    PocketsphinxRecognizer recognizer("en_US.UTF-8", "/usr/share/pocketsphinx/model");
+    ASSERT_TRUE(recognizer.supportsOnDeviceRecognition());
+    for (const std::uint32_t rate : {2u, 3'999u, 768'001u}) {
+        const auto path = directory / ("claims " + std::to_string(rate) + " Hz.wav");
+        std::ofstream(path, std::ios::binary) << testing::silentWave(rate, 4);
+        EXPECT_EQ(recognizer.recognize(path.string(), {}).outcome, SpeechRecognition::Outcome::failed) << rate;
+    }
+    const auto telephone = directory / "telephone.wav";
+    std::ofstream(telephone, std::ios::binary) << testing::silentWave(8'000, 800);
+    EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::recognized);
 }
 
 TEST(PocketsphinxModels, ServeEveryEnglishLocaleAndNoOther) {

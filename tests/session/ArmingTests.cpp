@@ -21,7 +21,7 @@ TEST_F(Arming, OneKeyReadAtATimeAndStaleAnswersAreDropped) {
     EXPECT_EQ(platform.secretStore->calls().size(), reads + 1);
     EXPECT_TRUE(app->isMonitorEnabled());
 
-    defaults->setString("apiProvider", APIProvider(APIProvider::groq).rawValue());
+    defaults->write(stored::apiProvider, APIProvider(APIProvider::groq).rawValue());
     app->apiSettingsChanged();
     EXPECT_FALSE(app->hasCachedKey());
     advance(0.1);
@@ -32,11 +32,11 @@ TEST_F(Arming, OneKeyReadAtATimeAndStaleAnswersAreDropped) {
 
 TEST_F(Arming, AProviderChangeDuringAReadDropsItsAnswerAndReadsAgain) {
     useProvider(APIProvider::openAI);
-    defaults->setBoolean("shortcutPaused", true);
+    defaults->write(stored::shortcutPaused, true);
     launch();
     app->enableMonitoring();
     EXPECT_EQ(view->status(), "Unlocking saved API key\u2026");
-    defaults->setString("apiProvider", APIProvider(APIProvider::gemini).rawValue());
+    defaults->write(stored::apiProvider, APIProvider(APIProvider::gemini).rawValue());
     app->apiSettingsChanged();
     advance(0.1);
 
@@ -68,7 +68,7 @@ TEST_F(Arming, AReadThatEndsDuringAShortcutRecordingKeepsItsRelease) {
 TEST_F(Arming, AShortcutAnotherProgramHoldsIsReportedPlainly) {
     useProvider(APIProvider::openAI);
     platform.eventTap->shortcutsTaken = true;
-    defaults->setData("shortcut", Shortcut::captured(KeyCode::space, ModifierFlag::option, " ").encode());
+    defaults->write(stored::shortcut, Shortcut::captured(KeyCode::space, ModifierFlag::option, " ").encode());
     launch();
     advance(0.1);
     EXPECT_FALSE(app->isMonitorEnabled());
@@ -120,8 +120,8 @@ TEST_F(Arming, CapturingANewShortcutStoresItAndResumes) {
     advance(0.1);
     const Shortcut expected = Shortcut::captured(KeyCode::space, controlOption, " ");
     EXPECT_EQ(app->shortcut(), expected);
-    EXPECT_EQ(defaults->data("shortcut"), expected.encode());
-    EXPECT_EQ(defaults->boolean("shortcutPaused"), false);
+    EXPECT_EQ(defaults->read(stored::shortcut), expected.encode());
+    EXPECT_EQ(defaults->read(stored::shortcutPaused), false);
     EXPECT_EQ(view->shortcutTitle, expected.title);
     EXPECT_TRUE(logged("Shortcut set to " + expected.title + "."));
     EXPECT_TRUE(app->isMonitorEnabled());
@@ -144,7 +144,7 @@ TEST_F(Arming, TheModifierOnlyShortcutIsShownByTheSystemsNameForItsKey) {
     app->useFn();
     advance(0.1);
     EXPECT_TRUE(logged("Shortcut set to Right Ctrl."));
-    EXPECT_EQ(defaults->data("shortcut"), Shortcut::fn.encode()) << "the stored form stays the same everywhere";
+    EXPECT_EQ(defaults->read(stored::shortcut), Shortcut::fn.encode()) << "the stored form stays the same everywhere";
 }
 
 TEST_F(Arming, EscapeOrClosingTheWindowRestoresTheEarlierPauseState) {

@@ -31,7 +31,7 @@ TEST_F(Dictation, EveryProviderRunsFromThePressToAVerifiedInsertion) {
 
         EXPECT_EQ(view->status(), inserted);
         EXPECT_TRUE(app->drafts().items().empty());
-        EXPECT_EQ(defaults->data("draftsV2"), DraftStore().encode());
+        EXPECT_EQ(defaults->read(stored::drafts), DraftStore().encode());
         ASSERT_EQ(platform.keyPoster->pastes().size(), pastesBefore + 1);
         EXPECT_EQ(platform.keyPoster->pastes().back().pasteboardText, draftedText);
         const std::size_t requests = standIn.requests().size() - requestsBefore;
@@ -128,7 +128,7 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
     };
     for (const OutcomeCase& c : cases) {
         SCOPED_TRACE(c.name);
-        defaults->remove("draftsV2");
+        defaults->remove(stored::drafts);
         platform.keyPoster->failsToPost = false;
         platform.keyPoster->onPaste = [this](ProcessID) {
             field.setText(AXAttribute::value, "Hello" + platform.pasteboard->plainText().value_or(""));
@@ -272,7 +272,7 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        defaults->remove("draftsV2");
+        defaults->remove(stored::drafts);
         field.setText(AXAttribute::value, "Hello");
         launchArmed(c.provider);
         if (c.status == inserted) expectDictationReplies(c.provider);
@@ -306,10 +306,10 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
 }
 
 TEST_F(Dictation, TheVerbatimStyleSkipsTheDictionaryAndTheProvider) {
-    defaults->setData("personalDictionary", PersonalDictionary::encode({{"Figures", "figures"}}));
+    defaults->write(stored::personalDictionary, PersonalDictionary::encode({{"Figures", "figures"}}));
     DraftingPreferences preferences;
     preferences.defaultStyle = DraftingStyle::verbatim;
-    defaults->setData("draftingStylesV1", preferences.encode());
+    defaults->write(stored::draftingStyles, preferences.encode());
     platform.keyPoster->onPaste = nullptr;
     launchArmed();
     standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
@@ -450,7 +450,7 @@ TEST_F(Dictation, NoSpeechReturnsToTheReadyTextButNotInPractice) {
 
 TEST_F(Dictation, APracticeRecordingReadsTheKeyItselfAndKeepsTheDraftForTheGuide) {
     useProvider(APIProvider::openAI);
-    defaults->setBoolean("shortcutPaused", true);
+    defaults->write(stored::shortcutPaused, true);
     launch();
     view->guideTakesPractice = true;
     view->guidePractising = true;
@@ -499,7 +499,7 @@ TEST_F(Dictation, RetriesFromTheAudioAndFromTheTranscriptNeverPaste) {
 TEST_F(Dictation, AFailedTranscriptionKeepsTheRecordingAcrossQuitAndRestartUntilItsRetry) {
     DraftingPreferences verbatim;
     verbatim.defaultStyle = DraftingStyle::verbatim;
-    defaults->setData("draftingStylesV1", verbatim.encode());
+    defaults->write(stored::draftingStyles, verbatim.encode());
     launchArmed();
     standIn.enqueue(500, "{}");
     dictate();
@@ -512,8 +512,8 @@ TEST_F(Dictation, AFailedTranscriptionKeepsTheRecordingAcrossQuitAndRestartUntil
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     ASSERT_EQ(stat(keptDirectory().c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
-    // An earlier version cleans up "temporaryAudio" at launch: it must not name the kept recording.
-    EXPECT_FALSE(defaults->string("temporaryAudio"));
+    // An earlier version cleans up the temporary audio setting at launch: it must not name the kept recording.
+    EXPECT_FALSE(defaults->read(stored::temporaryAudio));
 
     // Another dictation, made and finished, leaves it as it is.
     standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
@@ -524,7 +524,7 @@ TEST_F(Dictation, AFailedTranscriptionKeepsTheRecordingAcrossQuitAndRestartUntil
     app.reset();
     // The next run, with a secret store of its own and another style chosen meanwhile.
     platform.secretStore = std::make_shared<FakeSecretStore>();
-    defaults->remove("draftingStylesV1");
+    defaults->remove(stored::draftingStyles);
     launchArmed();
     EXPECT_EQ(app->audioPath(), kept);
     EXPECT_TRUE(logged("Recordings kept after a failed transcription: 1."));
@@ -540,7 +540,7 @@ TEST_F(Dictation, AFailedTranscriptionKeepsTheRecordingAcrossQuitAndRestartUntil
     EXPECT_EQ(app->drafts().items().back().text, spokenWords);
     EXPECT_FALSE(std::filesystem::exists(kept));
     EXPECT_FALSE(app->hasKeptRecording());
-    EXPECT_FALSE(defaults->data("keptRecordingStyles"));
+    EXPECT_FALSE(defaults->read(stored::keptRecordingStyles));
     expectPrivateLog();
 }
 
@@ -558,7 +558,7 @@ TEST_F(Dictation, RecordingsAreCappedAtTwoMinutesAndDiscardedUnderAnInstant) {
     release();
     EXPECT_EQ(view->status(), "Ready \u00b7 hold Fn / Globe to record");
     EXPECT_FALSE(std::filesystem::exists(recordedFile()));
-    EXPECT_FALSE(defaults->contains("temporaryAudio"));
+    EXPECT_FALSE(defaults->contains(stored::temporaryAudio.key));
     EXPECT_TRUE(logged("Recording stopped: 0.10 seconds. Audio retained locally for playback."));
     EXPECT_TRUE(standIn.requests().empty());
 
@@ -586,7 +586,7 @@ TEST_F(Dictation, PausingWhileRecordingEndsItAndWakingWhilePausedArmsNothing) {
     EXPECT_EQ(platform.secretStore->calls().size(), reads);
     EXPECT_EQ(view->status(), "Paused \u00b7 resume from the tray");
 
-    defaults->setBoolean("shortcutPaused", false);
+    defaults->write(stored::shortcutPaused, false);
     platform.workspace->wake();
     advance(0.1);
     EXPECT_EQ(platform.secretStore->calls().size(), reads + 1);

@@ -8,11 +8,11 @@ namespace {
 class DraftActions : public SessionTest {
 protected:
     void SetUp() override {
-        DraftStore stored;
-        stored.append("migrated draft", std::nullopt, false, std::nullopt);
-        transcriptOnly = stored.append("raw words", "raw words", true, DraftingStyle::casual);
-        finished = stored.append("Finished draft", "finished words", false, DraftingStyle::formal);
-        defaults->setData("draftsV2", stored.encode());
+        DraftStore saved;
+        saved.append("migrated draft", std::nullopt, false, std::nullopt);
+        transcriptOnly = saved.append("raw words", "raw words", true, DraftingStyle::casual);
+        finished = saved.append("Finished draft", "finished words", false, DraftingStyle::formal);
+        defaults->write(stored::drafts, saved.encode());
         launchArmed();
     }
 
@@ -42,7 +42,7 @@ TEST_F(DraftActions, DiscardingMovesTheSelectionToTheNewestDraft) {
     EXPECT_EQ(app->drafts().items().size(), 2u);
     EXPECT_EQ(app->selectedDraftID(), transcriptOnly);
     EXPECT_EQ(view->selectedDraft, transcriptOnly);
-    EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
+    EXPECT_EQ(defaults->read(stored::drafts), app->drafts().encode());
     EXPECT_EQ(view->status(), "Draft discarded \u00b7 ready to record");
 
     app->discardMenuDraft(transcriptOnly.toString());

@@ -8,7 +8,7 @@
 #include "ProviderStandIn.h"
 #include "SessionHarness.h"
 
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 
 #include <unistd.h>
 
@@ -45,8 +45,8 @@ int run(const std::string& settingsFile, const std::filesystem::path& recordings
     desktop.focus(field);
     auto defaults = std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(
         QString::fromStdString(settingsFile), QSettings::IniFormat));
-    defaults->setBoolean("standaloneSetupComplete", true);
-    defaults->setString("apiProvider", APIProvider(APIProvider::openAI).rawValue());
+    defaults->write(stored::standaloneSetupComplete, true);
+    defaults->write(stored::apiProvider, APIProvider(APIProvider::openAI).rawValue());
     APIKeyStore(platform.secretStore, APIProvider::openAI).save(providerKey);
     ProviderStandIn standIn;
     DiagnosticApp app(SessionEnvironment{platform.services(), defaults, std::make_shared<HeadlessSessionView>(),

@@ -3,7 +3,7 @@
 // arrived, the earlier recording is removed at the next launch, and the settings file is whole.
 #include "SessionHarness.h"
 
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 
 #include <QDir>
 #include <QSettings>
@@ -123,9 +123,10 @@ protected:
     std::vector<SavedDraft> storedDrafts() const {
         QSettings file(settingsFile, QSettings::IniFormat);
         EXPECT_EQ(file.status(), QSettings::NoError);
-        const std::optional<std::string> stored = SettingsDefaults(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)).data("draftsV2");
-        if (!stored) return {};
-        return DraftStore::decode(*stored).items();
+        const std::optional<std::string> encoded =
+            SettingsDefaults(std::make_unique<QSettings>(settingsFile, QSettings::IniFormat)).read(stored::drafts);
+        if (!encoded) return {};
+        return DraftStore::decode(*encoded).items();
     }
 
     QTemporaryDir directory;
@@ -178,10 +179,11 @@ TEST(CrashDuringDictationControl, AFinishedDictationLeavesNoDraftAndNoRecording)
     Host host(directory.filePath("talkwren.ini"), recordings, "end");
     EXPECT_EQ(host.lineStartingWith("at end "), "Inserted and verified \u00b7 edit and send yourself");
     EXPECT_EQ(host.exitStatus(), 0);
-    const std::optional<std::string> stored =
-        SettingsDefaults(std::make_unique<QSettings>(directory.filePath("talkwren.ini"), QSettings::IniFormat)).data("draftsV2");
-    ASSERT_TRUE(stored.has_value());
-    EXPECT_TRUE(DraftStore::decode(*stored).items().empty());
+    const std::optional<std::string> encoded =
+        SettingsDefaults(std::make_unique<QSettings>(directory.filePath("talkwren.ini"), QSettings::IniFormat))
+            .read(stored::drafts);
+    ASSERT_TRUE(encoded.has_value());
+    EXPECT_TRUE(DraftStore::decode(*encoded).items().empty());
 }
 
 // Every file under `directory`, with the settings file's saved drafts left out: the one place the
@@ -192,7 +194,7 @@ std::string everythingWritten(const std::filesystem::path& directory) {
         if (!entry.is_regular_file()) continue;
         std::ifstream file(entry.path(), std::ios::binary);
         for (std::string line; std::getline(file, line);) {
-            if (!line.starts_with("draftsV2=")) written += line + "\n";
+            if (!line.starts_with(std::string(stored::drafts.key) + "=")) written += line + "\n";
         }
     }
     return written;
@@ -213,11 +215,11 @@ TEST(PrivateContent, NoKeyOrContentInAnythingWrittenButTheSavedDrafts) {
             EXPECT_EQ(output.find(secret), std::string::npos) << "in the logs: " << secret;
             EXPECT_EQ(written.find(secret), std::string::npos) << "in a file: " << secret;
         }
-        const std::optional<std::string> stored =
+        const std::optional<std::string> encoded =
             SettingsDefaults(std::make_unique<QSettings>(directory.filePath("talkwren.ini"), QSettings::IniFormat))
-                .data("draftsV2");
-        ASSERT_TRUE(stored.has_value());
-        const std::vector<SavedDraft> drafts = DraftStore::decode(*stored).items();
+                .read(stored::drafts);
+        ASSERT_TRUE(encoded.has_value());
+        const std::vector<SavedDraft> drafts = DraftStore::decode(*encoded).items();
         EXPECT_EQ(drafts.size(), std::string(run) == "end" ? 0u : 1u) << "only an inserted draft is not kept";
     }
 }

@@ -8,7 +8,7 @@ namespace {
 class Launch : public SessionTest {};
 
 TEST_F(Launch, AFirstLaunchOpensTheGuideLogsTheVersionAndArms) {
-    defaults->remove("standaloneSetupComplete");
+    defaults->remove(stored::standaloneSetupComplete);
     platform.microphoneAccess->authorization = MicrophoneAuthorization::notDetermined;
     launch();
 
@@ -49,7 +49,7 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
              t.platform.eventTap->listenAccessGranted = false;
          },
          "Setup needed \u00b7 allow keyboard monitoring in Settings", Kind::setupNeeded, false},
-        {"paused", [](Launch& t) { t.defaults->setBoolean("shortcutPaused", true); },
+        {"paused", [](Launch& t) { t.defaults->write(stored::shortcutPaused, true); },
          "Paused \u00b7 resume from the tray", Kind::paused, false},
     };
     for (const Case& c : cases) {
@@ -62,7 +62,7 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
         EXPECT_FALSE(app->isUnlocking());
         app.reset();
         defaults = std::make_shared<InMemoryDefaults>();
-        defaults->setBoolean("standaloneSetupComplete", true);
+        defaults->write(stored::standaloneSetupComplete, true);
         platform.secretStore->injectStatus(SecretOperation::read, std::nullopt);
         platform.eventTap->listenAccessGranted = true;
     }
@@ -70,7 +70,7 @@ TEST_F(Launch, ArmsWithTheStoredKeyOrSaysWhatIsMissing) {
 
 TEST_F(Launch, APausedLaunchStartsNoKeyReadUntilResumed) {
     useProvider(APIProvider::openAI);
-    defaults->setBoolean("shortcutPaused", true);
+    defaults->write(stored::shortcutPaused, true);
     auto keyReads = [this] {
         const std::vector<FakeSecretStore::Call> calls = platform.secretStore->calls();
         return std::count_if(calls.begin(), calls.end(),
@@ -91,47 +91,47 @@ TEST_F(Launch, APausedLaunchStartsNoKeyReadUntilResumed) {
 }
 
 TEST_F(Launch, LoadsTheStoredShortcutAndIgnoresOneThatDoesNotDecode) {
-    const Shortcut stored = Shortcut::captured(KeyCode::space, ModifierFlag::control | ModifierFlag::option, " ");
-    defaults->setData("shortcut", stored.encode());
+    const Shortcut saved = Shortcut::captured(KeyCode::space, ModifierFlag::control | ModifierFlag::option, " ");
+    defaults->write(stored::shortcut, saved.encode());
     launch();
-    EXPECT_EQ(app->shortcut(), stored);
-    EXPECT_EQ(view->shortcutTitle, stored.title);
+    EXPECT_EQ(app->shortcut(), saved);
+    EXPECT_EQ(view->shortcutTitle, saved.title);
 
     app.reset();
-    defaults->setData("shortcut", "{\"keyCode\": \"space\"}");
+    defaults->write(stored::shortcut, "{\"keyCode\": \"space\"}");
     launch();
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
 }
 
 TEST_F(Launch, MigratesAPendingDraftOnlyWhenNoSavedDraftsExist) {
-    defaults->setString("pendingDraft", "left by an earlier version");
+    defaults->write(stored::pendingDraft, "left by an earlier version");
     launch();
     ASSERT_EQ(app->drafts().items().size(), 1u);
     EXPECT_EQ(app->drafts().items()[0].text, "left by an earlier version");
     EXPECT_EQ(app->drafts().items()[0].transcript, std::nullopt);
-    EXPECT_FALSE(defaults->contains("pendingDraft"));
-    EXPECT_EQ(defaults->data("draftsV2"), app->drafts().encode());
+    EXPECT_FALSE(defaults->contains(stored::pendingDraft.key));
+    EXPECT_EQ(defaults->read(stored::drafts), app->drafts().encode());
     EXPECT_EQ(app->selectedDraftID(), app->drafts().items()[0].id);
 
     app.reset();
-    defaults->setString("pendingDraft", "ignored");
+    defaults->write(stored::pendingDraft, "ignored");
     launch();
     EXPECT_EQ(app->drafts().items().size(), 1u);
-    EXPECT_FALSE(defaults->contains("pendingDraft"));
+    EXPECT_FALSE(defaults->contains(stored::pendingDraft.key));
 }
 
 TEST_F(Launch, SavedDraftsThatDoNotDecodeAreKeptAsideOnce) {
-    defaults->setData("draftsV2", "[{\"private\": \"words of the user\"}]");
+    defaults->write(stored::drafts, "[{\"private\": \"words of the user\"}]");
     launch();
     EXPECT_TRUE(app->drafts().items().empty());
-    EXPECT_EQ(defaults->data("draftsV2.unreadable"), "[{\"private\": \"words of the user\"}]");
-    EXPECT_EQ(defaults->data("draftsV2"), DraftStore().encode());
+    EXPECT_EQ(defaults->read(stored::unreadableDrafts), "[{\"private\": \"words of the user\"}]");
+    EXPECT_EQ(defaults->read(stored::drafts), DraftStore().encode());
     EXPECT_TRUE(logged("Saved drafts could not be read; they were set aside and the list starts empty."));
 
     app.reset();
-    defaults->setData("draftsV2", "second failure");
+    defaults->write(stored::drafts, "second failure");
     launch();
-    EXPECT_EQ(defaults->data("draftsV2.unreadable"), "[{\"private\": \"words of the user\"}]");
+    EXPECT_EQ(defaults->read(stored::unreadableDrafts), "[{\"private\": \"words of the user\"}]");
     expectPrivateLog({"words of the user"});
 }
 
@@ -145,10 +145,10 @@ TEST_F(Launch, RemovesOnlyItsOwnEarlierRecordings) {
         SCOPED_TRACE(c.name);
         const std::filesystem::path file = directory / c.name;
         std::ofstream(file) << "audio";
-        defaults->setString("temporaryAudio", file.string());
+        defaults->write(stored::temporaryAudio, file.string());
         launch();
         EXPECT_EQ(std::filesystem::exists(file), !c.removed);
-        EXPECT_FALSE(defaults->contains("temporaryAudio"));
+        EXPECT_FALSE(defaults->contains(stored::temporaryAudio.key));
         app.reset();
     }
 }
@@ -165,7 +165,7 @@ TEST_F(Launch, TerminationForgetsTheKeyClosesTheKeyringAndDeletesTheRecording) {
     EXPECT_EQ(platform.secretStore->read(keys.service(), APIKeyStore::account).status, SecretStatus::userCanceled);
     EXPECT_FALSE(app->isRecording());
     EXPECT_FALSE(std::filesystem::exists(file));
-    EXPECT_FALSE(defaults->contains("temporaryAudio"));
+    EXPECT_FALSE(defaults->contains(stored::temporaryAudio.key));
     EXPECT_FALSE(platform.eventTap->isInstalled());
 }
 

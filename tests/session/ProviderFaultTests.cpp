@@ -30,7 +30,7 @@ void expectTranscriptKeptForRetry(const DiagnosticApp& app, const Defaults& defa
     ASSERT_EQ(app.drafts().items().size(), 1u) << "the transcript stays for a retry";
     EXPECT_TRUE(app.drafts().items()[0].isTranscriptOnly());
     EXPECT_EQ(app.drafts().items()[0].transcript, spokenWords);
-    EXPECT_EQ(defaults.data("draftsV2"), app.drafts().encode());
+    EXPECT_EQ(defaults.read(stored::drafts), app.drafts().encode());
 }
 
 struct FaultCase {

@@ -20,7 +20,8 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         {"no microphone permission",
          [](Recording& t) { t.platform.microphoneAccess->authorization = MicrophoneAuthorization::denied; },
          "Microphone permission required", ""},
-        {"an invalid provider configuration", [](Recording& t) { t.defaults->setString("apiOrganization", "bad org"); },
+        {"an invalid provider configuration",
+         [](Recording& t) { t.defaults->write(stored::apiOrganization, "bad org"); },
          OpenAIError(OpenAIError::Kind::configuration).errorDescription(), ""},
         {"a recorder that will not start",
          [](Recording& t) { t.platform.audioRecorder->startFailure = "Microphone could not start recording"; },
@@ -46,7 +47,7 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         app.reset();
         platform.microphoneAccess->authorization = MicrophoneAuthorization::authorized;
         platform.audioRecorder->startFailure.reset();
-        defaults->remove("apiOrganization");
+        defaults->remove(stored::apiOrganization);
         view->guideBlocksRecording = false;
         std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
     }
@@ -84,7 +85,7 @@ TEST_F(Recording, EveryCancelEndsTheRecordingAndKeepsItsFile) {
         EXPECT_FALSE(view->recordingIndicatorOpen);
         EXPECT_EQ(view->inputLevel, 0);
         EXPECT_TRUE(std::filesystem::exists(recordedFile()));
-        EXPECT_EQ(defaults->string("temporaryAudio"), recordedFile().string());
+        EXPECT_EQ(defaults->read(stored::temporaryAudio), recordedFile().string());
         release();
         advance(1.0);
         EXPECT_TRUE(standIn.requests().empty());

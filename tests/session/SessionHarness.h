@@ -97,7 +97,7 @@ public:
         std::string pattern = (std::filesystem::temp_directory_path() / "talkwren-session-XXXXXX").string();
         EXPECT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;
-        defaults->setBoolean("standaloneSetupComplete", true);
+        defaults->write(stored::standaloneSetupComplete, true);
         platform.mainThread->runPending();
     }
 
@@ -107,7 +107,7 @@ public:
     }
 
     void useProvider(APIProvider provider) {
-        defaults->setString("apiProvider", provider.rawValue());
+        defaults->write(stored::apiProvider, provider.rawValue());
         APIKeyStore(platform.secretStore, provider).save(providerKey);
     }
 

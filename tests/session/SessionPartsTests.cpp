@@ -2,7 +2,7 @@
 #include "session/RecordingMeter.h"
 #include "session/SessionLog.h"
 #include "session/SessionSettings.h"
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "core/InMemoryDefaults.h"
 #include "platform/fake/FakeMainThread.h"
 
@@ -175,23 +175,27 @@ TEST(SessionSettingsReading, UsesEachProvidersOwnKeysAndDefaults) {
     EXPECT_EQ(settings.provider(), APIProvider::openAI);
     EXPECT_TRUE(settings.includeHighlightedText());
 
-    defaults.setString("apiProvider", "no such provider");
+    defaults.write(stored::apiProvider, "no such provider");
     EXPECT_EQ(settings.provider(), APIProvider::openAI);
-    defaults.setString("apiProvider", APIProvider(APIProvider::meta).rawValue());
-    defaults.setString("Meta MuseDraftModel", "muse-large");
-    defaults.setString("apiOrganization", "org-1");
+    defaults.write(stored::apiProvider, APIProvider(APIProvider::meta).rawValue());
+    defaults.write(stored::draftModel(APIProvider::meta), "muse-large");
+    defaults.write(stored::apiOrganization, "org-1");
     const OpenAIConfiguration configuration = settings.configuration();
     EXPECT_EQ(configuration.transcriptionModel, APIProvider(APIProvider::meta).transcriptionModel());
     EXPECT_EQ(configuration.promptModel, "muse-large");
     EXPECT_EQ(configuration.organization, "org-1");
-    EXPECT_EQ(SessionSettings::transcriptionModelKey(APIProvider::openAI), "transcriptionModel");
-    EXPECT_EQ(SessionSettings::draftModelKey(APIProvider::gemini), "GeminiDraftModel");
+    // The other providers' keys are their raw value and the model's role, as earlier versions stored them.
+    for (const APIProvider provider : APIProvider::allCases) {
+        if (provider == APIProvider::openAI) continue;
+        EXPECT_EQ(stored::transcriptionModel(provider).key, std::string(provider.rawValue()) + "TranscriptionModel");
+        EXPECT_EQ(stored::draftModel(provider).key, std::string(provider.rawValue()) + "DraftModel");
+    }
 
-    defaults.setString("includeHighlightedText", "yes");
+    defaults.write(TextSetting{stored::includeHighlightedText.key}, "yes");
     EXPECT_TRUE(settings.includeHighlightedText());
-    defaults.setBoolean("includeHighlightedText", false);
+    defaults.write(stored::includeHighlightedText, false);
     EXPECT_FALSE(settings.includeHighlightedText());
-    defaults.setData("draftingStylesV1", "not json");
+    defaults.write(stored::draftingStyles, "not json");
     EXPECT_EQ(settings.draftingPreferences(), DraftingPreferences());
 }
 
@@ -201,21 +205,21 @@ TEST(SettingsDefaultsStore, KeepsEveryKindThroughTheFile) {
     const std::string bytes("{\"a\":1}\0\xff", 9);
     {
         SettingsDefaults defaults(std::make_unique<QSettings>(path, QSettings::IniFormat));
-        defaults.setData("draftsV2", bytes);
-        defaults.setString("Meta MuseDraftModel", "muse-large");
-        defaults.setBoolean("shortcutPaused", true);
-        defaults.setInteger("setupGuideStep", 3);
-        defaults.setString("pendingDraft", "gone");
-        defaults.remove("pendingDraft");
+        defaults.write(stored::drafts, bytes);
+        defaults.write(stored::draftModel(APIProvider::meta), "muse-large");
+        defaults.write(stored::shortcutPaused, true);
+        defaults.write(stored::setupGuideStep, 3);
+        defaults.write(stored::pendingDraft, "gone");
+        defaults.remove(stored::pendingDraft);
     }
     SettingsDefaults reopened(std::make_unique<QSettings>(path, QSettings::IniFormat));
-    EXPECT_EQ(reopened.data("draftsV2"), bytes);
-    EXPECT_EQ(reopened.string("Meta MuseDraftModel"), "muse-large");
-    EXPECT_EQ(reopened.boolean("shortcutPaused"), true);
-    EXPECT_EQ(reopened.integer("setupGuideStep"), 3);
-    EXPECT_EQ(reopened.string("pendingDraft"), std::nullopt);
-    EXPECT_EQ(reopened.data("Meta MuseDraftModel"), std::nullopt);
-    EXPECT_EQ(reopened.boolean("Meta MuseDraftModel"), std::nullopt);
+    EXPECT_EQ(reopened.read(stored::drafts), bytes);
+    EXPECT_EQ(reopened.read(stored::draftModel(APIProvider::meta)), "muse-large");
+    EXPECT_EQ(reopened.read(stored::shortcutPaused), true);
+    EXPECT_EQ(reopened.read(stored::setupGuideStep), 3);
+    EXPECT_EQ(reopened.read(stored::pendingDraft), std::nullopt);
+    EXPECT_EQ(reopened.read(DataSetting{stored::draftModel(APIProvider::meta).key}), std::nullopt);
+    EXPECT_EQ(reopened.read(BooleanSetting{stored::draftModel(APIProvider::meta).key}), std::nullopt);
 }
 
 } // namespace

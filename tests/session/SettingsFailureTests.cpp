@@ -1,7 +1,7 @@
 // Settings that cannot be written are noticed, kept and reported, never silently dropped.
 #include "SessionHarness.h"
 
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 
 #include <QDir>
 #include <QFile>
@@ -28,34 +28,35 @@ TEST(SettingsDefaultsWrite, ReportsAFailedWriteKeepsTheValueAndWritesItWithTheNe
     QTemporaryDir directory;
     const QString path = directory.filePath("talkwren.ini");
     SettingsDefaults defaults(std::make_unique<QSettings>(path, QSettings::IniFormat));
-    std::vector<std::string> failed;
+    std::vector<std::string_view> failed;
     defaults.onWriteFailure([&failed](std::string_view key) { failed.emplace_back(key); });
 
-    defaults.setString("apiProvider", "OpenAI");
+    defaults.write(stored::apiProvider, "OpenAI");
     EXPECT_TRUE(failed.empty());
     blockFile(path);
-    defaults.setData("draftsV2", "[1]");
-    defaults.setBoolean("shortcutPaused", true);
-    defaults.remove("apiProvider");
-    EXPECT_EQ(failed, (std::vector<std::string>{"draftsV2", "shortcutPaused", "apiProvider"}));
-    EXPECT_EQ(defaults.data("draftsV2"), "[1]") << "kept in memory";
+    defaults.write(stored::drafts, "[1]");
+    defaults.write(stored::shortcutPaused, true);
+    defaults.remove(stored::apiProvider);
+    EXPECT_EQ(failed,
+              (std::vector<std::string_view>{stored::drafts.key, stored::shortcutPaused.key, stored::apiProvider.key}));
+    EXPECT_EQ(defaults.read(stored::drafts), "[1]") << "kept in memory";
 
     unblockFile(path);
     failed.clear();
-    defaults.setInteger("setupGuideStep", 2);
+    defaults.write(stored::setupGuideStep, 2);
     EXPECT_TRUE(failed.empty());
     SettingsDefaults reopened(std::make_unique<QSettings>(path, QSettings::IniFormat));
-    EXPECT_EQ(reopened.data("draftsV2"), "[1]");
-    EXPECT_EQ(reopened.boolean("shortcutPaused"), true);
-    EXPECT_EQ(reopened.string("apiProvider"), std::nullopt);
-    EXPECT_EQ(reopened.integer("setupGuideStep"), 2);
+    EXPECT_EQ(reopened.read(stored::drafts), "[1]");
+    EXPECT_EQ(reopened.read(stored::shortcutPaused), true);
+    EXPECT_EQ(reopened.read(stored::apiProvider), std::nullopt);
+    EXPECT_EQ(reopened.read(stored::setupGuideStep), 2);
 }
 
 TEST(SettingsDefaultsWrite, ReplacesTheFileWholeLeavingNoPartFileBehind) {
     QTemporaryDir directory;
     const QString path = directory.filePath("talkwren.ini");
     SettingsDefaults defaults(std::make_unique<QSettings>(path, QSettings::IniFormat));
-    for (int i = 0; i < 20; ++i) defaults.setData("draftsV2", std::string(static_cast<std::size_t>(1000 * i), 'x'));
+    for (int i = 0; i < 20; ++i) defaults.write(stored::drafts, std::string(static_cast<std::size_t>(1000 * i), 'x'));
     EXPECT_EQ(QDir(directory.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"talkwren.ini"});
 }
 
@@ -70,7 +71,7 @@ TEST_F(SettingsFailureSession, AFailedSaveIsShownAndLoggedByKeyOnly) {
     EXPECT_NE(std::find(texts.begin(), texts.end(),
                         "Settings could not be saved. Check free disk space and that the settings file can be written."),
               texts.end());
-    EXPECT_TRUE(logged("Settings not saved (draftsV2)."));
+    EXPECT_TRUE(logged("Settings not saved (" + std::string(stored::drafts.key) + ")."));
     expectPrivateLog();
 }
 

@@ -171,7 +171,7 @@ TEST_F(APIPageTest, ChangingTheProviderStoresItAndRearmsTheController) {
     page().providerPicker()->setCurrentIndex(2);
     emit page().providerPicker()->activated(2);
     runPending();
-    EXPECT_EQ(defaults->string("apiProvider"), "Groq");
+    EXPECT_EQ(defaults->read(stored::apiProvider), "Groq");
     EXPECT_EQ(editor().provider(), APIProvider::groq);
     EXPECT_TRUE(page().scopeGroup()->isHidden());
     EXPECT_TRUE(page().refreshModelsButton()->isHidden());
@@ -190,14 +190,14 @@ TEST_F(APIPageTest, TypedFieldsAreValidatedAndStoredWhenEditingEnds) {
     EXPECT_EQ(message(), "Unsaved changes \u2014 finish editing to save");
     emit page().organizationField()->editingFinished();
     EXPECT_EQ(message().rfind("Not saved: ", 0), 0u) << message();
-    EXPECT_FALSE(defaults->string("apiOrganization"));
+    EXPECT_FALSE(defaults->read(stored::apiOrganization));
     page().organizationField()->setText("org-123");
     emit page().organizationField()->editingFinished();
     EXPECT_EQ(message(), "All changes saved");
-    EXPECT_EQ(defaults->string("apiOrganization"), "org-123");
+    EXPECT_EQ(defaults->read(stored::apiOrganization), "org-123");
 
     page().highlightedTextSwitch()->click();
-    EXPECT_EQ(defaults->boolean("includeHighlightedText"), false);
+    EXPECT_EQ(defaults->read(stored::includeHighlightedText), false);
 }
 
 // A secret store that holds every change until the test lets it go, as one waiting for the user

@@ -146,7 +146,7 @@ TEST(DraftMenuTitle, FoldsWhiteSpaceCutsAt54CharactersAndMarksTranscripts) {
 class StatusPopoverTest : public SessionTest {
 public:
     void open() {
-        popover = std::make_unique<StatusPopover>(*app, StatusPopover::Presentation::popup);
+        popover = std::make_unique<StatusPopover>(*app, app->services().systemSettings, StatusPopover::Presentation::popup);
         QObject::connect(popover.get(), &StatusPopover::settingsRequested, [this] { ++settingsOpened; });
         QObject::connect(popover.get(), &StatusPopover::draftPreviewRequested, [this](const Uuid& id) { previewed = id; });
         refresh();
@@ -249,7 +249,7 @@ TEST_F(StatusPopoverTest, SavedDraftsRowCountsDraftsAndItsMenuListsThemNewestFir
 TEST_F(StatusPopoverTest, TheDraftsMenuTakesThePopoversAppearance) {
     DraftStore drafts;
     drafts.append("A saved draft", "a saved draft", false, std::nullopt);
-    defaults->setData("draftsV2", drafts.encode());
+    defaults->write(stored::drafts, drafts.encode());
     launchArmed();
     for (const bool dark : {true, false}) {
         Appearance::shared().force(dark);

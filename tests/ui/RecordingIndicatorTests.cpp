@@ -11,6 +11,7 @@ public:
     CameraIndicator& make(bool reduceMotion = false) {
         indicator = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
             .reduceMotion = [reduceMotion] { return reduceMotion; },
+            .compositing = [] { return true; },
             .playOpenSound = [this] { sounds.push_back("open"); },
             .playCloseSound = [this] { sounds.push_back("close"); },
             .now = [this] { return clock; }});
@@ -104,7 +105,7 @@ TEST(RecordingCapsule, BarsScrollNewestFirstMoveTogetherWithReducedMotionAndIgno
 
 TEST(ProcessingPill, LaterTextsFadeInPlaceAndTheSameTextAgainChangesNothing) {
     bool reduceMotion = false;
-    ProcessingPill pill([&reduceMotion] { return reduceMotion; });
+    ProcessingPill pill([&reduceMotion] { return reduceMotion; }, [] { return true; });
     pill.showText("Transcribing\u2026");
     EXPECT_TRUE(pill.isVisible());
     EXPECT_FALSE(pill.isFading()) << "the first text appears at once";
@@ -121,13 +122,28 @@ TEST(ProcessingPill, LaterTextsFadeInPlaceAndTheSameTextAgainChangesNothing) {
 }
 
 TEST(ProcessingPill, ALongStepWidensThePillAboutItsCentre) {
-    ProcessingPill pill([] { return false; });
+    ProcessingPill pill([] { return false; }, [] { return true; });
     pill.showText("Drafting\u2026");
     EXPECT_EQ(pill.width(), 128);
     const int centre = pill.geometry().center().x();
     pill.showText("Drafting with highlighted text\u2026");
     EXPECT_GT(pill.width(), 128);
     EXPECT_NEAR(pill.geometry().center().x(), centre, 1);
+}
+
+// Without a compositing manager the transparent corners would show black: the window is cut to the
+// pill's shape instead, and left whole when one draws the windows.
+TEST(ProcessingPill, IsCutToItsShapeOnlyWithoutACompositingManager) {
+    for (const bool compositing : {true, false}) {
+        ProcessingPill pill([] { return false; }, [compositing] { return compositing; });
+        pill.showText("Drafting\u2026");
+        pill.grab();
+        const QRegion mask = pill.mask();
+        EXPECT_EQ(mask.isEmpty(), compositing) << compositing;
+        if (compositing) continue;
+        EXPECT_TRUE(mask.contains(pill.rect().center()));
+        EXPECT_FALSE(mask.contains(QPoint(0, 0))) << "a rounded corner is left out";
+    }
 }
 
 } // namespace

@@ -11,7 +11,7 @@
 #include "platform/linux/LibsecretStore.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 #include "ui/hud/CameraIndicator.h"
 #include "ui/setup/SetupGuide.h"
@@ -88,7 +88,7 @@ void paintRootWindow(unsigned long rgb) {
 // Three saved drafts, a transcript kept on its own among them, for the drafts menu.
 void storeSettings() {
     SettingsDefaults defaults;
-    defaults.setBoolean("standaloneSetupComplete", true);
+    defaults.write(stored::standaloneSetupComplete, true);
     DraftStore drafts;
     drafts.append("Summarise the quarterly figures in three bullet points for the board.", "summarise the figures", false,
                   std::nullopt);
@@ -96,7 +96,7 @@ void storeSettings() {
                   true, std::nullopt);
     drafts.append("Write a short, friendly note thanking the team for the release.", "thank the team", false,
                   std::nullopt);
-    defaults.setData("draftsV2", drafts.encode());
+    defaults.write(stored::drafts, drafts.encode());
     APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save("sk-screenshot-host");
 }
 

@@ -20,7 +20,7 @@ TEST_F(SettingsTest, AKeySavedInTheWindowIsWhatTheControllerArmsWith) {
     services.secretStore = std::make_shared<LibsecretStore>();
     const APIKeyStore store(services.secretStore, APIProvider::groq);
     store.deleteKey();
-    defaults->setString("apiProvider", "Groq");
+    defaults->write(stored::apiProvider, "Groq");
     launch(services);
     ASSERT_TRUE(waitUntil([&] { return !app->isUnlocking(); }));
     EXPECT_FALSE(app->hasCachedKey());

@@ -66,7 +66,7 @@ public:
 class SettingsTest : public ::testing::Test {
 public:
     SettingsTest() : defaults(std::make_shared<InMemoryDefaults>()), view(std::make_shared<SettingsOnlyView>()) {
-        defaults->setBoolean("standaloneSetupComplete", true);
+        defaults->write(stored::standaloneSetupComplete, true);
         view->makeWindow = [this] {
             return std::make_unique<SettingsWindow>(
                 *app, SettingsWindow::Environment{.services = app->services(),

@@ -24,7 +24,7 @@ namespace {
 using StylePageTest = SettingsTest;
 
 DraftingPreferences storedPreferences(const InMemoryDefaults& defaults) {
-    return DraftingPreferences::decode(defaults.data("draftingStylesV1").value());
+    return DraftingPreferences::decode(defaults.read(stored::draftingStyles).value());
 }
 
 StylePicker* picker(QWidget& page, const QString& name) {
@@ -37,7 +37,7 @@ StylePicker* picker(QWidget& page, const QString& name) {
 TEST_F(StylePageTest, EveryChoiceIsStoredAtOnce) {
     launch();
     DraftingStyleSettings& page = window().draftingStyleSettings();
-    EXPECT_FALSE(defaults->data("draftingStylesV1"));
+    EXPECT_FALSE(defaults->read(stored::draftingStyles));
     picker(page, "Default drafting style")->choose(DraftingStyle::formal);
     EXPECT_EQ(storedPreferences(*defaults).defaultStyle, DraftingStyle::formal);
     picker(page, "Email drafting style")->choose(DraftingStyle::casual);
@@ -149,7 +149,7 @@ public:
         }
         json.back() = ']';
         json += '}';
-        defaults->setData("draftsV2", json);
+        defaults->write(stored::drafts, json);
     }
 
     SavedDraftsPage& page() const { return window().savedDrafts(); }

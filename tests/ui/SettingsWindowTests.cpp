@@ -142,9 +142,12 @@ TEST_F(WindowTest, PermissionButtonsAskOnceThenOpenTheSettingsOrExplain) {
 
     platform.systemSettings->opens = false;
     window().inputMonitoringRow()->actionButton()->click();
-    ASSERT_EQ(platform.systemSettings->alerts().size(), 1u);
-    EXPECT_EQ(platform.systemSettings->alerts()[0].message, "Key events of this session");
-    EXPECT_NE(platform.systemSettings->alerts()[0].informativeText.find("Wayland"), std::string::npos);
+    QMessageBox* explanation = openQuestion();
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_EQ(explanation->text().toStdString(), "Key events of this session");
+    EXPECT_TRUE(explanation->informativeText().contains("Wayland"));
+    EXPECT_EQ(explanation->parentWidget(), &window()) << "over the window that asked";
+    explanation->button(QMessageBox::Ok)->click();
 }
 
 TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
@@ -161,7 +164,7 @@ TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
     platform.mainThread->advance(1.0);
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut paused");
     EXPECT_TRUE(window().resumeShortcutButton()->isHidden());
-    defaults->setBoolean("shortcutPaused", false);
+    defaults->write(stored::shortcutPaused, false);
     platform.mainThread->advance(0.1);
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Input Monitoring is needed for your shortcut.");
 }
@@ -223,7 +226,7 @@ TEST_F(ShortcutCaptureTest, AKeyWithModifiersBecomesTheStoredShortcut) {
     EXPECT_FALSE(window().isCapturingShortcut());
     const Shortcut expected{40, ModifierFlag::control | ModifierFlag::shift, "\u2303\u21e7K"};
     EXPECT_EQ(app->shortcut(), expected);
-    EXPECT_EQ(Shortcut::decode(defaults->data("shortcut").value()), expected);
+    EXPECT_EQ(Shortcut::decode(defaults->read(stored::shortcut).value()), expected);
     EXPECT_EQ(window().shortcutLabel()->text().toStdString(), "\u2303\u21e7K");
 }
 
@@ -235,7 +238,7 @@ TEST_F(ShortcutCaptureTest, AKeyWithAltGrIsRefusedWithTheReasonAndCaptureGoesOn)
     press(Qt::Key_K, xKeyK, xMod5);
     EXPECT_TRUE(app->isCapturingShortcut());
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
-    EXPECT_FALSE(defaults->data("shortcut"));
+    EXPECT_FALSE(defaults->read(stored::shortcut));
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(),
               "AltGr cannot be part of a shortcut; use Ctrl, Alt, Shift or Super");
     press(Qt::Key_K, xKeyK, x11::ModifierMapping().xMask(ModifierFlag::control).value(), Qt::ControlModifier);
@@ -251,7 +254,7 @@ TEST_F(ShortcutCaptureTest, EscapeCancelsAndKeysAfterwardsAreNotCaptured) {
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
     press(Qt::Key_K, xKeyK, x11::ModifierMapping().xMask(ModifierFlag::control).value());
     EXPECT_EQ(app->shortcut(), Shortcut::fn);
-    EXPECT_FALSE(defaults->data("shortcut"));
+    EXPECT_FALSE(defaults->read(stored::shortcut));
 }
 
 TEST_F(ShortcutCaptureTest, ClosingTheWindowEndsTheCapture) {

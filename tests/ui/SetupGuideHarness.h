@@ -47,7 +47,7 @@ public:
     }
 
     void saveKey(APIProvider provider = APIProvider::openAI) {
-        defaults->setString("apiProvider", provider.rawValue());
+        defaults->write(stored::apiProvider, provider.rawValue());
         APIKeyStore(platform.secretStore, provider).save(providerKey);
     }
 

@@ -43,21 +43,21 @@ TEST(SetupStepStorage, ResumesFromTheStoredNameElseTheEarlierIndex) {
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         InMemoryDefaults defaults;
-        if (test.stage) defaults.setString("setupGuideStage", *test.stage);
-        if (test.legacy) defaults.setInteger("setupGuideStep", *test.legacy);
+        if (test.stage) defaults.write(stored::setupGuideStage, *test.stage);
+        if (test.legacy) defaults.write(stored::setupGuideStep, *test.legacy);
         EXPECT_EQ(storedSetupStep(defaults), test.expected);
     }
 }
 
 TEST(SetupStepStorage, WritesTheNameAndLeavesTheEarlierIndexAlone) {
     InMemoryDefaults defaults;
-    defaults.setInteger("setupGuideStep", 4);
+    defaults.write(stored::setupGuideStep, 4);
     for (const SetupStep step : allSetupSteps) {
         storeSetupStep(defaults, step);
-        EXPECT_EQ(defaults.string("setupGuideStage"), std::string(setupStepName(step)));
+        EXPECT_EQ(defaults.read(stored::setupGuideStage), std::string(setupStepName(step)));
         EXPECT_EQ(storedSetupStep(defaults), step);
     }
-    EXPECT_EQ(defaults.integer("setupGuideStep"), 4);
+    EXPECT_EQ(defaults.read(stored::setupGuideStep), 4);
 }
 
 // ---- Each step's page and completion rule ----
@@ -164,8 +164,8 @@ TEST_F(SetupGuideTest, OpensAtFirstLaunchOnTheFirstStepAndIsNotShownOnceSetupIsC
 }
 
 TEST_F(SetupGuideTest, ResumesOnTheStoredProviderStepWithThePickerSetAndTheKeyFieldOpen) {
-    defaults->setString("setupGuideStage", "provider");
-    defaults->setString("apiProvider", "Groq");
+    defaults->write(stored::setupGuideStage, "provider");
+    defaults->write(stored::apiProvider, "Groq");
     launch();
     EXPECT_EQ(title(), "Connect your provider");
     EXPECT_EQ(shown().providerPicker()->currentText().toStdString(), "Groq Whisper");
@@ -180,7 +180,7 @@ TEST_F(SetupGuideTest, ResumesOnTheStoredProviderStepWithThePickerSetAndTheKeyFi
 // cards with dark text inside the dark guide.
 TEST_F(SetupGuideTest, ItsKeyCardsStayDarkOnALightDesktop) {
     Appearance::shared().force(false);
-    defaults->setString("setupGuideStage", "provider");
+    defaults->write(stored::setupGuideStage, "provider");
     launch();
     ProviderKeyEditor* editor = shown().editor();
     EXPECT_EQ(SettingsStyle::panel(editor), QColor(0x222226));
@@ -194,7 +194,7 @@ TEST_F(SetupGuideTest, ItsKeyCardsStayDarkOnALightDesktop) {
 }
 
 TEST_F(SetupGuideTest, TheEarlierShortcutIndexOpensTheShortcutStep) {
-    defaults->setInteger("setupGuideStep", 3);
+    defaults->write(stored::setupGuideStep, 3);
     launch();
     EXPECT_EQ(title(), "Allow input monitoring for the dictation shortcut.");
     EXPECT_TRUE(shown().illustration()->isVisible());
@@ -205,7 +205,7 @@ TEST_F(SetupGuideTest, TheEarlierShortcutIndexOpensTheShortcutStep) {
 // the guide says what the shortcut does now.
 TEST_F(SetupGuideTest, TheShortcutStepSaysWhatTheShortcutDoesNowNotWhatTheHiddenSettingsWindowLastRead) {
     platform.eventTap->listenAccessGranted = false;
-    defaults->setString("setupGuideStage", "shortcut");
+    defaults->write(stored::setupGuideStage, "shortcut");
     launch();
     EXPECT_EQ(action(), "Open Input Monitoring");
     platform.eventTap->listenAccessGranted = true;
@@ -237,7 +237,7 @@ TEST_F(SetupGuideTest, ReturnAsksForTheMicrophoneUntilItIsAllowedThenContinues) 
 
 TEST_F(SetupGuideTest, AccessibilityCanBeSkippedAndItsMarkerKeepsItsNumber) {
     platform.desktop->trusted = false;
-    defaults->setString("setupGuideStage", "accessibility");
+    defaults->write(stored::setupGuideStage, "accessibility");
     launch();
     EXPECT_EQ(next(), "Skip for now");
     EXPECT_TRUE(shown().nextButton()->isEnabled());
@@ -266,7 +266,7 @@ TEST_F(SetupGuideTest, AccessibilityCanBeSkippedAndItsMarkerKeepsItsNumber) {
 // interface, as it would find a field of another program.
 TEST_F(SetupGuideTest, AccessibilityIsAllowedOnlyOnceTheGuideReadsItsOwnTextThroughTheInterface) {
     platform.desktop->ownWindowsPublished = false;
-    defaults->setString("setupGuideStage", "accessibility");
+    defaults->write(stored::setupGuideStage, "accessibility");
     launch();
     advance(0.2);
     ASSERT_FALSE(platform.desktop->ownElementSearches().empty());
@@ -282,15 +282,15 @@ TEST_F(SetupGuideTest, AccessibilityIsAllowedOnlyOnceTheGuideReadsItsOwnTextThro
 
 TEST_F(SetupGuideTest, EnablingTheShortcutArmsItAndAPressInFrontIsSeenNotRecorded) {
     saveKey();
-    defaults->setBoolean("shortcutPaused", true);
-    defaults->setString("setupGuideStage", "shortcut");
+    defaults->write(stored::shortcutPaused, true);
+    defaults->write(stored::setupGuideStage, "shortcut");
     launch();
     ASSERT_FALSE(app->isMonitorEnabled());
     EXPECT_EQ(action(), "Enable shortcut");
     shown().act();
     advance(0.2);
     EXPECT_TRUE(app->isMonitorEnabled());
-    EXPECT_EQ(defaults->boolean("shortcutPaused"), false);
+    EXPECT_EQ(defaults->read(stored::shortcutPaused), false);
     EXPECT_TRUE(shown().actionButton()->isHidden());
 
     shown().activateWindow();
@@ -323,13 +323,13 @@ TEST_F(SetupGuideTest, TheMicrophoneStepShowsALiveLevelAndKeepsNothing) {
 }
 
 TEST_F(SetupGuideTest, FinishingMarksSetupCompleteAndTheNextShowingStartsOver) {
-    defaults->setString("setupGuideStage", "practice");
+    defaults->write(stored::setupGuideStage, "practice");
     launch();
     EXPECT_EQ(next(), "Finish setup");
     shown().advance();
     EXPECT_FALSE(shown().isVisible());
-    EXPECT_EQ(defaults->boolean("standaloneSetupComplete"), true);
-    EXPECT_EQ(defaults->boolean("dailyUseSetupShown"), true);
+    EXPECT_EQ(defaults->read(stored::standaloneSetupComplete), true);
+    EXPECT_EQ(defaults->read(stored::dailyUseSetupShown), true);
 
     view->showSetupGuide();
     EXPECT_EQ(title(), "Record your voice");
@@ -341,7 +341,7 @@ class PracticeTest : public SetupGuideTest {
 public:
     void SetUp() override {
         saveKey();
-        defaults->setString("setupGuideStage", "practice");
+        defaults->write(stored::setupGuideStage, "practice");
         launch();
     }
 

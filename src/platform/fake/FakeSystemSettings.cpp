@@ -12,8 +12,4 @@ bool FakeSystemSettings::openKeyboardSettings() {
     return opens;
 }
 
-void FakeSystemSettings::showAlert(std::string_view message, std::string_view informativeText) {
-    alerts_.push_back(Alert{std::string(message), std::string(informativeText)});
-}
-
 } // namespace talkwren

@@ -7,33 +7,27 @@
 
 namespace talkwren {
 
-// System settings that record what was opened and which alerts were shown.
+// System settings that record what was opened.
 class FakeSystemSettings final : public SystemSettings {
 public:
-    struct Alert {
-        std::string message;
-        std::string informativeText;
-    };
-
     // Whether the panes and the keyboard settings open.
     bool opens = true;
     std::string paneName = "Accessibility";
     bool reduceMotion = false;
+    bool compositing = true;
 
     const std::vector<PrivacyPane>& openedPanes() const { return openedPanes_; }
     int keyboardSettingsOpened() const { return keyboardSettingsOpened_; }
-    const std::vector<Alert>& alerts() const { return alerts_; }
 
     bool openPrivacyPane(PrivacyPane pane) override;
     bool openKeyboardSettings() override;
-    void showAlert(std::string_view message, std::string_view informativeText) override;
     std::string accessibilityPaneName() const override { return paneName; }
     bool isReduceMotionEnabled() const override { return reduceMotion; }
+    bool isCompositing() const override { return compositing; }
 
 private:
     std::vector<PrivacyPane> openedPanes_;
     int keyboardSettingsOpened_ = 0;
-    std::vector<Alert> alerts_;
 };
 
 } // namespace talkwren

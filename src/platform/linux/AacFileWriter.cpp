@@ -1,6 +1,6 @@
 #include "platform/linux/AacFileWriter.h"
 
-#include "platform/linux/FFmpegHandles.h"
+#include "core/FFmpegOwners.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/linux/AudioFileError.h"
+#include "core/AudioFileError.h"
 
 #include <cstdint>
 #include <memory>

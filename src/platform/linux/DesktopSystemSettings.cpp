@@ -1,11 +1,11 @@
 #include "platform/linux/DesktopSystemSettings.h"
 
-#include <QApplication>
-#include <QMessageBox>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
 
-#include <cstdio>
+#include <X11/Xlib.h>
+
 #include <cstdlib>
 
 namespace talkwren {
@@ -92,19 +92,20 @@ bool DesktopSystemSettings::openPrivacyPane(PrivacyPane pane) {
 
 bool DesktopSystemSettings::openKeyboardSettings() { return startFirstInstalled(SettingsPanel::keyboard); }
 
-void DesktopSystemSettings::showAlert(std::string_view message, std::string_view informativeText) {
-    const QString text = QString::fromUtf8(message.data(), static_cast<qsizetype>(message.size()));
-    const QString details = QString::fromUtf8(informativeText.data(), static_cast<qsizetype>(informativeText.size()));
-    // A message box needs the widgets' application object.
-    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) {
-        std::fprintf(stderr, "%s\n%s\n", qPrintable(text), qPrintable(details));
-        return;
-    }
-    QMessageBox box(QMessageBox::Warning, QStringLiteral("Talkwren"), text, QMessageBox::Ok);
-    box.setInformativeText(details);
-    box.exec();
-}
-
 bool DesktopSystemSettings::isReduceMotionEnabled() const { return gnomeAnimationsDisabled(); }
+
+// The compositing manager of screen 0 owns this selection (freedesktop window-manager hints).
+// Asked at most once a second: the recording indicator repaints sixty times a second, and a
+// compositor comes or goes rarely.
+bool DesktopSystemSettings::isCompositing() const {
+    if (compositingAsked_.isValid() && compositingAsked_.elapsed() < 1000) return compositing_;
+    compositingAsked_.start();
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->display()) return compositing_ = true;
+    Display* display = x11->display();
+    static const Atom selection = XInternAtom(display, "_NET_WM_CM_S0", False);
+    compositing_ = XGetSelectionOwner(display, selection) != None;
+    return compositing_;
+}
 
 } // namespace talkwren

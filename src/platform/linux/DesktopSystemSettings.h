@@ -2,6 +2,8 @@
 
 #include "platform/SystemSettings.h"
 
+#include <QElapsedTimer>
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,13 @@ class DesktopSystemSettings final : public SystemSettings {
 public:
     bool openPrivacyPane(PrivacyPane pane) override;
     bool openKeyboardSettings() override;
-    void showAlert(std::string_view message, std::string_view informativeText) override;
     std::string accessibilityPaneName() const override { return "Accessibility"; }
     bool isReduceMotionEnabled() const override;
+    bool isCompositing() const override;
+
+private:
+    mutable QElapsedTimer compositingAsked_;
+    mutable bool compositing_ = true;
 };
 
 // GNOME's interface setting, read apart from Qt (GLib's and Qt's names clash).

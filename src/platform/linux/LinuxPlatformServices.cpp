@@ -11,6 +11,7 @@
 #include "platform/linux/QtMainThread.h"
 #include "platform/linux/QtMicrophoneAccess.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/X11Workspace.h"
@@ -50,5 +51,7 @@ PlatformServices makePlatformServices() {
     services.systemSettings = std::make_shared<DesktopSystemSettings>();
     return services;
 }
+
+std::shared_ptr<Defaults> makeUserDefaults() { return std::make_shared<SettingsDefaults>(); }
 
 } // namespace talkwren

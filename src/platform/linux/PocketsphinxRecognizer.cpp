@@ -1,7 +1,7 @@
 #include "platform/linux/PocketsphinxRecognizer.h"
 
 #include "core/Cancellation.h"
-#include "platform/linux/MonoAudioDecoding.h"
+#include "core/MonoAudioDecoding.h"
 
 #include <pocketsphinx.h>
 

@@ -1,6 +1,6 @@
 #include "platform/linux/QtAudioPlayer.h"
 
-#include "platform/linux/MonoAudioDecoding.h"
+#include "core/MonoAudioDecoding.h"
 
 #include <QAudioSink>
 #include <QBuffer>

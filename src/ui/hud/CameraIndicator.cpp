@@ -30,6 +30,7 @@ double smoothstep(double q) { return q * q * (3 - 2 * q); }
 CameraIndicator::CameraIndicator(Hooks hooks) : hooks_(std::move(hooks)) {
     makeOverlay(capsule_);
     capsule_.setWindowTitle("Talkwren recording");
+    capsule_.compositing = hooks_.compositing;
     animation_.setInterval(frameMilliseconds);
     animation_.setTimerType(Qt::PreciseTimer);
     QObject::connect(&animation_, &QTimer::timeout, &capsule_, [this] { step(); });

@@ -17,6 +17,8 @@ public:
     struct Hooks {
         // Whether the desktop asks for reduced motion.
         std::function<bool()> reduceMotion;
+        // Whether a compositing manager draws the windows.
+        std::function<bool()> compositing;
         std::function<void()> playOpenSound;
         std::function<void()> playCloseSound;
         // Seconds on a steady clock; the animation's time.

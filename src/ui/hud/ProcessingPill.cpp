@@ -30,7 +30,8 @@ QColor fillColor() {
 
 } // namespace
 
-ProcessingPill::ProcessingPill(std::function<bool()> reduceMotion) : reduceMotion_(std::move(reduceMotion)) {
+ProcessingPill::ProcessingPill(std::function<bool()> reduceMotion, std::function<bool()> compositing)
+    : reduceMotion_(std::move(reduceMotion)), compositing_(std::move(compositing)) {
     makeOverlay(*this);
     setWindowTitle("Talkwren processing");
     resize(pillSize);
@@ -93,7 +94,7 @@ void ProcessingPill::place() {
 void ProcessingPill::paintEvent(QPaintEvent*) {
     QPainterPath capsule;
     capsule.addRoundedRect(QRectF(rect()), height() / 2.0, height() / 2.0);
-    shapeTranslucentWindow(*this, capsule);
+    shapeTranslucentWindow(*this, capsule, compositing_());
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillPath(capsule, fillColor());

@@ -13,8 +13,8 @@ namespace talkwren {
 // goes away with the next status that does not ask for it.
 class ProcessingPill final : public QWidget {
 public:
-    // Whether the desktop asks for reduced motion.
-    explicit ProcessingPill(std::function<bool()> reduceMotion);
+    // Whether the desktop asks for reduced motion, and whether a compositing manager draws the windows.
+    ProcessingPill(std::function<bool()> reduceMotion, std::function<bool()> compositing);
 
     // Shows the text; the first time at the bottom centre of the screen under the pointer.
     void showText(const QString& text);
@@ -31,6 +31,7 @@ private:
     static QFont labelFont();
 
     std::function<bool()> reduceMotion_;
+    std::function<bool()> compositing_;
     QString text_;
     QString previous_;
     QVariantAnimation fade_;

@@ -65,7 +65,7 @@ QPainterPath RecordingCapsule::shape() const {
 
 void RecordingCapsule::paintEvent(QPaintEvent*) {
     const QPainterPath outline = shape();
-    shapeTranslucentWindow(*window(), outline);
+    shapeTranslucentWindow(*window(), outline, compositing());
     if (outline.isEmpty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);

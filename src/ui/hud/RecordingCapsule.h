@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 namespace talkwren {
 
@@ -22,6 +23,8 @@ public:
     double glowBoost = 0;
     // Bar levels from 0 to 1, newest first.
     std::array<double, 5> levels{};
+    // Whether a compositing manager draws the windows.
+    std::function<bool()> compositing = [] { return true; };
 
     // A new level from the meter; answers whether anything changed (silence repeats nothing).
     bool updateWaveform(double level, bool reducedMotion);

@@ -123,7 +123,7 @@ QWidget* APISettings::buildScopeGroup() {
 QWidget* APISettings::buildDataHandlingGroup() {
     highlightedText_->setChecked(settings_.includeHighlightedText());
     connect(highlightedText_, &QCheckBox::toggled, this,
-            [this](bool on) { defaults_.setBoolean("includeHighlightedText", on); });
+            [this](bool on) { defaults_.write(stored::includeHighlightedText, on); });
     return SettingsStyle::group(
         {SettingsStyle::heading(QStringLiteral("Data handling")), highlightedText_,
          SettingsStyle::note(QStringLiteral("When enabled, the selection at recording start goes to your selected drafting "
@@ -152,7 +152,7 @@ ProviderKeyEditor* APISettings::visibleEditor() const {
 
 void APISettings::applyProvider(APIProvider provider) {
     providerPicker_->setCurrentText(qText(provider.displayName()));
-    defaults_.setString("apiProvider", provider.rawValue());
+    defaults_.write(stored::apiProvider, provider.rawValue());
     scopeGroup_->setVisible(provider == APIProvider::openAI);
     transcriptionField_->setEnabled(provider != APIProvider::anthropic);
     dataHandling_->setText(QString::fromStdString(provider.dataHandling()));
@@ -207,10 +207,10 @@ void APISettings::saveSettings() {
     }
     const OpenAIConfiguration before = settings_.configuration();
     const APIProvider provider = settings_.provider();
-    defaults_.setString(SessionSettings::transcriptionModelKey(provider), configuration.transcriptionModel);
-    defaults_.setString(SessionSettings::draftModelKey(provider), configuration.promptModel);
-    defaults_.setString("apiOrganization", configuration.organization);
-    defaults_.setString("apiProject", configuration.project);
+    defaults_.write(stored::transcriptionModel(provider), configuration.transcriptionModel);
+    defaults_.write(stored::draftModel(provider), configuration.promptModel);
+    defaults_.write(stored::apiOrganization, configuration.organization);
+    defaults_.write(stored::apiProject, configuration.project);
     showMessage("All changes saved");
     if (configuration.organization != before.organization || configuration.project != before.project) refreshModels();
     if (configuration != before && onChange) onChange();

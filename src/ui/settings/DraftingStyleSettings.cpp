@@ -192,6 +192,6 @@ QWidget* DraftingStyleSettings::appRow(const std::string& identifier, const AppD
     return row;
 }
 
-void DraftingStyleSettings::store() { defaults_.setData("draftingStylesV1", preferences_.encode()); }
+void DraftingStyleSettings::store() { defaults_.write(stored::draftingStyles, preferences_.encode()); }
 
 } // namespace talkwren

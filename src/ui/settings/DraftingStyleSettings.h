@@ -14,7 +14,7 @@ namespace talkwren {
 
 // The Drafting Style page: the default style with the custom instructions, a style per application
 // group and per-application overrides. It holds the one live copy of the preferences and stores the
-// whole record under "draftingStylesV1" after every change.
+// whole record as stored::draftingStyles after every change.
 class DraftingStyleSettings final : public QWidget {
     Q_OBJECT
 public:

@@ -3,6 +3,7 @@
 #include "platform/PlatformTexts.h"
 #include "ui/settings/PermissionRow.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 
@@ -76,9 +77,13 @@ void Permissions::handleInputMonitoring() { openPane(PrivacyPane::inputMonitorin
 
 void Permissions::openPane(PrivacyPane pane, const std::string& name) {
     if (services_.systemSettings->openPrivacyPane(pane)) return;
-    services_.systemSettings->showAlert(
-        platformText("Open " + name),
-        platformText("In System Settings \u2192 Privacy & Security \u2192 " + name + ", enable Talkwren."));
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"), qText(platformText("Open " + name)),
+                                QMessageBox::Ok, qobject_cast<QWidget*>(parent()));
+    box->setInformativeText(
+        qText(platformText("In System Settings \u2192 Privacy & Security \u2192 " + name + ", enable Talkwren.")));
+    box->setWindowModality(Qt::WindowModal);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->open();
 }
 
 } // namespace talkwren

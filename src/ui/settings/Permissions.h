@@ -40,6 +40,7 @@ public:
     void handleInputMonitoring();
 
 private:
+    // Opens the pane, or explains where to find it when the system has none to open.
     void openPane(PrivacyPane pane, const std::string& name);
 
     PlatformServices services_;

@@ -402,8 +402,8 @@ void SetupGuide::advance() {
         moveTo(static_cast<int>(step()) + 1);
         return;
     }
-    defaults_.setBoolean("standaloneSetupComplete", true);
-    defaults_.setBoolean("dailyUseSetupShown", true);
+    defaults_.write(stored::standaloneSetupComplete, true);
+    defaults_.write(stored::dailyUseSetupShown, true);
     // A later showing starts from the beginning.
     storeSetupStep(defaults_, SetupStep::microphone);
     close();

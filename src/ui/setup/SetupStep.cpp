@@ -5,12 +5,9 @@
 namespace talkwren {
 
 namespace {
-constexpr std::string_view stageKey = "setupGuideStage";
 // An earlier version stored the index of its own steps; its 3 was a second shortcut step.
-constexpr std::string_view legacyStepKey = "setupGuideStep";
-
-SetupStep legacyStep(std::optional<std::int64_t> index) {
-    switch (index.value_or(0)) {
+SetupStep legacyStep(std::int64_t index) {
+    switch (index) {
     case 1: return SetupStep::accessibility;
     case 2:
     case 3: return SetupStep::shortcut;
@@ -37,14 +34,16 @@ std::optional<SetupStep> setupStepAt(int index) {
 }
 
 SetupStep storedSetupStep(const Defaults& defaults) {
-    if (const std::optional<std::string> name = defaults.string(stageKey)) {
+    if (const std::optional<std::string> name = defaults.read(stored::setupGuideStage)) {
         for (const SetupStep step : allSetupSteps) {
             if (setupStepName(step) == *name) return step;
         }
     }
-    return legacyStep(defaults.integer(legacyStepKey));
+    return legacyStep(defaults.value(stored::setupGuideStep));
 }
 
-void storeSetupStep(Defaults& defaults, SetupStep step) { defaults.setString(stageKey, setupStepName(step)); }
+void storeSetupStep(Defaults& defaults, SetupStep step) {
+    defaults.write(stored::setupGuideStage, setupStepName(step));
+}
 
 } // namespace talkwren

@@ -6,6 +6,7 @@
 #include "ui/style/WindowShape.h"
 #include "ui/tray/PopoverParts.h"
 
+
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace talkwren {
 
@@ -53,9 +56,10 @@ void matchPopover(QMenu* menu) {
 
 } // namespace
 
-StatusPopover::StatusPopover(SessionControls& session, Presentation presentation)
+StatusPopover::StatusPopover(SessionControls& session, std::shared_ptr<SystemSettings> systemSettings,
+                             Presentation presentation)
     : QWidget(nullptr, presentation == Presentation::popup ? Qt::Popup | Qt::FramelessWindowHint : Qt::Window),
-      session_(session), presentation_(presentation) {
+      session_(session), systemSettings_(std::move(systemSettings)), presentation_(presentation) {
     if (presentation == Presentation::popup) setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(popoverWidth);
     setWindowTitle("Talkwren");
@@ -208,7 +212,9 @@ void StatusPopover::paintEvent(QPaintEvent*) {
     const double radius = presentation_ == Presentation::popup ? 10 : 0;
     QPainterPath outline;
     outline.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    if (presentation_ == Presentation::popup) shapeTranslucentWindow(*this, outline);
+    if (presentation_ == Presentation::popup) {
+        shapeTranslucentWindow(*this, outline, systemSettings_->isCompositing());
+    }
     painter.drawPath(outline);
 }
 

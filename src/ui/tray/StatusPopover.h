@@ -1,10 +1,13 @@
 #pragma once
 
 #include "core/Uuid.h"
+#include "platform/SystemSettings.h"
 #include "ui/tray/PopoverModel.h"
 
 #include <QPointer>
 #include <QWidget>
+
+#include <memory>
 
 class QLabel;
 class QMenu;
@@ -25,7 +28,8 @@ public:
     // A popup at the tray icon, or, on a desktop without a tray, an ordinary small window.
     enum class Presentation { popup, window };
 
-    StatusPopover(SessionControls& session, Presentation presentation);
+    // The system settings say whether a compositing manager draws the popup's rounded edges.
+    StatusPopover(SessionControls& session, std::shared_ptr<SystemSettings> systemSettings, Presentation presentation);
 
     // A line above everything else, for what the user must know about this window itself.
     void setNotice(const QString& text);
@@ -54,6 +58,7 @@ private:
     QColor indicatorColor() const;
 
     SessionControls& session_;
+    std::shared_ptr<SystemSettings> systemSettings_;
     Presentation presentation_;
     PopoverModel model_;
     QLabel* notice_ = nullptr;

@@ -1,4 +1,4 @@
-#include "session/SettingsDefaults.h"
+#include "platform/linux/SettingsDefaults.h"
 
 namespace talkwren {
 
@@ -14,15 +14,15 @@ SettingsDefaults::SettingsDefaults(std::unique_ptr<QSettings> settings) : settin
     settings_->setAtomicSyncRequired(true);
 }
 
-QVariant SettingsDefaults::value(std::string_view key) const { return settings_->value(keyName(key)); }
+QVariant SettingsDefaults::storedValue(std::string_view key) const { return settings_->value(keyName(key)); }
 
-void SettingsDefaults::setValue(std::string_view key, const QVariant& value) {
+void SettingsDefaults::storeValue(std::string_view key, const QVariant& value) {
     reopenAfterFailure();
     settings_->setValue(keyName(key), value);
-    write(key);
+    sync(key);
 }
 
-void SettingsDefaults::write(std::string_view key) {
+void SettingsDefaults::sync(std::string_view key) {
     settings_->sync();
     if (settings_->status() == QSettings::NoError) return;
     failed_ = true;
@@ -45,26 +45,26 @@ void SettingsDefaults::reopenAfterFailure() {
 }
 
 std::optional<std::string> SettingsDefaults::data(std::string_view key) const {
-    const QVariant stored = value(key);
+    const QVariant stored = storedValue(key);
     if (stored.typeId() != QMetaType::QByteArray) return std::nullopt;
     const QByteArray bytes = stored.toByteArray();
     return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 void SettingsDefaults::setData(std::string_view key, std::string_view bytes) {
-    setValue(key, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    storeValue(key, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
 }
 
 std::optional<std::string> SettingsDefaults::string(std::string_view key) const {
-    const QVariant stored = value(key);
+    const QVariant stored = storedValue(key);
     if (stored.typeId() != QMetaType::QString) return std::nullopt;
     return stored.toString().toStdString();
 }
 
-void SettingsDefaults::setString(std::string_view key, std::string_view value) { setValue(key, keyName(value)); }
+void SettingsDefaults::setString(std::string_view key, std::string_view value) { storeValue(key, keyName(value)); }
 
 std::optional<bool> SettingsDefaults::boolean(std::string_view key) const {
-    const QVariant stored = value(key);
+    const QVariant stored = storedValue(key);
     if (stored.typeId() == QMetaType::Bool) return stored.toBool();
     if (stored.typeId() != QMetaType::QString) return std::nullopt;
     const QString text = stored.toString();
@@ -73,10 +73,10 @@ std::optional<bool> SettingsDefaults::boolean(std::string_view key) const {
     return std::nullopt;
 }
 
-void SettingsDefaults::setBoolean(std::string_view key, bool value) { setValue(key, value); }
+void SettingsDefaults::setBoolean(std::string_view key, bool value) { storeValue(key, value); }
 
 std::optional<std::int64_t> SettingsDefaults::integer(std::string_view key) const {
-    const QVariant stored = value(key);
+    const QVariant stored = storedValue(key);
     if (stored.typeId() == QMetaType::LongLong || stored.typeId() == QMetaType::Int) return stored.toLongLong();
     if (stored.typeId() != QMetaType::QString) return std::nullopt;
     bool isNumber = false;
@@ -85,13 +85,13 @@ std::optional<std::int64_t> SettingsDefaults::integer(std::string_view key) cons
 }
 
 void SettingsDefaults::setInteger(std::string_view key, std::int64_t value) {
-    setValue(key, static_cast<qlonglong>(value));
+    storeValue(key, static_cast<qlonglong>(value));
 }
 
-void SettingsDefaults::remove(std::string_view key) {
+void SettingsDefaults::removeKey(std::string_view key) {
     reopenAfterFailure();
     settings_->remove(keyName(key));
-    write(key);
+    sync(key);
 }
 
 } // namespace talkwren

@@ -18,6 +18,7 @@ public:
     SettingsDefaults();
     explicit SettingsDefaults(std::unique_ptr<QSettings> settings);
 
+private:
     std::optional<std::string> data(std::string_view key) const override;
     void setData(std::string_view key, std::string_view bytes) override;
     std::optional<std::string> string(std::string_view key) const override;
@@ -26,12 +27,11 @@ public:
     void setBoolean(std::string_view key, bool value) override;
     std::optional<std::int64_t> integer(std::string_view key) const override;
     void setInteger(std::string_view key, std::int64_t value) override;
-    void remove(std::string_view key) override;
+    void removeKey(std::string_view key) override;
 
-private:
-    QVariant value(std::string_view key) const;
-    void setValue(std::string_view key, const QVariant& value);
-    void write(std::string_view key);
+    QVariant storedValue(std::string_view key) const;
+    void storeValue(std::string_view key, const QVariant& value);
+    void sync(std::string_view key);
     void reopenAfterFailure();
 
     std::unique_ptr<QSettings> settings_;
