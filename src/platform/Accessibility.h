@@ -94,10 +94,10 @@ public:
     virtual std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const = 0;
 
     // Proves the whole path from this program to the desktop's accessibility interface: looks, as any
-    // other program would, for an element of this program's own windows whose name is `name`. Blocks
-    // nothing: `done` runs later on the main thread with whether it was found, and must check itself
-    // that its owner still exists.
-    virtual void findOwnElementNamed(std::string name, std::function<void(bool found)> done) = 0;
+    // other program would, for an element of this program's own windows whose name is `name`, and
+    // answers whether it was found. Blocks for up to a few seconds while this program's main thread
+    // answers the questions: call it on a worker, never on the main thread.
+    virtual bool findOwnElementNamed(const std::string& name) = 0;
 
     // The process that owns the element; absent for the system-wide element and on failure.
     virtual std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const = 0;

@@ -4,6 +4,11 @@
 
 namespace talkwren {
 
+// Which workers run a job. Requests and speech recognition may each take up to a minute; they have
+// workers of their own, so that a quick job (a keyring or clipboard read) never queues behind them
+// on a machine with few cores.
+enum class Lane { quick, slow };
+
 // The main thread's scheduler: every delayed step, every timer and every result that comes back
 // from other threads goes through it, so that all program state is touched on the main thread only.
 // Times are seconds on a monotonic clock with an arbitrary origin.
@@ -46,9 +51,10 @@ public:
     // Runs the task every `interval` seconds (greater than 0), first one interval from now, while
     // menus are open and windows are resized too. Late ticks are not made up.
     [[nodiscard]] virtual Timer runEvery(double interval, Task task) = 0;
-    // Runs blocking work (a secret-store read, audio conversion, a request, speech recognition) on
-    // another thread. The work hands its result back with post(). Callable from any thread.
-    virtual void runInBackground(Task work) = 0;
+    // Runs blocking work on a worker of the lane. The work hands its result back with post().
+    // Callable from any thread. Callers use runInBackground() (Background.h), which brings the
+    // result back to its owner.
+    virtual void runOnWorker(Lane lane, Task work) = 0;
 
     // The current monotonic time in seconds.
     virtual double now() const = 0;

@@ -190,7 +190,8 @@ private:
 
     // Pipeline.
     template <typename Result>
-    void inBackground(const Run& run, std::function<Result(std::stop_token)> work, std::function<void(Result)> then);
+    void inBackground(const Run& run, Lane lane, std::function<Result(std::stop_token)> work,
+                      std::function<void(Result)> then);
     void obtainKey(const Run& run);
     void obtainTranscript(const Run& run);
     void transcribeRemotely(const Run& run);

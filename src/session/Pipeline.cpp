@@ -7,6 +7,7 @@
 #include "core/Cancellation.h"
 #include "core/MuseAudio.h"
 #include "core/ProviderErrors.h"
+#include "platform/Background.h"
 
 #include <fstream>
 #include <stdexcept>
@@ -90,32 +91,20 @@ void DiagnosticApp::runPipeline(std::optional<std::filesystem::path> audio, std:
     mainThread().post(guarded([this, run] { obtainKey(run); }));
 }
 
-// Runs `work` on a worker with the run's stop token and hands its result to `then` on the main
-// thread; a failure, or a stop requested meanwhile, goes to the run's error handler instead.
+// Runs `work` on a worker of the lane with the run's stop token and hands its result to `then` on
+// the main thread; a failure, or a stop requested meanwhile, goes to the run's error handler instead.
 template <typename Result>
-void DiagnosticApp::inBackground(const Run& run, std::function<Result(std::stop_token)> work,
+void DiagnosticApp::inBackground(const Run& run, Lane lane, std::function<Result(std::stop_token)> work,
                                  std::function<void(Result)> then) {
-    auto finish = [this, run, then = std::move(then)](std::shared_ptr<Result> result, std::exception_ptr error) {
-        if (!error && run->stop.stop_requested()) error = std::make_exception_ptr(OperationCancelled());
-        if (error) {
-            failRun(run, error);
+    auto finish = [this, run, then = std::move(then)](Outcome<Result> outcome) {
+        if (outcome.succeeded()) {
+            then(std::move(outcome.value()));
         } else {
-            then(std::move(*result));
+            failRun(run, outcome.error());
         }
     };
-    mainThread().runInBackground([main = services_.mainThread, stop = run->stop.get_token(), work = std::move(work),
-                                  deliver = std::move(finish), alive = std::weak_ptr<const bool>(alive_)] {
-        std::shared_ptr<Result> result;
-        std::exception_ptr error;
-        try {
-            result = std::make_shared<Result>(work(stop));
-        } catch (...) {
-            error = std::current_exception();
-        }
-        main->post([alive, deliver, result, error] {
-            if (alive.lock()) deliver(result, error);
-        });
-    });
+    runInBackground<Result>(services_.mainThread, {.lane = lane, .owner = alive_, .stop = run->stop.get_token()},
+                            std::move(work), std::move(finish));
 }
 
 void DiagnosticApp::obtainKey(const Run& run) {
@@ -128,7 +117,7 @@ void DiagnosticApp::obtainKey(const Run& run) {
         return;
     }
     inBackground<std::optional<std::string>>(
-        run,
+        run, Lane::quick,
         [store = APIKeyStore(services_.secretStore, run->provider)](std::stop_token) { return store.read(); },
         [this, run](std::optional<std::string> key) {
             if (!key) {
@@ -156,7 +145,7 @@ void DiagnosticApp::obtainTranscript(const Run& run) {
     log("Transcription started.");
     if (run->provider == APIProvider::anthropic) {
         inBackground<std::string>(
-            run,
+            run, Lane::slow,
             [recognizer = services_.speechRecognizer, path = run->audio->string()](std::stop_token stop) {
                 return OnDeviceTranscription::transcribe(*recognizer, path, stop);
             },
@@ -168,13 +157,13 @@ void DiagnosticApp::obtainTranscript(const Run& run) {
 
 void DiagnosticApp::transcribeRemotely(const Run& run) {
     inBackground<std::string>(
-        run,
+        run, Lane::quick,
         [path = *run->audio, wave = run->provider == APIProvider::meta](std::stop_token stop) {
             return wave ? MuseAudio::wave(path, stop) : fileBytes(path);
         },
         [this, run](std::string audio) {
             inBackground<std::string>(
-                run,
+                run, Lane::slow,
                 [client = apiClient_, audio = std::move(audio), provider = run->provider, key = *run->key,
                  configuration = run->configuration](std::stop_token stop) {
                     return client.transcribe(audio, provider, key, configuration, stop);
@@ -200,7 +189,7 @@ void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transc
     log("Transcript received. Prompt generation started.");
     std::string input = run->style == DraftingStyle::verbatim ? transcript : run->dictionary.applying(transcript);
     inBackground<std::string>(
-        run,
+        run, Lane::slow,
         [client = apiClient_, input = std::move(input), run](std::stop_token stop) {
             const std::optional<std::string_view> selection =
                 run->selection ? std::optional<std::string_view>(*run->selection) : std::nullopt;

@@ -1,5 +1,6 @@
 #include "session/DiagnosticApp.h"
 
+#include "platform/Background.h"
 #include "platform/PlatformTexts.h"
 
 #include "services/APIKeyStore.h"
@@ -55,22 +56,13 @@ void DiagnosticApp::armShortcut() {
     keyLoadID_ = readID;
     // A recording in progress keeps its own status line.
     if (!recording_) status({SessionStatus::Kind::waiting, "Unlocking saved API key\u2026"});
-    mainThread().runInBackground([main = services_.mainThread, store = APIKeyStore(services_.secretStore, settings_.provider()),
-                                  deliver = [this, readID](bool failed, std::optional<std::string> key) {
-                                      keyRead(readID, failed, std::move(key));
-                                  },
-                                  alive = std::weak_ptr<const bool>(alive_)] {
-        std::optional<std::string> key;
-        bool failed = false;
-        try {
-            key = store.read();
-        } catch (const std::exception&) {
-            failed = true;
-        }
-        main->post([alive, deliver, failed, key = std::move(key)] {
-            if (alive.lock()) deliver(failed, key);
+    runInBackground<std::optional<std::string>>(
+        services_.mainThread, {.lane = Lane::quick, .owner = alive_},
+        [store = APIKeyStore(services_.secretStore, settings_.provider())](std::stop_token) { return store.read(); },
+        [this, readID](Outcome<std::optional<std::string>> outcome) {
+            const bool failed = !outcome.succeeded();
+            keyRead(readID, failed, failed ? std::nullopt : std::move(outcome.value()));
         });
-    });
 }
 
 void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::string> key) {

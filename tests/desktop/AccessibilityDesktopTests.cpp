@@ -1,6 +1,7 @@
 #include "DesktopTesting.h"
 
 #include "platform/AccessibilityNames.h"
+#include "platform/Background.h"
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/QtMainThread.h"
 #include "platform/linux/XDisplay.h"
@@ -257,10 +258,17 @@ TEST_F(AccessibilityOnTheDesktop, NeverQueriesThisProgram) {
 TEST_F(AccessibilityOnTheDesktop, FindsATextOfItsOwnWindowWithoutBlockingItself) {
     QLabel label(QStringLiteral("Talkwren reads its own window"));
     label.show();
+    const Lifetime lifetime;
     std::optional<bool> shown;
     std::optional<bool> absent;
-    accessibility.findOwnElementNamed("Talkwren reads its own window", [&](bool found) { shown = found; });
-    accessibility.findOwnElementNamed("No window of Talkwren shows this", [&](bool found) { absent = found; });
+    const auto search = [&](const std::string& name, std::optional<bool>& found) {
+        runInBackground<bool>(
+            mainThread, {.lane = Lane::quick, .owner = lifetime.token()},
+            [this, name](std::stop_token) { return accessibility.findOwnElementNamed(name); },
+            [&found](Outcome<bool> outcome) { found = outcome.value(); });
+    };
+    search("Talkwren reads its own window", shown);
+    search("No window of Talkwren shows this", absent);
     EXPECT_TRUE(waitUntil([&] { return shown && absent; }));
     EXPECT_EQ(shown, true);
     EXPECT_EQ(absent, false);

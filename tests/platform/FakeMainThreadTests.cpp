@@ -111,7 +111,7 @@ TEST(FakeMainThread, RejectsARepeatingTimerWithoutInterval) {
 TEST(FakeMainThread, BackgroundWorkAndItsResultRunInSchedulingOrderOnTheNextRun) {
     FakeMainThread mainThread;
     std::vector<std::string> ran;
-    mainThread.runInBackground([&] {
+    mainThread.runOnWorker(Lane::slow, [&] {
         ran.push_back("read key");
         mainThread.post([&] { ran.push_back("apply key"); });
     });

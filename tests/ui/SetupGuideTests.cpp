@@ -280,6 +280,22 @@ TEST_F(SetupGuideTest, AccessibilityIsAllowedOnlyOnceTheGuideReadsItsOwnTextThro
     EXPECT_EQ(next(), "Continue");
 }
 
+// A search that breaks down midway found nothing: the guide carries on and searches again later.
+TEST_F(SetupGuideTest, AnAccessibilitySearchThatFailsLeavesItUnprovenAndIsMadeAgain) {
+    platform.desktop->ownElementSearchFails = true;
+    defaults->write(stored::setupGuideStage, "accessibility");
+    launch();
+    advance(0.2);
+    EXPECT_EQ(platform.desktop->ownElementSearches().size(), 1u);
+    EXPECT_EQ(action(), "Open Accessibility");
+    EXPECT_EQ(next(), "Skip for now");
+
+    platform.desktop->ownElementSearchFails = false;
+    advance(AccessibilityProof::retryInterval + 0.2);
+    EXPECT_EQ(platform.desktop->ownElementSearches().size(), 2u);
+    EXPECT_EQ(state(), "Accessibility allowed");
+}
+
 TEST_F(SetupGuideTest, EnablingTheShortcutArmsItAndAPressInFrontIsSeenNotRecorded) {
     saveKey();
     defaults->write(stored::shortcutPaused, true);

@@ -263,9 +263,10 @@ std::optional<std::string> FakeDesktop::unreachableFocusRemedy(const AccessibleE
     return found == applications_.end() ? std::nullopt : found->second.unreachableFocusRemedy;
 }
 
-void FakeDesktop::findOwnElementNamed(std::string name, std::function<void(bool found)> done) {
-    ownElementSearches_.push_back(std::move(name));
-    mainThread_->post([done = std::move(done), found = trusted && ownWindowsPublished] { done(found); });
+bool FakeDesktop::findOwnElementNamed(const std::string& name) {
+    ownElementSearches_.push_back(name);
+    if (ownElementSearchFails) throw std::runtime_error("The accessibility bus closed the connection");
+    return trusted && ownWindowsPublished;
 }
 
 std::optional<ProcessID> FakeDesktop::processIdentifier(const AccessibleElement& element) const {

@@ -46,6 +46,9 @@ public:
     // Whether this program's own windows show on the accessibility interface (a toolkit that
     // publishes nothing answers every search of findOwnElementNamed() with false).
     bool ownWindowsPublished = true;
+    // Whether a search of this program's own windows ends with an error, as one whose connection to
+    // the accessibility bus breaks midway may.
+    bool ownElementSearchFails = false;
 
     // --- Building and changing the session.
 
@@ -97,7 +100,7 @@ public:
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
     std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
-    void findOwnElementNamed(std::string name, std::function<void(bool found)> done) override;
+    bool findOwnElementNamed(const std::string& name) override;
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;
 

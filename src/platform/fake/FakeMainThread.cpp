@@ -91,7 +91,7 @@ MainThread::Timer FakeMainThread::runEvery(double interval, Task task) {
     });
 }
 
-void FakeMainThread::runInBackground(Task work) { post(std::move(work)); }
+void FakeMainThread::runOnWorker(Lane, Task work) { post(std::move(work)); }
 
 double FakeMainThread::now() const {
     const std::lock_guard lock(state_->mutex);

@@ -12,8 +12,8 @@ namespace talkwren {
 // is deterministic. Time starts at 0 and counts whole nanoseconds, so that steps of 0.1 s add up
 // exactly. Nothing runs until advance() or runPending().
 //
-// Background work runs on the test's thread too, queued like a posted task: a secret-store read or
-// a request started "in the background" finishes in the order it was scheduled.
+// Background work of either lane runs on the test's thread too, queued like a posted task: a
+// secret-store read or a request started "in the background" finishes in the order it was scheduled.
 class FakeMainThread final : public MainThread {
 public:
     FakeMainThread();
@@ -21,7 +21,7 @@ public:
     void post(Task task) override;
     void runAfter(double seconds, Task task) override;
     [[nodiscard]] Timer runEvery(double interval, Task task) override;
-    void runInBackground(Task work) override;
+    void runOnWorker(Lane lane, Task work) override;
     double now() const override;
 
     // Moves the clock forward by `seconds`, running every task that falls due on the way in order

@@ -78,15 +78,8 @@ bool AtspiAccessibility::isProcessTrusted() const {
 
 bool AtspiAccessibility::requestTrust() { return isProcessTrusted(); }
 
-void AtspiAccessibility::findOwnElementNamed(std::string name, std::function<void(bool found)> done) {
-    if (!connected_) {
-        mainThread_->post([done = std::move(done)] { done(false); });
-        return;
-    }
-    mainThread_->runInBackground([mainThread = mainThread_, name = std::move(name), done = std::move(done)] {
-        const bool found = ownTreeShows(name, ownTreeBudget);
-        mainThread->post([done, found] { done(found); });
-    });
+bool AtspiAccessibility::findOwnElementNamed(const std::string& name) {
+    return connected_ && ownTreeShows(name, ownTreeBudget);
 }
 
 AccessibleElement AtspiAccessibility::applicationElement(ProcessID pid) const { return AtspiElement::application(pid); }

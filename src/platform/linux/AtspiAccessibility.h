@@ -65,7 +65,7 @@ public:
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
     std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
 
-    void findOwnElementNamed(std::string name, std::function<void(bool found)> done) override;
+    bool findOwnElementNamed(const std::string& name) override;
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
 
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;

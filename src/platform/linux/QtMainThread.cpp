@@ -14,6 +14,13 @@ namespace {
 
 int milliseconds(double seconds) { return static_cast<int>(std::lround(std::max(seconds, 0.0) * 1000)); }
 
+// Quick jobs share Qt's global pool; slow ones have a pool of their own, so that two uploads on a
+// two-core machine leave the global pool free for a keyring read.
+QThreadPool& pool(Lane lane) {
+    static QThreadPool slowPool;
+    return lane == Lane::slow ? slowPool : *QThreadPool::globalInstance();
+}
+
 } // namespace
 
 QtMainThread::QtMainThread() : context_(new QObject(QCoreApplication::instance())) {}
@@ -47,7 +54,7 @@ MainThread::Timer QtMainThread::runEvery(double interval, Task task) {
     });
 }
 
-void QtMainThread::runInBackground(Task work) { QThreadPool::globalInstance()->start(std::move(work)); }
+void QtMainThread::runOnWorker(Lane lane, Task work) { pool(lane).start(std::move(work)); }
 
 double QtMainThread::now() const {
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();

@@ -8,7 +8,7 @@
 namespace talkwren {
 
 // The main thread is the Qt event loop's thread. Timers are precise Qt timers, which also fire
-// while menus are open and windows are resized; blocking work goes to Qt's global thread pool.
+// while menus are open and windows are resized; blocking work goes to a thread pool per lane.
 // Made on the main thread once the application object exists.
 class QtMainThread final : public MainThread {
 public:
@@ -18,7 +18,7 @@ public:
     void post(Task task) override;
     void runAfter(double seconds, Task task) override;
     [[nodiscard]] Timer runEvery(double interval, Task task) override;
-    void runInBackground(Task work) override;
+    void runOnWorker(Lane lane, Task work) override;
     double now() const override;
 
 private:

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MainThread.h"
+#include "platform/Background.h"
 #include "platform/Pasteboard.h"
 
 #include <QObject>
@@ -34,6 +34,8 @@ public:
 private:
     std::shared_ptr<MainThread> mainThread_;
     std::int64_t changeCount_ = 0;
+    // Snapshots that arrive after the pasteboard is gone are dropped.
+    Lifetime lifetime_;
 };
 
 } // namespace talkwren

@@ -1,9 +1,7 @@
 #include "ui/settings/APISettings.h"
 
-#include "core/Cancellation.h"
 #include "platform/PlatformTexts.h"
 #include "services/APIKeyStore.h"
-#include "ui/settings/OffMainThread.h"
 #include "ui/settings/ProviderKeyEditor.h"
 #include "ui/style/SettingsLayout.h"
 
@@ -232,22 +230,19 @@ void APISettings::refreshModels() {
     }
     refreshModelsButton_->setEnabled(false);
     modelStatus_->setText(QStringLiteral("Loading available prompt models\u2026"));
-    runOffMainThread<Listing>(
-        services_.mainThread, this,
+    runInBackground<Listing>(
+        services_.mainThread, {.lane = Lane::slow, .owner = lifetime_.token(), .stop = modelStop_.get_token()},
         [store = APIKeyStore(services_.secretStore, APIProvider::openAI), client = client_,
-         configuration = settings_.configuration(), stop = modelStop_.get_token()] {
-            try {
-                if (stop.stop_requested()) return Listing{};
-                const std::optional<std::string> key = store.read();
-                if (!key) return Listing{Listing::Kind::noKey, {}, {}};
-                return Listing{Listing::Kind::models, client.promptModels(*key, configuration, stop), {}};
-            } catch (const OperationCancelled&) {
-                return Listing{};
-            } catch (const std::exception& error) {
-                return Listing{Listing::Kind::failed, {}, error.what()};
-            }
+         configuration = settings_.configuration()](std::stop_token stop) {
+            const std::optional<std::string> key = store.read();
+            if (!key) return Listing{Listing::Kind::noKey, {}, {}};
+            return Listing{Listing::Kind::models, client.promptModels(*key, configuration, stop), {}};
         },
-        [this, request](const Listing& listing) { listingFinished(request, listing); });
+        [this, request](Outcome<Listing> outcome) {
+            if (outcome.succeeded()) return listingFinished(request, outcome.value());
+            if (outcome.cancelled()) return listingFinished(request, Listing{});
+            listingFinished(request, Listing{Listing::Kind::failed, {}, describe(outcome.error())});
+        });
 }
 
 void APISettings::listingFinished(std::uint64_t request, const Listing& listing) {

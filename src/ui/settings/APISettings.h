@@ -3,6 +3,7 @@
 #include "core/APIProvider.h"
 #include "core/Defaults.h"
 #include "core/OpenAIClient.h"
+#include "platform/Background.h"
 #include "platform/PlatformServices.h"
 #include "session/SessionSettings.h"
 
@@ -105,6 +106,8 @@ private:
     QToolButton* advancedToggle_;
     QWidget* advancedFields_;
     QWidget* scopeGroup_;
+    // Model lists that arrive after the page is gone are dropped.
+    Lifetime lifetime_;
 };
 
 } // namespace talkwren

@@ -3,7 +3,6 @@
 #include "core/ProviderKey.h"
 #include "platform/PlatformTexts.h"
 #include "services/APIKeyStore.h"
-#include "ui/settings/OffMainThread.h"
 #include "ui/style/SettingsLayout.h"
 
 #include <QHBoxLayout>
@@ -72,13 +71,7 @@ QWidget* ProviderKeyEditor::buildKeyEditor() {
 
 void ProviderKeyEditor::refresh() {
     runStoreCall(
-        [store = APIKeyStore(store_, provider_)] {
-            try {
-                return Answer{std::nullopt, store.read().has_value()};
-            } catch (const std::exception& error) {
-                return Answer{error.what(), false};
-            }
-        },
+        [store = APIKeyStore(store_, provider_)] { return Answer{std::nullopt, store.read().has_value()}; },
         [this](const Answer& answer) {
             if (answer.error) {
                 showReadFailure(*answer.error);
@@ -124,12 +117,8 @@ void ProviderKeyEditor::saveKey() {
     keyField_->clear();
     runStoreCall(
         [store = APIKeyStore(store_, provider_), key] {
-            try {
-                store.save(key);
-                return Answer{std::nullopt, true, true};
-            } catch (const std::exception& error) {
-                return Answer{error.what(), false};
-            }
+            store.save(key);
+            return Answer{std::nullopt, true, true};
         },
         [this](const Answer& answer) {
             if (answer.error) {
@@ -162,12 +151,8 @@ void ProviderKeyEditor::deleteKey() {
 void ProviderKeyEditor::removeConfirmed() {
     runStoreCall(
         [store = APIKeyStore(store_, provider_)] {
-            try {
-                store.deleteKey();
-                return Answer{std::nullopt, false, true};
-            } catch (const std::exception& error) {
-                return Answer{error.what(), true};
-            }
+            store.deleteKey();
+            return Answer{std::nullopt, false, true};
         },
         [this](const Answer& answer) {
             if (answer.error) {
@@ -183,14 +168,18 @@ void ProviderKeyEditor::removeConfirmed() {
 void ProviderKeyEditor::runStoreCall(StoreCall call, std::function<void(const Answer&)> then) {
     const std::uint64_t request = ++request_;
     setWorking(true);
-    runOffMainThread<Answer>(mainThread_, this, std::move(call), [this, request, then = std::move(then)](Answer answer) {
+    auto answered = [this, request, then = std::move(then)](Outcome<Answer> outcome) {
+        // A call that failed answers with its error alone.
+        const Answer answer = outcome.succeeded() ? outcome.value() : Answer{describe(outcome.error())};
         if (request == request_) {
             setWorking(false);
             then(answer);
         }
         // Told even when the card moved on meanwhile: whoever uses the key must not keep the old one.
         if (answer.changedStore && onChange) onChange();
-    });
+    };
+    runInBackground<Answer>(mainThread_, {.lane = Lane::quick, .owner = lifetime_.token()},
+                            [call = std::move(call)](std::stop_token) { return call(); }, std::move(answered));
 }
 
 void ProviderKeyEditor::setWorking(bool working) {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/APIProvider.h"
-#include "platform/MainThread.h"
+#include "platform/Background.h"
 #include "platform/SecretStore.h"
 
 #include <QWidget>
@@ -71,7 +71,8 @@ private:
     QWidget* buildHeader();
     QWidget* buildKeyEditor();
     bool isValidKey(const std::string& key) const;
-    // Runs the call off the main thread and hands its answer to `then` unless the card moved on.
+    // Runs the call off the main thread and hands its answer (or its error) to `then` unless the card
+    // moved on.
     void runStoreCall(StoreCall call, std::function<void(const Answer&)> then);
     void setWorking(bool working);
     void showKeyState(bool hasKey);
@@ -91,6 +92,8 @@ private:
     QPushButton* saveButton_;
     QPushButton* cancelButton_;
     QWidget* keyEditor_;
+    // Store answers that arrive after the card is gone are dropped.
+    Lifetime lifetime_;
 };
 
 } // namespace talkwren

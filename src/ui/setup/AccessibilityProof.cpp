@@ -11,9 +11,12 @@ void AccessibilityProof::check(const std::string& shownText) {
     if (found_ == false && mainThread_->now() - lastSearch_ < retryInterval) return;
     searching_ = true;
     lastSearch_ = mainThread_->now();
-    accessibility_->findOwnElementNamed(shownText, [weak = std::weak_ptr(self_)](bool found) {
-        if (const auto self = weak.lock()) (*self)->answer(found);
-    });
+    auto search = [accessibility = accessibility_, shownText](std::stop_token) {
+        return accessibility->findOwnElementNamed(shownText);
+    };
+    // A search that failed found nothing; it is made again later.
+    runInBackground<bool>(mainThread_, {.lane = Lane::quick, .owner = lifetime_.token()}, std::move(search),
+                          [this](Outcome<bool> outcome) { answer(outcome.succeeded() && outcome.value()); });
 }
 
 bool AccessibilityProof::holds() const { return accessibility_->isProcessTrusted() && found_.value_or(true); }

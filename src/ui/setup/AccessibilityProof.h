@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
-#include "platform/MainThread.h"
+#include "platform/Background.h"
 
 #include <functional>
 #include <memory>
@@ -42,8 +42,8 @@ private:
     std::optional<bool> found_;
     bool searching_ = false;
     double lastSearch_ = 0;
-    // Answers that arrive after the proof is gone find this expired.
-    std::shared_ptr<AccessibilityProof*> self_ = std::make_shared<AccessibilityProof*>(this);
+    // Answers that arrive after the proof is gone are dropped.
+    Lifetime lifetime_;
 };
 
 } // namespace talkwren
