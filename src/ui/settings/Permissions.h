@@ -40,7 +40,7 @@ public:
     void handleInputMonitoring();
 
 private:
-    void openPane(PrivacyPane pane, const std::string& name);
+    void openPane(PrivacyPane pane);
 
     PlatformServices services_;
     bool requestedAccessibility_ = false;
