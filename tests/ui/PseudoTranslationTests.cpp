@@ -176,10 +176,13 @@ TEST_F(PseudoTranslationTest, TheRecordingIndicatorsAreTranslated) {
     }
 }
 
-TEST(PseudoTranslation, EverySetupStepIsTranslated) {
+TEST(PseudoTranslation, EverySetupStepIsTranslatedAndTheSidebarShowsItsNamesInFull) {
     SetupSidebar sidebar;
     sidebar.showSteps(SetupStep::shortcut, {true, true, false, false, false});
+    sidebar.show();
+    QApplication::processEvents();
     EXPECT_THAT(untranslatedTexts(sidebar), ::testing::IsEmpty());
+    EXPECT_THAT(clippedTexts(sidebar), ::testing::IsEmpty());
     SetupFacts before;
     before.shortcutTitle = "Right Ctrl";
     SetupFacts after = before;

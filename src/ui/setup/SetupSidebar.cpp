@@ -94,7 +94,9 @@ QWidget* SetupSidebar::buildBrand() {
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->setSpacing(1);
     nameLayout->addWidget(colouredLabel(QStringLiteral("Talkwren"), 19, QFont::Bold, Qt::white));
-    nameLayout->addWidget(colouredLabel(tr("Dictation Utility"), 13, QFont::Normal, SetupColor::secondary()));
+    QLabel* subtitle = colouredLabel(tr("Dictation Utility"), 13, QFont::Normal, SetupColor::secondary());
+    subtitle->setWordWrap(true);
+    nameLayout->addWidget(subtitle);
     auto* brand = new QWidget;
     auto* layout = new QHBoxLayout(brand);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,12 +108,14 @@ QWidget* SetupSidebar::buildBrand() {
 
 QWidget* SetupSidebar::buildRow(SetupStep step) {
     auto* row = new StepRow;
-    row->setFixedHeight(40);
+    // Grows for a step name that wraps in a longer language.
+    row->setMinimumHeight(40);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 4, 0);
+    layout->setContentsMargins(12, 0, 0, 0);
     layout->setSpacing(10);
     auto* marker = new SetupStepMarker;
     auto* label = colouredLabel(tr(setupStepLabel(step).data()), labelSize, QFont::Normal, Qt::white);
+    label->setWordWrap(true);
     layout->addWidget(marker);
     layout->addWidget(label, 1);
     rows_[index(step)] = row;
