@@ -3,7 +3,6 @@
 #include "platform/LoginItem.h"
 #include "session/RecordingFiles.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
 
@@ -11,7 +10,9 @@ namespace talkwren {
 
 namespace {
 
-QString tr(const char* text) { return QCoreApplication::translate("CommandLine", text); }
+// The command line is answered before the application object exists, and with it the translations:
+// its texts are English, as are the manual page and the scripts that read them.
+QString text(const char* english) { return QString::fromUtf8(english); }
 
 QString loginOption() { return QString::fromUtf8(loginLaunchArgument.data(), qsizetype(loginLaunchArgument.size())); }
 
@@ -22,7 +23,7 @@ QString settingsFile() {
 
 QString recordingsDirectory() {
     if (const auto runtime = RecordingFiles::userRuntimeDirectory()) return QString::fromStdString(runtime->string());
-    return tr("a private directory of yours in the temporary directory");
+    return text("a private directory of yours in the temporary directory");
 }
 
 } // namespace
@@ -44,7 +45,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             line.atLogin = true;
         } else if (longOption || (!argument.startsWith(QLatin1Char('-')) && !afterQtOption)) {
             line.action = CommandLine::Action::refuse;
-            line.refusal = longOption ? tr("unknown option: %1").arg(argument) : tr("unexpected argument: %1").arg(argument);
+            line.refusal = longOption ? text("unknown option: %1").arg(argument) : text("unexpected argument: %1").arg(argument);
             return line;
         }
         afterQtOption = argument.startsWith(QLatin1Char('-')) && !longOption;
@@ -52,11 +53,11 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return line;
 }
 
-QString usageText() { return tr("Usage: talkwren [--login-item] [--help] [--version]\n"); }
+QString usageText() { return text("Usage: talkwren [--login-item] [--help] [--version]\n"); }
 
 QString helpText() {
     return usageText() +
-           tr("Push-to-talk dictation that lives in the system tray: hold the recording shortcut, speak, and let go.\n"
+           text("Push-to-talk dictation that lives in the system tray: hold the recording shortcut, speak, and let go.\n"
               "The draft goes into the field that had the focus, or waits in Saved Drafts.\n"
               "\n"
               "Options:\n"
@@ -72,6 +73,6 @@ QString helpText() {
                .arg(settingsFile(), recordingsDirectory());
 }
 
-QString versionText() { return tr("Talkwren %1 (build %2)\n").arg(QStringLiteral(TALKWREN_VERSION), QStringLiteral(TALKWREN_BUILD)); }
+QString versionText() { return text("Talkwren %1 (build %2)\n").arg(QStringLiteral(TALKWREN_VERSION), QStringLiteral(TALKWREN_BUILD)); }
 
 } // namespace talkwren

@@ -3,6 +3,7 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignals.h"
+#include "app/Translation.h"
 #include "ui/DesktopSessionView.h"
 
 #include <QApplication>
@@ -41,6 +42,7 @@ int main(int argc, char* argv[]) {
     QApplication::setApplicationName("Talkwren");
     QApplication::setOrganizationName("Talkwren");
     QApplication::setDesktopFileName("talkwren");
+    talkwren::installTranslation(application);
     // A tray program: closing its last window does not end it; only Quit does.
     QApplication::setQuitOnLastWindowClosed(false);
 

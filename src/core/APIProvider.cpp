@@ -1,5 +1,7 @@
 #include "core/APIProvider.h"
 
+#include "core/Translatable.h"
+
 namespace talkwren {
 
 namespace {
@@ -37,11 +39,18 @@ std::string_view APIProvider::displayName() const { return facts[value_].display
 std::string_view APIProvider::transcriptionModel() const { return facts[value_].transcriptionModel; }
 std::string_view APIProvider::defaultModel() const { return facts[value_].defaultModel; }
 
-std::string APIProvider::dataHandling() const {
+std::string_view APIProvider::dataHandlingTemplate() const {
     if (value_ == anthropic) {
-        return "Apple transcribes on this Mac. Anthropic receives the transcript for drafting.";
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "Apple transcribes on this Mac. %1 receives the transcript for drafting.");
     }
-    return std::string(displayName()) + " receives your recording for transcription and the transcript for drafting.";
+    return QT_TRANSLATE_NOOP("talkwren::Message",
+                             "%1 receives your recording for transcription and the transcript for drafting.");
+}
+
+std::string APIProvider::dataHandling() const {
+    std::string text(dataHandlingTemplate());
+    return text.replace(text.find("%1"), 2, displayName());
 }
 
 } // namespace talkwren

@@ -30,6 +30,8 @@ public:
     std::string_view defaultModel() const;
     // One-sentence privacy note shown under the provider picker.
     std::string dataHandling() const;
+    // The same with %1 in place of the provider's name, as marked for translation.
+    std::string_view dataHandlingTemplate() const;
 
 private:
     Value value_;

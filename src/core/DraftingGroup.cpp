@@ -1,5 +1,6 @@
 #include "core/DraftingGroup.h"
 
+#include "core/Translatable.h"
 #include "core/Unicode.h"
 
 #include <string>
@@ -118,7 +119,10 @@ std::optional<DraftingGroup> DraftingGroup::group(std::string_view bundleIdentif
 }
 
 std::string_view DraftingGroup::rawValue() const {
-    constexpr std::array<std::string_view, 4> rawValues{"Chat", "Email", "Docs", "Code"};
+    // Stored as they are; shown translated.
+    constexpr std::array<std::string_view, 4> rawValues{
+        QT_TRANSLATE_NOOP("talkwren::Message", "Chat"), QT_TRANSLATE_NOOP("talkwren::Message", "Email"),
+        QT_TRANSLATE_NOOP("talkwren::Message", "Docs"), QT_TRANSLATE_NOOP("talkwren::Message", "Code")};
     return rawValues[value_];
 }
 

@@ -1,6 +1,7 @@
 #include "core/DraftingStyle.h"
 
 #include "core/DescribedError.h"
+#include "core/Translatable.h"
 #include "core/Unicode.h"
 
 namespace talkwren {
@@ -14,12 +15,12 @@ struct StyleNames {
 
 // Indexed by DraftingStyle::Value.
 constexpr std::array<StyleNames, 6> names{{
-    {"default", "Expand into a prompt"},
-    {"casual", "Casual"},
-    {"formal", "Formal"},
-    {"verbatim", "Verbatim"},
-    {"codeAware", "Code-aware"},
-    {"custom", "Custom"},
+    {"default", QT_TRANSLATE_NOOP("talkwren::Message", "Expand into a prompt")},
+    {"casual", QT_TRANSLATE_NOOP("talkwren::Message", "Casual")},
+    {"formal", QT_TRANSLATE_NOOP("talkwren::Message", "Formal")},
+    {"verbatim", QT_TRANSLATE_NOOP("talkwren::Message", "Verbatim")},
+    {"codeAware", QT_TRANSLATE_NOOP("talkwren::Message", "Code-aware")},
+    {"custom", QT_TRANSLATE_NOOP("talkwren::Message", "Custom")},
 }};
 
 #define TALKWREN_EDITING_PREAMBLE                                                                          \

@@ -3,6 +3,7 @@
 #include "core/Defaults.h"
 #include "core/JsonReading.h"
 #include "core/LocalizedStandardOrder.h"
+#include "core/Translatable.h"
 #include "core/Unicode.h"
 
 #include <unicode/brkiter.h>
@@ -24,9 +25,10 @@ using json::Json;
 
 std::string describe(PersonalDictionary::EntryError::Kind kind) {
     switch (kind) {
-    case PersonalDictionary::EntryError::Kind::empty: return "Enter the spelling you want to use.";
+    case PersonalDictionary::EntryError::Kind::empty:
+        return QT_TRANSLATE_NOOP("talkwren::Message", "Enter the spelling you want to use.");
     case PersonalDictionary::EntryError::Kind::duplicate:
-        return "Another entry already uses this spelling or transcript phrase.";
+        return QT_TRANSLATE_NOOP("talkwren::Message", "Another entry already uses this spelling or transcript phrase.");
     }
     return {};
 }

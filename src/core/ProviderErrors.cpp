@@ -1,5 +1,7 @@
 #include "core/ProviderErrors.h"
 
+#include "core/Translatable.h"
+
 #include <utility>
 
 namespace talkwren {
@@ -8,11 +10,17 @@ namespace {
 
 std::string describe(int statusCode) {
     switch (statusCode) {
-    case 401: return "OpenAI rejected the key. Replace it in API Settings.";
-    case 403: return "The project lacks access. Check key permissions, organization, and selected models.";
-    case 404: return "The selected model is unavailable. Check model names and project access.";
+    case 401: return QT_TRANSLATE_NOOP("talkwren::Message", "OpenAI rejected the key. Replace it in API Settings.");
+    case 403:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "The project lacks access. Check key permissions, organization, and selected models.");
+    case 404:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "The selected model is unavailable. Check model names and project access.");
     case 429:
-        return "OpenAI rate or quota limit reached. Check the intended organization\u2019s credits and usage, then retry.";
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "OpenAI rate or quota limit reached. Check the intended organization\u2019s credits "
+                                 "and usage, then retry.");
     default: return "OpenAI request failed (HTTP " + std::to_string(statusCode) + "). Retry when service is available.";
     }
 }
@@ -20,15 +28,29 @@ std::string describe(int statusCode) {
 std::string describe(OpenAIError::Kind kind) {
     using Kind = OpenAIError::Kind;
     switch (kind) {
-    case Kind::configuration: return "Check model names and organization/project IDs in API Settings.";
-    case Kind::missingKey: return "Save your project API key in API Settings first.";
-    case Kind::audioSize: return "Recording is empty or exceeds the 24 MB upload limit. Record a shorter request.";
-    case Kind::noSpeech: return "No speech was transcribed. Try recording again.";
-    case Kind::invalidResponse: return "OpenAI returned an unexpected response. Your available transcript is retained.";
+    case Kind::configuration:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "Check model names and organization/project IDs in API Settings.");
+    case Kind::missingKey:
+        return QT_TRANSLATE_NOOP("talkwren::Message", "Save your project API key in API Settings first.");
+    case Kind::audioSize:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "Recording is empty or exceeds the 24 MB upload limit. Record a shorter request.");
+    case Kind::noSpeech:
+        return QT_TRANSLATE_NOOP("talkwren::Message", "No speech was transcribed. Try recording again.");
+    case Kind::invalidResponse:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "OpenAI returned an unexpected response. Your available transcript is retained.");
     case Kind::incomplete:
-        return "Prompt generation did not finish. No partial prompt was inserted. Retry from the saved transcript.";
-    case Kind::refusal: return "The model declined to generate this prompt. Your transcript is retained.";
-    case Kind::network: return "Network request failed or timed out. Check your connection and retry.";
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "Prompt generation did not finish. No partial prompt was inserted. Retry from the "
+                                 "saved transcript.");
+    case Kind::refusal:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "The model declined to generate this prompt. Your transcript is retained.");
+    case Kind::network:
+        return QT_TRANSLATE_NOOP("talkwren::Message",
+                                 "Network request failed or timed out. Check your connection and retry.");
     }
     return {};
 }
@@ -67,11 +89,12 @@ DraftingFailure DraftingFailure::unreadableTranscript(APIProvider provider) {
 }
 
 DraftingFailure DraftingFailure::transcribedOnDevice() {
-    return DraftingFailure("Anthropic uses Apple on-device transcription.");
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message", "Anthropic uses Apple on-device transcription."));
 }
 
 DraftingFailure DraftingFailure::wavConversionFailed() {
-    return DraftingFailure("The recording could not be converted to WAV for Meta Muse.");
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "The recording could not be converted to WAV for Meta Muse."));
 }
 
 DraftingFailure DraftingFailure::unreadableDraft(APIProvider provider) {
@@ -83,7 +106,7 @@ DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) {
 }
 
 DraftingFailure DraftingFailure::geminiModelInvalid() {
-    return DraftingFailure("Enter a Gemini model ID in API Settings.");
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message", "Enter a Gemini model ID in API Settings."));
 }
 
 DraftingFailure DraftingFailure::geminiRequestFailed(int statusCode) {
@@ -92,11 +115,13 @@ DraftingFailure DraftingFailure::geminiRequestFailed(int statusCode) {
 }
 
 DraftingFailure DraftingFailure::geminiUnreadable() {
-    return DraftingFailure("Gemini returned an unreadable response. Retry in Talkwren.");
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "Gemini returned an unreadable response. Retry in Talkwren."));
 }
 
 DraftingFailure DraftingFailure::geminiUnfinished() {
-    return DraftingFailure("Gemini did not finish the request. Retry in Talkwren.");
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "Gemini did not finish the request. Retry in Talkwren."));
 }
 
 } // namespace talkwren

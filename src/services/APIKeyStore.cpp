@@ -1,7 +1,7 @@
 #include "services/APIKeyStore.h"
 
+#include "core/Translatable.h"
 #include "core/Unicode.h"
-#include "platform/PlatformTexts.h"
 #include "services/Failure.h"
 
 #include <cstdint>
@@ -11,12 +11,12 @@ namespace talkwren {
 
 namespace {
 
-// The key store by the name this desktop gives it.
-std::string keyStoreName() { return platformText("Keychain"); }
+// The key store by the name this desktop gives it: the Secret Service's keyring.
+constexpr std::string_view keyStoreName = "Keyring";
 
 Failure statusFailure(std::string_view action, std::int32_t status) {
-    return Failure(keyStoreName() + " could not " + std::string(action) + " the API key (" + std::to_string(status) +
-                   ").");
+    return Failure(std::string(keyStoreName) + " could not " + std::string(action) + " the API key (" +
+                   std::to_string(status) + ").");
 }
 
 } // namespace
@@ -40,7 +40,10 @@ void APIKeyStore::save(std::string_view key) const {
     std::int32_t status = store_->update(service_, account, key);
     if (status == SecretStatus::itemNotFound) status = store_->add(service_, account, key);
     if (status != SecretStatus::success) throw statusFailure("save", status);
-    if (read() != key) throw Failure(keyStoreName() + " verification failed. Please save the key again.");
+    if (read() != key) {
+        throw Failure(
+            QT_TRANSLATE_NOOP("talkwren::Message", "Keyring verification failed. Please save the key again."));
+    }
 }
 
 void APIKeyStore::deleteKey() const {

@@ -2,8 +2,8 @@
 
 #include "core/Cancellation.h"
 #include "core/ProviderErrors.h"
+#include "core/Translatable.h"
 #include "core/Unicode.h"
-#include "platform/PlatformTexts.h"
 
 namespace talkwren {
 
@@ -14,8 +14,9 @@ void requireAuthorization(SpeechRecognizer& recognizer, const std::stop_token& s
     if (status == SpeechAuthorization::notDetermined) status = recognizer.requestAuthorization();
     throwIfCancelled(stop);
     if (status != SpeechAuthorization::authorized) {
-        throw DraftingFailure("Allow Talkwren under System Settings \u2192 Privacy & Security \u2192 Speech "
-                              "Recognition, then retry the recording.");
+        throw DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                                "Allow Talkwren under System Settings \u2192 Privacy & Security \u2192 "
+                                                "Speech Recognition, then retry the recording."));
     }
 }
 
@@ -24,20 +25,24 @@ void requireAuthorization(SpeechRecognizer& recognizer, const std::stop_token& s
 std::string OnDeviceTranscription::transcribe(SpeechRecognizer& recognizer, const std::string& audioPath,
                                               const std::stop_token& stop) {
     if (!recognizer.supportsOnDeviceRecognition()) {
-        throw DraftingFailure(platformText("Apple on-device transcription is unavailable for this Mac\u2019s "
-                                           "language. Choose another provider in API Settings."));
+        // pocketsphinx is installed with its US English model alone.
+        throw DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                                "On-device transcription is unavailable for this computer\u2019s "
+                                                "language (only US English is installed). Choose another provider in "
+                                                "API Settings."));
     }
     requireAuthorization(recognizer, stop);
     if (!recognizer.isAvailable()) {
-        throw DraftingFailure(
-            platformText("Apple speech recognition is unavailable. Retry the recording when it is available."));
+        throw DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message", "On-device speech recognition is unavailable. "
+                                                                     "Retry the recording when it is available."));
     }
     const SpeechRecognition recognition = recognizer.recognize(audioPath, stop);
     throwIfCancelled(stop);
     switch (recognition.outcome) {
     case SpeechRecognition::Outcome::failed:
-        throw DraftingFailure(platformText("Apple could not transcribe this recording on device. Check your "
-                                           "language and speech settings, then retry."));
+        throw DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                                "This recording could not be transcribed on this computer. Check your "
+                                                "language and microphone, then retry."));
     case SpeechRecognition::Outcome::noResult:
         throw OpenAIError(OpenAIError::Kind::noSpeech);
     case SpeechRecognition::Outcome::recognized:

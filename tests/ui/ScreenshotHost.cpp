@@ -4,10 +4,12 @@
 //   talkwren_screenshot_host OUTPUT_DIRECTORY          every state with a tray
 //   talkwren_screenshot_host OUTPUT_DIRECTORY no-tray  the window that stands in for a missing tray
 //
-// For review by people, not for comparison by tests. scripts/screenshots runs it.
+// For review by people, not for comparison by tests. scripts/screenshots runs it. It speaks the
+// user's language as the program does: LANGUAGE=qps shows the pseudo-translation.
 #include "ProviderStandIn.h"
 
 #include "app/Program.h"
+#include "app/Translation.h"
 #include "platform/linux/LibsecretStore.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
@@ -225,6 +227,7 @@ int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    installTranslation(application);
     const bool noTray = argc > 2 && QString(argv[2]) == "no-tray";
 
     paintRootWindow(0x9aa8cc);

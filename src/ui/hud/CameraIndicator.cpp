@@ -2,6 +2,7 @@
 
 #include "ui/hud/OverlayWindow.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
@@ -29,7 +30,7 @@ double smoothstep(double q) { return q * q * (3 - 2 * q); }
 
 CameraIndicator::CameraIndicator(Hooks hooks) : hooks_(std::move(hooks)) {
     makeOverlay(capsule_);
-    capsule_.setWindowTitle("Talkwren recording");
+    capsule_.setWindowTitle(QCoreApplication::translate("talkwren::CameraIndicator", "Talkwren recording"));
     capsule_.compositing = hooks_.compositing;
     animation_.setInterval(frameMilliseconds);
     animation_.setTimerType(Qt::PreciseTimer);

@@ -4,6 +4,7 @@
 #include "ui/style/WindowShape.h"
 #include "ui/style/Appearance.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QPainter>
@@ -33,7 +34,7 @@ QColor fillColor() {
 ProcessingPill::ProcessingPill(std::function<bool()> reduceMotion, std::function<bool()> compositing)
     : reduceMotion_(std::move(reduceMotion)), compositing_(std::move(compositing)) {
     makeOverlay(*this);
-    setWindowTitle("Talkwren processing");
+    setWindowTitle(QCoreApplication::translate("talkwren::ProcessingPill", "Talkwren processing"));
     resize(pillSize);
     fade_.setDuration(fadeMilliseconds);
     fade_.setEasingCurve(QEasingCurve::InOutQuad);

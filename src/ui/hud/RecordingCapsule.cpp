@@ -3,6 +3,7 @@
 #include "ui/style/WindowShape.h"
 #include "ui/style/SettingsStyle.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -24,7 +25,7 @@ void arc(QPainterPath& path, QPointF centre, double radius, double startDegrees,
 } // namespace
 
 RecordingCapsule::RecordingCapsule(QWidget* parent) : QWidget(parent) {
-    setAccessibleName("Recording");
+    setAccessibleName(QCoreApplication::translate("talkwren::RecordingCapsule", "Recording"));
     setAttribute(Qt::WA_TranslucentBackground);
 }
 

@@ -1,7 +1,7 @@
 #include "ui/settings/APISettings.h"
 
-#include "platform/PlatformTexts.h"
 #include "services/APIKeyStore.h"
+#include "ui/TranslatedMessage.h"
 #include "ui/settings/ProviderKeyEditor.h"
 #include "ui/style/SettingsLayout.h"
 
@@ -19,10 +19,12 @@ namespace talkwren {
 
 namespace {
 
-const QString customModel = QStringLiteral("Custom model\u2026");
-
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string trimmed(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
+
+QString dataHandling(APIProvider provider) {
+    return translatedMessage(provider.dataHandlingTemplate()).arg(qText(provider.displayName()));
+}
 
 } // namespace
 
@@ -37,10 +39,10 @@ APISettings::APISettings(Defaults& defaults, const PlatformServices& services, O
     : QWidget(parent), defaults_(defaults), settings_(defaults), services_(services), client_(std::move(client)),
       providerPicker_(new QComboBox), dataHandling_(SettingsStyle::body({})), transcriptionField_(textField()),
       promptField_(textField()), promptPicker_(new QComboBox), organizationField_(textField()),
-      projectField_(textField()), message_(SettingsStyle::note(QStringLiteral("All changes saved"))),
-      modelStatus_(SettingsStyle::note(QStringLiteral("Open this tab to load available prompt models."))),
-      refreshModelsButton_(new QPushButton(QStringLiteral("Refresh models"))),
-      highlightedText_(new QCheckBox(QStringLiteral("Use highlighted text when drafting"))),
+      projectField_(textField()), message_(SettingsStyle::note(tr("All changes saved"))),
+      modelStatus_(SettingsStyle::note(tr("Open this tab to load available prompt models."))),
+      refreshModelsButton_(new QPushButton(tr("Refresh models"))),
+      highlightedText_(new QCheckBox(tr("Use highlighted text when drafting"))),
       advancedToggle_(new QToolButton), advancedFields_(nullptr), scopeGroup_(nullptr) {
     std::vector<QWidget*> views{buildProviderGroup()};
     for (const APIProvider provider : APIProvider::allCases) {
@@ -49,7 +51,7 @@ APISettings::APISettings(Defaults& defaults, const PlatformServices& services, O
             refreshModels();
             if (onChange) onChange();
         };
-        editor->onError = [this](const std::string& text) { showMessage(text); };
+        editor->onError = [this](const std::string& text) { showMessage(QString::fromStdString(text)); };
         keyEditors_.push_back(editor);
         views.push_back(editor);
     }
@@ -63,7 +65,7 @@ APISettings::APISettings(Defaults& defaults, const PlatformServices& services, O
     providerPicker_->setCurrentText(qText(provider.displayName()));
     scopeGroup_->setVisible(provider == APIProvider::openAI);
     transcriptionField_->setEnabled(provider != APIProvider::anthropic);
-    dataHandling_->setText(QString::fromStdString(provider.dataHandling()));
+    dataHandling_->setText(dataHandling(provider));
     for (ProviderKeyEditor* editor : keyEditors_) editor->setVisible(editor->provider() == provider);
     fillFields();
     updateModelPicker();
@@ -75,7 +77,7 @@ QLineEdit* APISettings::textField() {
     auto* field = new QLineEdit;
     SettingsStyle::setFont(field, 13);
     connect(field, &QLineEdit::textEdited, this,
-            [this] { showMessage("Unsaved changes \u2014 finish editing to save"); });
+            [this] { showMessage(tr("Unsaved changes \u2014 finish editing to save")); });
     connect(field, &QLineEdit::editingFinished, this, &APISettings::saveSettings);
     return field;
 }
@@ -85,33 +87,33 @@ QWidget* APISettings::buildProviderGroup() {
     connect(providerPicker_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0 && index < static_cast<int>(APIProvider::allCases.size())) applyProvider(APIProvider::allCases[index]);
     });
-    return SettingsStyle::group({SettingsStyle::row(QStringLiteral("Provider"), providerPicker_)});
+    return SettingsStyle::group({SettingsStyle::row(tr("Provider"), providerPicker_)});
 }
 
 QWidget* APISettings::buildModelGroup() {
-    promptPicker_->setAccessibleName(QStringLiteral("Prompt model"));
-    promptField_->setPlaceholderText(QStringLiteral("Enter model ID"));
+    promptPicker_->setAccessibleName(tr("Prompt model"));
+    promptField_->setPlaceholderText(tr("Enter model ID"));
     connect(promptPicker_, &QComboBox::activated, this, &APISettings::selectModel);
     connect(refreshModelsButton_, &QPushButton::clicked, this, &APISettings::refreshModels);
     QWidget* drafting = SettingsStyle::stack({promptPicker_, promptField_, refreshModelsButton_, modelStatus_}, 8);
-    QWidget* group = SettingsStyle::group({SettingsStyle::row(QStringLiteral("Transcription model"), transcriptionField_),
-                                           SettingsStyle::row(QStringLiteral("Drafting model"), drafting)});
+    QWidget* group = SettingsStyle::group({SettingsStyle::row(tr("Transcription model"), transcriptionField_),
+                                           SettingsStyle::row(tr("Drafting model"), drafting)});
     refreshModelsButton_->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return group;
 }
 
 QWidget* APISettings::buildScopeGroup() {
-    advancedToggle_->setText(QStringLiteral("Advanced \u2014 Organization and project IDs"));
+    advancedToggle_->setText(tr("Advanced \u2014 Organization and project IDs"));
     advancedToggle_->setCheckable(true);
     advancedToggle_->setAutoRaise(true);
     advancedToggle_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     advancedToggle_->setArrowType(Qt::RightArrow);
     connect(advancedToggle_, &QToolButton::toggled, this, &APISettings::toggleAdvanced);
     advancedFields_ = SettingsStyle::stack(
-        {SettingsStyle::row(QStringLiteral("Organization ID"), organizationField_),
-         SettingsStyle::row(QStringLiteral("Project ID"), projectField_),
-         SettingsStyle::note(QStringLiteral("Optional. Blank IDs use the key\u2019s scope; supplied IDs must match the key. "
-                                            "Confirm your organization and credits in the OpenAI dashboard."))},
+        {SettingsStyle::row(tr("Organization ID"), organizationField_),
+         SettingsStyle::row(tr("Project ID"), projectField_),
+         SettingsStyle::note(tr("Optional. Blank IDs use the key\u2019s scope; supplied IDs must match the key. "
+                                "Confirm your organization and credits in the OpenAI dashboard."))},
         12);
     advancedFields_->hide();
     scopeGroup_ = SettingsStyle::group({advancedToggle_, advancedFields_});
@@ -123,14 +125,14 @@ QWidget* APISettings::buildDataHandlingGroup() {
     connect(highlightedText_, &QCheckBox::toggled, this,
             [this](bool on) { defaults_.write(stored::includeHighlightedText, on); });
     return SettingsStyle::group(
-        {SettingsStyle::heading(QStringLiteral("Data handling")), highlightedText_,
-         SettingsStyle::note(QStringLiteral("When enabled, the selection at recording start goes to your selected drafting "
-                                            "provider with your transcript. Contextual drafts appear in Saved drafts for you "
-                                            "to copy.")),
+        {SettingsStyle::heading(tr("Data handling")), highlightedText_,
+         SettingsStyle::note(tr("When enabled, the selection at recording start goes to your selected drafting "
+                                "provider with your transcript. Contextual drafts appear in Saved drafts for you to "
+                                "copy.")),
          dataHandling_,
-         SettingsStyle::note(QString::fromStdString(platformText(
-             "Talkwren keeps saved transcripts and drafts on this Mac until you discard them. Each provider\u2019s API "
-             "data policies apply to the content it receives. Keys are stored in macOS Keychain.")))});
+         SettingsStyle::note(tr("Talkwren keeps saved transcripts and drafts on this computer until you discard them. "
+                                "Each provider\u2019s API data policies apply to the content it receives. Keys are "
+                                "stored in your desktop\u2019s keyring (Secret Service)."))});
 }
 
 void APISettings::fillFields() {
@@ -153,7 +155,7 @@ void APISettings::applyProvider(APIProvider provider) {
     defaults_.write(stored::apiProvider, provider.rawValue());
     scopeGroup_->setVisible(provider == APIProvider::openAI);
     transcriptionField_->setEnabled(provider != APIProvider::anthropic);
-    dataHandling_->setText(QString::fromStdString(provider.dataHandling()));
+    dataHandling_->setText(dataHandling(provider));
     fillFields();
     for (ProviderKeyEditor* editor : keyEditors_) {
         editor->clear();
@@ -182,7 +184,7 @@ void APISettings::toggleAdvanced(bool on) {
 
 void APISettings::selectModel() {
     const QString title = promptPicker_->currentText();
-    if (title == customModel) {
+    if (title == customModel()) {
         promptField_->show();
         promptField_->setFocus();
         return;
@@ -192,7 +194,9 @@ void APISettings::selectModel() {
     saveSettings();
 }
 
-void APISettings::showMessage(const std::string& text) { message_->setText(QString::fromStdString(text)); }
+QString APISettings::customModel() { return tr("Custom model\u2026"); }
+
+void APISettings::showMessage(const QString& text) { message_->setText(text); }
 
 void APISettings::saveSettings() {
     const OpenAIConfiguration configuration{trimmed(transcriptionField_), trimmed(promptField_),
@@ -200,7 +204,7 @@ void APISettings::saveSettings() {
     try {
         configuration.validate();
     } catch (const std::exception& error) {
-        showMessage(std::string("Not saved: ") + error.what());
+        showMessage(tr("Not saved: %1").arg(translatedMessage(error.what())));
         return;
     }
     const OpenAIConfiguration before = settings_.configuration();
@@ -209,7 +213,7 @@ void APISettings::saveSettings() {
     defaults_.write(stored::draftModel(provider), configuration.promptModel);
     defaults_.write(stored::apiOrganization, configuration.organization);
     defaults_.write(stored::apiProject, configuration.project);
-    showMessage("All changes saved");
+    showMessage(tr("All changes saved"));
     if (configuration.organization != before.organization || configuration.project != before.project) refreshModels();
     if (configuration != before && onChange) onChange();
 }
@@ -229,7 +233,7 @@ void APISettings::refreshModels() {
         return;
     }
     refreshModelsButton_->setEnabled(false);
-    modelStatus_->setText(QStringLiteral("Loading available prompt models\u2026"));
+    modelStatus_->setText(tr("Loading available prompt models\u2026"));
     runInBackground<Listing>(
         services_.mainThread, {.lane = Lane::slow, .owner = lifetime_.token(), .stop = modelStop_.get_token()},
         [store = APIKeyStore(services_.secretStore, APIProvider::openAI), client = client_,
@@ -251,21 +255,21 @@ void APISettings::listingFinished(std::uint64_t request, const Listing& listing)
     switch (listing.kind) {
     case Listing::Kind::cancelled: return;
     case Listing::Kind::noKey:
-        modelStatus_->setText(QStringLiteral("Save an API key to load available models."));
+        modelStatus_->setText(tr("Save an API key to load available models."));
         return;
     case Listing::Kind::failed:
-        modelStatus_->setText(QStringLiteral("Couldn\u2019t load models. ") + QString::fromStdString(listing.message) +
-                              QStringLiteral(" Use Refresh models to retry."));
+        modelStatus_->setText(tr("Couldn\u2019t load models. %1 Use Refresh models to retry.")
+                                  .arg(translatedMessage(listing.message)));
         return;
     case Listing::Kind::models: break;
     }
     models_ = listing.models;
     updateModelPicker();
-    QString text = models_.empty() ? QStringLiteral("No supported prompt models found for this key.")
-                                   : QString::number(models_.size()) +
-                                         QStringLiteral(" available text models. Compatibility is based on model family.");
+    QString text = models_.empty()
+                       ? tr("No supported prompt models found for this key.")
+                       : tr("%1 available text models. Compatibility is based on model family.").arg(models_.size());
     if (std::find(models_.begin(), models_.end(), trimmed(promptField_)) == models_.end()) {
-        text += QStringLiteral(" Current model kept as a custom ID.");
+        text += QLatin1Char(' ') + tr("Current model kept as a custom ID.");
     }
     modelStatus_->setText(text);
 }
@@ -274,9 +278,9 @@ void APISettings::updateModelPicker() {
     const std::string current = trimmed(promptField_);
     promptPicker_->clear();
     for (const std::string& model : models_) promptPicker_->addItem(QString::fromStdString(model));
-    promptPicker_->addItem(customModel);
+    promptPicker_->addItem(customModel());
     const bool listed = std::find(models_.begin(), models_.end(), current) != models_.end();
-    promptPicker_->setCurrentText(listed ? QString::fromStdString(current) : customModel);
+    promptPicker_->setCurrentText(listed ? QString::fromStdString(current) : customModel());
     promptField_->setVisible(!listed);
 }
 

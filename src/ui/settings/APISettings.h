@@ -80,7 +80,9 @@ private:
     void fillFields();
     void selectModel();
     void toggleAdvanced(bool on);
-    void showMessage(const std::string& text);
+    void showMessage(const QString& text);
+    // The model picker's last entry, which opens the field for a model ID of one's own.
+    static QString customModel();
     void updateModelPicker();
     void listingFinished(std::uint64_t request, const Listing& listing);
 

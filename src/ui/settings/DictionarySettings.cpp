@@ -1,6 +1,6 @@
 #include "ui/settings/DictionarySettings.h"
 
-#include "platform/PlatformTexts.h"
+#include "ui/TranslatedMessage.h"
 #include "ui/settings/TermEditor.h"
 #include "ui/style/SettingsLayout.h"
 
@@ -14,15 +14,15 @@ DictionarySettings::DictionarySettings(Defaults& defaults, QWidget* parent)
     : QWidget(parent), dictionary_(defaults), list_(new QWidget), listLayout_(new QVBoxLayout(list_)) {
     listLayout_->setContentsMargins(0, 0, 0, 0);
     listLayout_->setSpacing(12);
-    auto* add = new QPushButton(QStringLiteral("Add term\u2026"));
+    auto* add = new QPushButton(tr("Add term\u2026"));
     connect(add, &QPushButton::clicked, this, [this] { addTerm(); });
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SettingsStyle::stack(
-        {SettingsStyle::note(QString::fromStdString(platformText(
-             "Choose how names and phrases appear in your prompts. Talkwren applies matching terms on this Mac before "
-             "sending the transcript for drafting. The original transcript stays available in Saved drafts."))),
-         SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Preferred spellings")), nullptr, add}), list_},
+        {SettingsStyle::note(tr("Choose how names and phrases appear in your prompts. Talkwren applies matching terms "
+                                "on this computer before sending the transcript for drafting. The original transcript "
+                                "stays available in Saved drafts.")),
+         SettingsStyle::inlineStack({SettingsStyle::heading(tr("Preferred spellings")), nullptr, add}), list_},
         12));
     reload();
 }
@@ -30,7 +30,7 @@ DictionarySettings::DictionarySettings(Defaults& defaults, QWidget* parent)
 void DictionarySettings::reload() {
     SettingsStyle::clearLayout(listLayout_);
     if (dictionary_.terms().empty()) {
-        listLayout_->addWidget(SettingsStyle::note(QStringLiteral("Add a name or project term you dictate often.")));
+        listLayout_->addWidget(SettingsStyle::note(tr("Add a name or project term you dictate often.")));
         return;
     }
     for (std::size_t index = 0; index < dictionary_.terms().size(); ++index) {
@@ -42,14 +42,13 @@ QWidget* DictionarySettings::termRow(const DictionaryTerm& term, std::size_t ind
     const QString spelling = QString::fromStdString(term.spelling);
     std::vector<QWidget*> column{SettingsStyle::heading(spelling)};
     if (!term.heardAs.empty()) {
-        column.push_back(SettingsStyle::note(QStringLiteral("Heard as \u201c") + QString::fromStdString(term.heardAs) +
-                                             QStringLiteral("\u201d")));
+        column.push_back(SettingsStyle::note(tr("Heard as \u201c%1\u201d").arg(QString::fromStdString(term.heardAs))));
     }
-    auto* edit = new QPushButton(QStringLiteral("Edit\u2026"));
-    edit->setAccessibleName(QStringLiteral("Edit ") + spelling);
+    auto* edit = new QPushButton(tr("Edit\u2026"));
+    edit->setAccessibleName(tr("Edit %1").arg(spelling));
     connect(edit, &QPushButton::clicked, this, [this, index] { editTerm(index); });
-    auto* remove = new QPushButton(QStringLiteral("Remove"));
-    remove->setAccessibleName(QStringLiteral("Remove ") + spelling);
+    auto* remove = new QPushButton(tr("Remove"));
+    remove->setAccessibleName(tr("Remove %1").arg(spelling));
     connect(remove, &QPushButton::clicked, this, [this, index] { removeTerm(index); });
     return SettingsStyle::inlineStack({SettingsStyle::stack(column, 3), nullptr, edit, remove});
 }
@@ -88,7 +87,7 @@ void DictionarySettings::editorFinished(const std::optional<DictionaryTerm>& ter
             dictionary_.save(editor_->spelling().toStdString(), editor_->heardAs().toStdString(), term);
             reload();
         } catch (const PersonalDictionary::EntryError& error) {
-            editor_->showError(QString::fromStdString(error.errorDescription()));
+            editor_->showError(translatedMessage(error.errorDescription()));
             QMetaObject::invokeMethod(editor_, &QDialog::open, Qt::QueuedConnection);
             return;
         }

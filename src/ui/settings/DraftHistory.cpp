@@ -1,5 +1,6 @@
 #include "ui/settings/DraftHistory.h"
 
+#include "ui/TranslatedMessage.h"
 #include "ui/style/SettingsLayout.h"
 
 #include <QDateTime>
@@ -22,7 +23,7 @@ QDateTime localTime(const Date& date) {
 } // namespace
 
 DraftHistory::DraftHistory(QWidget* parent) : QListWidget(parent) {
-    setAccessibleName(QStringLiteral("Draft history"));
+    setAccessibleName(tr("Draft history"));
     setFixedHeight(156);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -31,8 +32,8 @@ DraftHistory::DraftHistory(QWidget* parent) : QListWidget(parent) {
 }
 
 QString DraftHistory::dayTitle(const QDate& created, const QDate& today) {
-    if (created == today) return QStringLiteral("Today");
-    if (created == today.addDays(-1)) return QStringLiteral("Yesterday");
+    if (created == today) return tr("Today");
+    if (created == today.addDays(-1)) return tr("Yesterday");
     return QLocale().toString(created, QLocale::ShortFormat);
 }
 
@@ -42,8 +43,8 @@ QString DraftHistory::titleLine(const SavedDraft& draft) {
 
 QString DraftHistory::detailLine(const SavedDraft& draft) {
     QStringList parts{QLocale().toString(localTime(draft.created).time(), QLocale::ShortFormat)};
-    if (draft.style) parts << QString::fromUtf8(draft.style->title().data(), static_cast<qsizetype>(draft.style->title().size()));
-    if (draft.isTranscriptOnly()) parts << QStringLiteral("Transcript only");
+    if (draft.style) parts << translatedMessage(draft.style->title());
+    if (draft.isTranscriptOnly()) parts << tr("Transcript only");
     return parts.join(QStringLiteral(" \u00b7 "));
 }
 

@@ -2,8 +2,8 @@
 
 #include "core/DraftingGroup.h"
 #include "core/LocalizedStandardOrder.h"
-#include "platform/PlatformTexts.h"
 #include "session/SessionSettings.h"
+#include "ui/TranslatedMessage.h"
 #include "ui/settings/StylePicker.h"
 #include "ui/style/SettingsLayout.h"
 
@@ -66,35 +66,35 @@ DraftingStyleSettings::DraftingStyleSettings(Defaults& defaults, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SettingsStyle::stack(
-        {SettingsStyle::note(QStringLiteral("The app you\u2019re using when you press the shortcut determines how Talkwren "
-                                            "drafts your text.")),
-         buildDefaultGroup(), SettingsStyle::heading(QStringLiteral("App groups")), buildGroupStyles(), buildAppHeader(),
-         SettingsStyle::note(QStringLiteral("Use group style follows the app\u2019s group, or the default style for other apps.")),
+        {SettingsStyle::note(tr("The app you\u2019re using when you press the shortcut determines how Talkwren drafts "
+                                "your text.")),
+         buildDefaultGroup(), SettingsStyle::heading(tr("App groups")), buildGroupStyles(), buildAppHeader(),
+         SettingsStyle::note(tr("Use group style follows the app\u2019s group, or the default style for other apps.")),
          apps_},
         12));
     refreshApps();
 }
 
 QWidget* DraftingStyleSettings::buildDefaultGroup() {
-    auto* picker = new StylePicker(QStringLiteral("Default drafting style"), preferences_.defaultStyle, {},
+    auto* picker = new StylePicker(tr("Default drafting style"), preferences_.defaultStyle, {},
                                    [this](std::optional<DraftingStyle> style) {
                                        if (!style) return;
                                        preferences_.defaultStyle = *style;
                                        store();
                                    });
     customInstructions_->setText(QString::fromStdString(preferences_.customInstructions.value_or("")));
-    customInstructions_->setPlaceholderText(QStringLiteral("e.g. Use short sentences and contractions"));
-    customInstructions_->setAccessibleName(QStringLiteral("Custom style instructions"));
+    customInstructions_->setPlaceholderText(tr("e.g. Use short sentences and contractions"));
+    customInstructions_->setAccessibleName(tr("Custom style instructions"));
     // Stored as typed after every keystroke, not trimmed: an empty field stores the empty text.
     connect(customInstructions_, &QLineEdit::textChanged, this, [this](const QString& text) {
         preferences_.customInstructions = text.toStdString();
         store();
     });
     return SettingsStyle::group(
-        {SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Default style")), nullptr, picker}),
-         SettingsStyle::note(QStringLiteral("Choose Expand into a prompt to turn a spoken request into detailed instructions. "
-                                            "Verbatim uses the original transcript.")),
-         SettingsStyle::heading(QStringLiteral("Custom style instructions")), customInstructions_});
+        {SettingsStyle::inlineStack({SettingsStyle::heading(tr("Default style")), nullptr, picker}),
+         SettingsStyle::note(tr("Choose Expand into a prompt to turn a spoken request into detailed instructions. "
+                                "Verbatim uses the original transcript.")),
+         SettingsStyle::heading(tr("Custom style instructions")), customInstructions_});
 }
 
 QWidget* DraftingStyleSettings::buildGroupStyles() {
@@ -102,10 +102,11 @@ QWidget* DraftingStyleSettings::buildGroupStyles() {
     for (const DraftingGroup group : DraftingGroup::allCases) {
         const std::string key(group.rawValue());
         const auto stored = preferences_.groups.find(key);
+        const QString name = translatedMessage(group.rawValue());
         auto* picker = new StylePicker(
-            qText(group.rawValue()) + QStringLiteral(" drafting style"),
+            tr("%1 drafting style").arg(name),
             stored == preferences_.groups.end() ? std::nullopt : std::optional<DraftingStyle>(stored->second),
-            QStringLiteral("Use global style"), [this, key](std::optional<DraftingStyle> style) {
+            tr("Use global style"), [this, key](std::optional<DraftingStyle> style) {
                 if (style) {
                     preferences_.groups.insert_or_assign(key, *style);
                 } else {
@@ -114,7 +115,7 @@ QWidget* DraftingStyleSettings::buildGroupStyles() {
                 store();
             });
         rows.push_back(SettingsStyle::stack(
-            {SettingsStyle::inlineStack({SettingsStyle::heading(qText(group.rawValue())), nullptr, picker}),
+            {SettingsStyle::inlineStack({SettingsStyle::heading(name), nullptr, picker}),
              SettingsStyle::note(memberNames(group))},
             3));
     }
@@ -122,26 +123,25 @@ QWidget* DraftingStyleSettings::buildGroupStyles() {
 }
 
 QWidget* DraftingStyleSettings::buildAppHeader() {
-    auto* add = new QPushButton(QStringLiteral("Add App\u2026"));
+    auto* add = new QPushButton(tr("Add App\u2026"));
     connect(add, &QPushButton::clicked, this, &DraftingStyleSettings::chooseDesktopEntry);
-    return SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Per-app overrides")), nullptr, add});
+    return SettingsStyle::inlineStack({SettingsStyle::heading(tr("Per-app overrides")), nullptr, add});
 }
 
 // Linux applications are known by their desktop entries; the entry's file name is the app id the
 // workspace reports.
 void DraftingStyleSettings::chooseDesktopEntry() {
-    auto* dialog = new QFileDialog(window(), QStringLiteral("Add App"), QStringLiteral("/usr/share/applications"),
-                                   QStringLiteral("Applications (*.desktop)"));
+    auto* dialog = new QFileDialog(window(), tr("Add App"), QStringLiteral("/usr/share/applications"),
+                                   tr("Applications (*.desktop)"));
     dialog->setFileMode(QFileDialog::ExistingFile);
-    dialog->setLabelText(QFileDialog::Accept, QStringLiteral("Add App"));
+    dialog->setLabelText(QFileDialog::Accept, tr("Add App"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     connect(dialog, &QFileDialog::fileSelected, this, [this](const QString& path) {
         const auto entry = desktopEntry(path);
         if (!entry) {
             QMessageBox::warning(window(), QStringLiteral("Talkwren"),
-                                 QString::fromStdString(platformText("This app has no bundle identifier.")) +
-                                     QStringLiteral("\n\n") +
-                                     QString::fromStdString(platformText("Choose an installed macOS application.")));
+                                 tr("This file is not an application\u2019s desktop entry.") + QStringLiteral("\n\n") +
+                                     tr("Choose the .desktop file of an installed application."));
             return;
         }
         addApp(entry->first, entry->second);
@@ -174,7 +174,7 @@ void DraftingStyleSettings::refreshApps() {
 
 QWidget* DraftingStyleSettings::appRow(const std::string& identifier, const AppDraftingRule& rule) {
     const QString name = QString::fromStdString(rule.name);
-    auto* picker = new StylePicker(name + QStringLiteral(" drafting style"), rule.style, QStringLiteral("Use group style"),
+    auto* picker = new StylePicker(tr("%1 drafting style").arg(name), rule.style, tr("Use group style"),
                                    [this, identifier](std::optional<DraftingStyle> style) {
                                        const auto found = preferences_.apps.find(identifier);
                                        if (found == preferences_.apps.end()) return;
@@ -182,7 +182,7 @@ QWidget* DraftingStyleSettings::appRow(const std::string& identifier, const AppD
                                        store();
                                    });
     auto* remove = new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), {});
-    remove->setAccessibleName(QStringLiteral("Remove ") + name + QStringLiteral(" override"));
+    remove->setAccessibleName(tr("Remove %1 override").arg(name));
     remove->setToolTip(remove->accessibleName());
     remove->setFlat(true);
     if (remove->icon().isNull()) remove->setText(QStringLiteral("\u2212"));

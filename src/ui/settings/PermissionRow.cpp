@@ -30,11 +30,11 @@ QPixmap accentIcon(const QString& iconName) {
 } // namespace
 
 PermissionRow::PermissionRow(const QString& name, const QString& iconName, const QString& explanation, QWidget* parent)
-    : QWidget(parent), name_(name), stateLabel_(SettingsStyle::note(QStringLiteral("Not allowed"), 11)),
-      actionButton_(new QPushButton(QStringLiteral("Open Settings\u2026"))) {
+    : QWidget(parent), name_(name), stateLabel_(SettingsStyle::note(tr("Not allowed"), 11)),
+      actionButton_(new QPushButton(tr("Open Settings\u2026"))) {
     SettingsStyle::setFont(stateLabel_, 11, QFont::Medium);
     stateLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    actionButton_->setAccessibleName(name + QStringLiteral(": Open Settings"));
+    actionButton_->setAccessibleName(tr("%1: Open Settings").arg(name));
     auto* icon = new QLabel;
     icon->setFixedSize(24, 24);
     auto paintIcon = [icon, iconName] { icon->setPixmap(accentIcon(iconName)); };
@@ -67,35 +67,35 @@ PermissionRow::PermissionRow(const QString& name, const QString& iconName, const
 void PermissionRow::showMicrophone(MicrophoneAuthorization authorization) {
     switch (authorization) {
     case MicrophoneAuthorization::notDetermined:
-        show(missingMark, QStringLiteral("Not requested"), false, QStringLiteral("Allow microphone"));
+        show(missingMark, tr("Not requested"), false, tr("Allow microphone"));
         return;
     case MicrophoneAuthorization::restricted:
-        show(missingMark, QStringLiteral("Restricted"), false, QStringLiteral("Open Settings\u2026"));
+        show(missingMark, tr("Restricted"), false, tr("Open Settings\u2026"));
         return;
     case MicrophoneAuthorization::denied:
-        show(missingMark, QStringLiteral("Not allowed"), false, QStringLiteral("Open Settings\u2026"));
+        show(missingMark, tr("Not allowed"), false, tr("Open Settings\u2026"));
         return;
-    case MicrophoneAuthorization::authorized: show(grantedMark, QStringLiteral("Allowed"), true, QStringLiteral("Manage\u2026"));
+    case MicrophoneAuthorization::authorized: show(grantedMark, tr("Allowed"), true, tr("Manage\u2026"));
     }
 }
 
 void PermissionRow::showAllowed(bool allowed) {
     if (allowed) {
-        show(grantedMark, QStringLiteral("Allowed"), true, QStringLiteral("Manage\u2026"));
+        show(grantedMark, tr("Allowed"), true, tr("Manage\u2026"));
     } else {
-        show(missingMark, QStringLiteral("Not allowed"), false, QStringLiteral("Open Settings\u2026"));
+        show(missingMark, tr("Not allowed"), false, tr("Open Settings\u2026"));
     }
 }
 
 void PermissionRow::show(const QString& mark, const QString& word, bool granted, const QString& buttonTitle) {
     granted_ = granted;
     stateLabel_->setText(mark + QLatin1Char(' ') + word);
-    stateLabel_->setAccessibleName(name_ + QStringLiteral(": ") + word);
+    stateLabel_->setAccessibleName(tr("%1: %2").arg(name_, word));
     QPalette palette = stateLabel_->palette();
     palette.setColor(QPalette::WindowText, granted ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
     stateLabel_->setPalette(palette);
     actionButton_->setText(buttonTitle);
-    actionButton_->setAccessibleName(name_ + QStringLiteral(": ") + buttonTitle);
+    actionButton_->setAccessibleName(tr("%1: %2").arg(name_, buttonTitle));
 }
 
 } // namespace talkwren

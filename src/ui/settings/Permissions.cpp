@@ -1,6 +1,5 @@
 #include "ui/settings/Permissions.h"
 
-#include "platform/PlatformTexts.h"
 #include "ui/settings/PermissionRow.h"
 
 #include <QMessageBox>
@@ -10,30 +9,56 @@
 namespace talkwren {
 
 namespace {
-QString qText(const std::string& text) { return QString::fromStdString(text); }
+
+// Where the desktop's settings cannot be opened: what to look for there instead.
+struct PaneHelp {
+    QString title;
+    QString explanation;
+};
+
+PaneHelp paneHelp(PrivacyPane pane) {
+    switch (pane) {
+    case PrivacyPane::microphone:
+        return {Permissions::tr("Sound settings not found"),
+                Permissions::tr("Linux asks no permission for the microphone. Connect one, make sure the sound server "
+                                "(PulseAudio or PipeWire) is running, and choose the microphone as the input in your "
+                                "sound settings.")};
+    case PrivacyPane::accessibility:
+        return {Permissions::tr("Accessibility settings not found"),
+                Permissions::tr("Turn on assistive technologies in your desktop\u2019s accessibility settings, then "
+                                "log out and in again so that programs show their text fields to Talkwren.")};
+    case PrivacyPane::inputMonitoring:
+        // X11 gives every client of the session its keys; Wayland gives none.
+        return {Permissions::tr("Key events of this session"),
+                Permissions::tr("Talkwren reads the recording shortcut from the X server, which allows it in every X11 "
+                                "session: there is nothing to switch on. In a Wayland session global keys cannot be "
+                                "read; log in with an X11 (Xorg) session to use the shortcut.")};
+    }
+    return {};
+}
+
 } // namespace
 
 Permissions::Permissions(const PlatformServices& services, QObject* parent) : QObject(parent), services_(services) {}
 
 PermissionRow* Permissions::makeMicrophoneRow() {
-    microphone_ = new PermissionRow(QStringLiteral("Microphone"), QStringLiteral("audio-input-microphone"),
-                                    QStringLiteral("Record your voice while you hold the shortcut."));
+    microphone_ = new PermissionRow(tr("Microphone"), QStringLiteral("audio-input-microphone"),
+                                    tr("Record your voice while you hold the shortcut."));
     connect(microphone_->actionButton(), &QPushButton::clicked, this, &Permissions::handleMicrophone);
     return microphone_;
 }
 
 PermissionRow* Permissions::makeAccessibilityRow() {
-    const std::string explanation =
-        "To insert drafts, enable Talkwren in Privacy & Security \u2192 " + services_.systemSettings->accessibilityPaneName() + ".";
-    accessibility_ = new PermissionRow(QStringLiteral("Accessibility"), QStringLiteral("preferences-desktop-accessibility"),
-                                       qText(platformText(explanation)));
+    accessibility_ = new PermissionRow(
+        tr("Accessibility"), QStringLiteral("preferences-desktop-accessibility"),
+        tr("To insert drafts, Talkwren needs the desktop\u2019s accessibility support switched on."));
     connect(accessibility_->actionButton(), &QPushButton::clicked, this, &Permissions::handleAccessibility);
     return accessibility_;
 }
 
 PermissionRow* Permissions::makeInputMonitoringRow() {
-    inputMonitoring_ = new PermissionRow(QStringLiteral("Input Monitoring"), QStringLiteral("input-keyboard"),
-                                         QStringLiteral("Detect your recording shortcut across apps."));
+    inputMonitoring_ = new PermissionRow(tr("Input Monitoring"), QStringLiteral("input-keyboard"),
+                                         tr("Detect your recording shortcut across apps."));
     connect(inputMonitoring_->actionButton(), &QPushButton::clicked, this, &Permissions::handleInputMonitoring);
     return inputMonitoring_;
 }
@@ -54,7 +79,7 @@ void Permissions::refresh() {
 // The system is asked only while it has not been; after that the button opens the settings.
 void Permissions::handleMicrophone() {
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::notDetermined) {
-        openPane(PrivacyPane::microphone, "Microphone");
+        openPane(PrivacyPane::microphone);
         return;
     }
     services_.microphoneAccess->requestAccess([self = QPointer<Permissions>(this)](bool) {
@@ -69,18 +94,18 @@ void Permissions::handleAccessibility() {
         requestedAccessibility_ = true;
         services_.accessibility->requestTrust();
     }
-    openPane(PrivacyPane::accessibility, services_.systemSettings->accessibilityPaneName());
+    openPane(PrivacyPane::accessibility);
     refresh();
 }
 
-void Permissions::handleInputMonitoring() { openPane(PrivacyPane::inputMonitoring, "Input Monitoring"); }
+void Permissions::handleInputMonitoring() { openPane(PrivacyPane::inputMonitoring); }
 
-void Permissions::openPane(PrivacyPane pane, const std::string& name) {
+void Permissions::openPane(PrivacyPane pane) {
     if (services_.systemSettings->openPrivacyPane(pane)) return;
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"), qText(platformText("Open " + name)),
-                                QMessageBox::Ok, qobject_cast<QWidget*>(parent()));
-    box->setInformativeText(
-        qText(platformText("In System Settings \u2192 Privacy & Security \u2192 " + name + ", enable Talkwren.")));
+    const PaneHelp help = paneHelp(pane);
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"), help.title, QMessageBox::Ok,
+                                qobject_cast<QWidget*>(parent()));
+    box->setInformativeText(help.explanation);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

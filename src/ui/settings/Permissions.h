@@ -41,7 +41,7 @@ public:
 
 private:
     // Opens the pane, or explains where to find it when the system has none to open.
-    void openPane(PrivacyPane pane, const std::string& name);
+    void openPane(PrivacyPane pane);
 
     PlatformServices services_;
     bool requestedAccessibility_ = false;

@@ -1,8 +1,8 @@
 #include "ui/settings/ProviderKeyEditor.h"
 
 #include "core/ProviderKey.h"
-#include "platform/PlatformTexts.h"
 #include "services/APIKeyStore.h"
+#include "ui/TranslatedMessage.h"
 #include "ui/style/SettingsLayout.h"
 
 #include <QHBoxLayout>
@@ -17,8 +17,6 @@ namespace talkwren {
 
 namespace {
 
-QString text(std::string_view macText) { return QString::fromStdString(platformText(macText)); }
-
 QString rawName(APIProvider provider) { return QString::fromUtf8(provider.rawValue().data(), static_cast<qsizetype>(provider.rawValue().size())); }
 
 } // namespace
@@ -26,14 +24,14 @@ QString rawName(APIProvider provider) { return QString::fromUtf8(provider.rawVal
 ProviderKeyEditor::ProviderKeyEditor(APIProvider provider, std::shared_ptr<SecretStore> store,
                                      std::shared_ptr<MainThread> mainThread, QWidget* parent)
     : QWidget(parent), provider_(provider), store_(std::move(store)), mainThread_(std::move(mainThread)),
-      keyStatus_(SettingsStyle::body(QStringLiteral("API key"))), keyField_(new QLineEdit),
-      replaceButton_(new QPushButton(QStringLiteral("Replace key\u2026"))),
-      removeButton_(new QPushButton(QStringLiteral("Remove\u2026"))),
-      saveButton_(new QPushButton(QStringLiteral("Save key"))), cancelButton_(new QPushButton(QStringLiteral("Cancel"))),
+      keyStatus_(SettingsStyle::body(tr("API key"))), keyField_(new QLineEdit),
+      replaceButton_(new QPushButton(tr("Replace key\u2026"))),
+      removeButton_(new QPushButton(tr("Remove\u2026"))),
+      saveButton_(new QPushButton(tr("Save key"))), cancelButton_(new QPushButton(tr("Cancel"))),
       keyEditor_(buildKeyEditor()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(SettingsStyle::group({SettingsStyle::heading(rawName(provider_) + QStringLiteral(" API key")),
+    layout->addWidget(SettingsStyle::group({SettingsStyle::heading(tr("%1 API key").arg(rawName(provider_))),
                                             buildHeader(), keyEditor_}));
     connect(replaceButton_, &QPushButton::clicked, this, &ProviderKeyEditor::editKey);
     connect(removeButton_, &QPushButton::clicked, this, &ProviderKeyEditor::deleteKey);
@@ -46,7 +44,7 @@ QWidget* ProviderKeyEditor::buildHeader() {
     auto* lock = new QLabel;
     lock->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password")).pixmap(18, 18));
     lock->setFixedWidth(22);
-    lock->setAccessibleName(text("Keychain"));
+    lock->setAccessibleName(tr("Keyring"));
     removeButton_->setEnabled(false);
     auto* line = new QWidget;
     auto* layout = new QHBoxLayout(line);
@@ -61,8 +59,8 @@ QWidget* ProviderKeyEditor::buildHeader() {
 
 QWidget* ProviderKeyEditor::buildKeyEditor() {
     keyField_->setEchoMode(QLineEdit::Password);
-    keyField_->setPlaceholderText(QStringLiteral("Paste API key"));
-    keyField_->setAccessibleName(rawName(provider_) + QStringLiteral(" API key"));
+    keyField_->setPlaceholderText(tr("Paste API key"));
+    keyField_->setAccessibleName(tr("%1 API key").arg(rawName(provider_)));
     SettingsStyle::setFont(keyField_, 13);
     auto* editor = SettingsStyle::stack({keyField_, SettingsStyle::inlineStack({saveButton_, cancelButton_, nullptr})}, 10);
     editor->hide();
@@ -111,7 +109,7 @@ bool ProviderKeyEditor::isValidKey(const std::string& key) const {
 void ProviderKeyEditor::saveKey() {
     const std::string key = keyField_->text().trimmed().toStdString();
     if (!isValidKey(key)) {
-        if (onError) onError("Enter a valid " + std::string(provider_.rawValue()) + " API key.");
+        if (onError) onError(tr("Enter a valid %1 API key.").arg(rawName(provider_)).toStdString());
         return;
     }
     keyField_->clear();
@@ -122,7 +120,7 @@ void ProviderKeyEditor::saveKey() {
         },
         [this](const Answer& answer) {
             if (answer.error) {
-                if (onError) onError(*answer.error);
+                if (onError) onError(translatedMessage(*answer.error).toStdString());
                 refresh();
                 return;
             }
@@ -135,11 +133,10 @@ void ProviderKeyEditor::deleteKey() {
     if (!window()->isVisible()) return;
     const QString name = rawName(provider_);
     auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"),
-                                QStringLiteral("Remove the saved ") + name + QStringLiteral(" API key?"), QMessageBox::NoButton,
-                                window());
-    box->setInformativeText(QStringLiteral("Requests to ") + name + QStringLiteral(" will need a new key."));
-    box->addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
-    QPushButton* remove = box->addButton(QStringLiteral("Remove key"), QMessageBox::DestructiveRole);
+                                tr("Remove the saved %1 API key?").arg(name), QMessageBox::NoButton, window());
+    box->setInformativeText(tr("Requests to %1 will need a new key.").arg(name));
+    box->addButton(tr("Cancel"), QMessageBox::RejectRole);
+    QPushButton* remove = box->addButton(tr("Remove key"), QMessageBox::DestructiveRole);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     connect(box, &QMessageBox::buttonClicked, this, [this, remove](QAbstractButton* clicked) {
@@ -156,7 +153,7 @@ void ProviderKeyEditor::removeConfirmed() {
         },
         [this](const Answer& answer) {
             if (answer.error) {
-                if (onError) onError(*answer.error);
+                if (onError) onError(translatedMessage(*answer.error).toStdString());
                 return;
             }
             keyField_->clear();
@@ -184,23 +181,23 @@ void ProviderKeyEditor::runStoreCall(StoreCall call, std::function<void(const An
 
 void ProviderKeyEditor::setWorking(bool working) {
     working_ = working;
-    if (working) keyStatus_->setText(text("Waiting for Keychain\u2026"));
+    if (working) keyStatus_->setText(tr("Waiting for the keyring\u2026"));
     for (QPushButton* button : {replaceButton_, saveButton_}) button->setEnabled(!working);
     removeButton_->setEnabled(!working && hasKey_);
 }
 
 void ProviderKeyEditor::showKeyState(bool hasKey) {
     hasKey_ = hasKey;
-    keyStatus_->setText(hasKey ? text("Key saved in Keychain") : QStringLiteral("No API key saved"));
-    replaceButton_->setText(hasKey ? QStringLiteral("Replace key\u2026") : QStringLiteral("Add key\u2026"));
+    keyStatus_->setText(hasKey ? tr("Key saved in the keyring") : tr("No API key saved"));
+    replaceButton_->setText(hasKey ? tr("Replace key\u2026") : tr("Add key\u2026"));
     removeButton_->setEnabled(hasKey);
 }
 
 void ProviderKeyEditor::showReadFailure(const std::string& message) {
     hasKey_ = false;
-    keyStatus_->setText(text("Keychain unavailable"));
+    keyStatus_->setText(tr("Keyring unavailable"));
     removeButton_->setEnabled(false);
-    if (onError) onError(message);
+    if (onError) onError(translatedMessage(message).toStdString());
 }
 
 } // namespace talkwren

@@ -1,6 +1,5 @@
 #include "ui/settings/SavedDraftsPage.h"
 
-#include "platform/PlatformTexts.h"
 #include "ui/settings/CommandButton.h"
 #include "ui/settings/DraftHistory.h"
 #include "ui/style/SettingsLayout.h"
@@ -57,27 +56,27 @@ bool sameText(const std::string& a, const std::string& b) {
 
 SavedDraftsPage::SavedDraftsPage(SessionControls& session, QWidget* parent)
     : QWidget(parent), session_(session), history_(new DraftHistory), draftView_(textView()), transcriptView_(textView()),
-      draftEmpty_(SettingsStyle::note(QStringLiteral("No saved drafts. Hold the shortcut in an editable field, speak, then release."))),
+      draftEmpty_(SettingsStyle::note(tr("No saved drafts. Hold the shortcut in an editable field, speak, then release."))),
       draftCount_(SettingsStyle::note({})), comparison_(new QWidget), comparisonLayout_(new QBoxLayout(QBoxLayout::TopToBottom, comparison_)),
       transcriptPanel_(nullptr) {
     history_->didSelect = [this](const SavedDraft& draft) { session_.selectDraft(draft.id); };
-    QPushButton* copyTranscript = actionButton(QStringLiteral("Copy transcript"), &SessionControls::copyTranscript);
-    QPushButton* copyDraft = actionButton(QStringLiteral("Copy draft"), &SessionControls::copyDraft);
-    QPushButton* addTerm = actionButton(QStringLiteral("Add term\u2026"), &SessionControls::addTermFromDraft);
-    QPushButton* retry = actionButton(QStringLiteral("Retry drafting"), &SessionControls::retryDrafting);
-    QPushButton* discard = actionButton(QStringLiteral("Discard"), &SessionControls::discardDraft);
+    QPushButton* copyTranscript = actionButton(tr("Copy transcript"), &SessionControls::copyTranscript);
+    QPushButton* copyDraft = actionButton(tr("Copy draft"), &SessionControls::copyDraft);
+    QPushButton* addTerm = actionButton(tr("Add term\u2026"), &SessionControls::addTermFromDraft);
+    QPushButton* retry = actionButton(tr("Retry drafting"), &SessionControls::retryDrafting);
+    QPushButton* discard = actionButton(tr("Discard"), &SessionControls::discardDraft);
     SettingsStyle::tint(discard, &SettingsStyle::systemRed);
-    transcriptPanel_ = column(QStringLiteral("What you said"), transcriptView_, {copyTranscript});
+    transcriptPanel_ = column(tr("What you said"), transcriptView_, {copyTranscript});
     comparisonLayout_->setContentsMargins(0, 0, 0, 0);
     comparisonLayout_->setSpacing(10);
     comparisonLayout_->addWidget(transcriptPanel_, 1);
-    comparisonLayout_->addWidget(column(QStringLiteral("Drafted text"), draftView_, {retry, copyDraft}), 1);
+    comparisonLayout_->addWidget(column(tr("Drafted text"), draftView_, {retry, copyDraft}), 1);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(SettingsStyle::stack(
         {history_, draftEmpty_, comparison_, draftCount_, SettingsStyle::inlineStack({addTerm, nullptr, discard}),
-         SettingsStyle::note(QString::fromStdString(platformText(
-             "Drafts stay on this Mac until discarded. Copy never pastes or sends. A manual retry saves its result here.")))},
+         SettingsStyle::note(tr("Drafts stay on this computer until discarded. Copy never pastes or sends. A manual "
+                                "retry saves its result here."))},
         12));
     updatePreview(nullptr);
 }
@@ -117,16 +116,16 @@ void SavedDraftsPage::updatePreview(const SavedDraft* draft) {
     const std::optional<std::string> drafted =
         draft && !draft->isTranscriptOnly() ? std::optional<std::string>(draft->text) : std::nullopt;
     showText(draftView_, drafted ? QString::fromStdString(*drafted)
-                                 : QStringLiteral("A drafted prompt is not available for this transcript."));
+                                 : tr("A drafted prompt is not available for this transcript."));
     showText(transcriptView_, draft && draft->transcript ? QString::fromStdString(*draft->transcript)
-                                                         : QStringLiteral("This draft was saved without a transcript."));
+                                                         : tr("This draft was saved without a transcript."));
     comparison_->setVisible(draft != nullptr);
     draftEmpty_->setVisible(draft == nullptr);
     draftCount_->setVisible(draft != nullptr);
     const qsizetype words = draft ? wordCount(draft->text) : 0;
-    QString count = QString::number(words) + (words == 1 ? QStringLiteral(" word") : QStringLiteral(" words"));
+    QString count = words == 1 ? tr("1 word") : tr("%1 words").arg(words);
     const bool matches = drafted && draft->transcript && sameText(*drafted, *draft->transcript);
-    if (matches) count += QStringLiteral(" \u00b7 Matches the transcript");
+    if (matches) count += QStringLiteral(" \u00b7 ") + tr("Matches the transcript");
     draftCount_->setText(count);
     transcriptPanel_->setVisible(!matches);
     enableActions(draft, drafted.has_value());
@@ -134,11 +133,11 @@ void SavedDraftsPage::updatePreview(const SavedDraft* draft) {
 
 void SavedDraftsPage::enableActions(const SavedDraft* draft, bool hasDraftedText) {
     const bool hasTranscript = draft && draft->transcript;
-    button(QStringLiteral("Copy draft"))->setEnabled(hasDraftedText);
-    button(QStringLiteral("Copy transcript"))->setEnabled(hasTranscript);
-    button(QStringLiteral("Retry drafting"))->setEnabled(hasTranscript);
-    button(QStringLiteral("Add term\u2026"))->setEnabled(draft != nullptr);
-    button(QStringLiteral("Discard"))->setEnabled(draft != nullptr);
+    button(tr("Copy draft"))->setEnabled(hasDraftedText);
+    button(tr("Copy transcript"))->setEnabled(hasTranscript);
+    button(tr("Retry drafting"))->setEnabled(hasTranscript);
+    button(tr("Add term\u2026"))->setEnabled(draft != nullptr);
+    button(tr("Discard"))->setEnabled(draft != nullptr);
 }
 
 std::string SavedDraftsPage::selectedDraftText() const { return selectedText(draftView_); }

@@ -1,5 +1,7 @@
 #include "ui/settings/StylePicker.h"
 
+#include "ui/TranslatedMessage.h"
+
 namespace talkwren {
 
 namespace {
@@ -10,7 +12,9 @@ StylePicker::StylePicker(const QString& label, std::optional<DraftingStyle> sele
                          std::function<void(std::optional<DraftingStyle>)> changed, QWidget* parent)
     : QComboBox(parent), changed_(std::move(changed)) {
     if (!inheritTitle.isEmpty()) addItem(inheritTitle);
-    for (const DraftingStyle style : DraftingStyle::allCases) addItem(qText(style.title()), qText(style.rawValue()));
+    for (const DraftingStyle style : DraftingStyle::allCases) {
+        addItem(translatedMessage(style.title()), qText(style.rawValue()));
+    }
     if (selected) setCurrentIndex(findData(qText(selected->rawValue())));
     setAccessibleName(label);
     connect(this, &QComboBox::activated, this, [this] {

@@ -22,28 +22,28 @@ QLineEdit* field(const QString& text, const QString& placeholder, const QString&
 } // namespace
 
 TermEditor::TermEditor(bool editing, const QString& spelling, const QString& heardAs, QWidget* parent)
-    : QDialog(parent), spellingField_(field(spelling, QStringLiteral("Talkwren"), QStringLiteral("Preferred spelling"))),
-      heardAsField_(field(heardAs, QStringLiteral("Talk Wren"), QStringLiteral("Heard as"))),
+    : QDialog(parent), spellingField_(field(spelling, tr("Talkwren"), tr("Preferred spelling"))),
+      heardAsField_(field(heardAs, tr("Talk Wren"), tr("Heard as"))),
       errorLabel_(SettingsStyle::note({})) {
-    const QString title = editing ? QStringLiteral("Edit dictionary term") : QStringLiteral("Add dictionary term");
+    const QString title = editing ? tr("Edit dictionary term") : tr("Add dictionary term");
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("Save term"), QDialogButtonBox::AcceptRole)->setDefault(true);
-    buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
+    buttons->addButton(tr("Save term"), QDialogButtonBox::AcceptRole)->setDefault(true);
+    buttons->addButton(tr("Cancel"), QDialogButtonBox::RejectRole);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     QLabel* message = SettingsStyle::heading(title);
     SettingsStyle::setFont(message, 15, QFont::DemiBold);
-    QWidget* fields = SettingsStyle::stack({SettingsStyle::heading(QStringLiteral("Preferred spelling")), spellingField_,
-                                            SettingsStyle::heading(QStringLiteral("Heard as (optional)")), heardAsField_,
+    QWidget* fields = SettingsStyle::stack({SettingsStyle::heading(tr("Preferred spelling")), spellingField_,
+                                            SettingsStyle::heading(tr("Heard as (optional)")), heardAsField_,
                                             errorLabel_},
                                            5);
     fields->setFixedWidth(300);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(message);
-    layout->addWidget(SettingsStyle::body(QStringLiteral("Enter the spelling to use in drafts. If speech recognition uses a "
-                                                         "different phrase, enter that too.")));
+    layout->addWidget(SettingsStyle::body(
+        tr("Enter the spelling to use in drafts. If speech recognition uses a different phrase, enter that too.")));
     layout->addWidget(fields);
     layout->addWidget(buttons);
     spellingField_->setFocus();

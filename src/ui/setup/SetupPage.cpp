@@ -1,71 +1,80 @@
 #include "ui/setup/SetupPage.h"
 
-#include "platform/PlatformTexts.h"
+#include "ui/TranslatedMessage.h"
 
 namespace talkwren {
 
 namespace {
 
+std::string text(const QString& translated) { return translated.toStdString(); }
+
 SetupPage microphonePage(const SetupFacts& facts) {
     SetupPage page;
-    page.title = "Record your voice";
-    page.detail = platformText("Allow Talkwren to record your voice. You can change this in System Settings \u2192 "
-                               "Privacy & Security \u2192 Microphone.");
+    page.title = text(SetupPage::tr("Record your voice"));
+    page.detail = text(SetupPage::tr("Allow Talkwren to record your voice. Linux asks no permission for the "
+                                     "microphone: Talkwren records the input chosen in your sound settings."));
     if (facts.microphone == MicrophoneAuthorization::authorized) {
-        page.state = "Microphone allowed";
+        page.state = text(SetupPage::tr("Microphone allowed"));
         page.nextEnabled = true;
         return page;
     }
-    page.state = "Microphone access needed";
-    page.action = facts.microphone == MicrophoneAuthorization::notDetermined ? "Allow microphone"
-                                                                             : "Open microphone settings\u2026";
+    page.state = text(SetupPage::tr("Microphone access needed"));
+    page.action = text(facts.microphone == MicrophoneAuthorization::notDetermined
+                           ? SetupPage::tr("Allow microphone")
+                           : SetupPage::tr("Open microphone settings\u2026"));
     page.actionIsPrimary = true;
     return page;
 }
 
 SetupPage accessibilityPage(const SetupFacts& facts) {
     SetupPage page;
-    page.title = "Insert your drafts";
-    page.detail = "Give Talkwren access to insert your draft into the field where you\u2019re typing.";
+    page.title = text(SetupPage::tr("Insert your drafts"));
+    page.detail =
+        text(SetupPage::tr("Give Talkwren access to insert your draft into the field where you\u2019re typing."));
     page.nextEnabled = !facts.busy;
     if (facts.accessibilityOn) {
-        page.state = "Accessibility allowed";
+        page.state = text(SetupPage::tr("Accessibility allowed"));
         return page;
     }
-    page.state = platformText("Drag Talkwren from the floating helper into " + facts.accessibilityPaneName +
-                              ", then switch it on.");
-    page.action = "Open Accessibility";
+    page.state = text(SetupPage::tr("Turn on the desktop\u2019s accessibility support, then Talkwren can find the "
+                                    "field you are typing in."));
+    page.action = text(SetupPage::tr("Open Accessibility"));
     page.actionIsPrimary = true;
     return page;
 }
 
+// X11 shares the session's keys with every program; a Wayland session shares none.
 SetupPage shortcutPage(const SetupFacts& facts) {
     SetupPage page;
-    page.title = "Allow input monitoring for the dictation shortcut.";
+    page.title = text(SetupPage::tr("Allow input monitoring for the dictation shortcut."));
     page.nextEnabled = !facts.busy;
     if (!facts.keyEventsAllowed) {
-        page.detail = "Let Talkwren detect your shortcut and start dictation anywhere.";
-        page.state = platformText("If macOS asks, choose Quit & Reopen. Setup resumes here.");
-        page.action = "Open Input Monitoring";
+        page.detail = text(SetupPage::tr("Let Talkwren detect your shortcut and start dictation anywhere."));
+        page.state = text(SetupPage::tr("In a Wayland session Talkwren cannot see global keys: log in with an X11 "
+                                        "(Xorg) session. Setup resumes here."));
+        page.action = text(SetupPage::tr("Open Input Monitoring"));
         page.actionIsPrimary = true;
         return page;
     }
-    page.detail = "Hold " + facts.shortcutTitle + " to record and release to draft. " +
-                  platformText("For Fn / Globe, set its keyboard action to Do Nothing.");
-    page.state = platformText("Input Monitoring allowed.") + " " + facts.shortcutStatus;
+    const QString title = QString::fromStdString(facts.shortcutTitle);
+    page.detail = text(SetupPage::tr("Hold %1 to record and release to draft. Keep Right Ctrl free of other shortcuts "
+                                     "in your desktop\u2019s keyboard settings.")
+                           .arg(title));
+    page.state = text(SetupPage::tr("The X server shares this session\u2019s keys.")) + " " + facts.shortcutStatus;
     // Proof that the shortcut reaches Talkwren, where the system has no permission to show.
     if (facts.shortcutActive) {
-        page.state += facts.shortcutSeen ? " \u00b7 " + facts.shortcutTitle + " reached Talkwren."
-                                         : " \u00b7 Press " + facts.shortcutTitle + " to try it.";
+        page.state += " \u00b7 " + text(facts.shortcutSeen ? SetupPage::tr("%1 reached Talkwren.").arg(title)
+                                                           : SetupPage::tr("Press %1 to try it.").arg(title));
     }
-    if (!facts.shortcutActive) page.action = "Enable shortcut";
+    if (!facts.shortcutActive) page.action = text(SetupPage::tr("Enable shortcut"));
     return page;
 }
 
 SetupPage providerPage(const SetupFacts& facts) {
     SetupPage page;
-    page.title = "Connect your provider";
-    page.detail = facts.dataHandling + platformText(" Your key is stored in this Mac\u2019s Keychain.");
+    page.title = text(SetupPage::tr("Connect your provider"));
+    page.detail = text(translatedMessage(facts.dataHandling) + QLatin1Char(' ') +
+                       SetupPage::tr("Your key is stored in your desktop\u2019s keyring."));
     page.state = facts.keyMessage;
     page.nextEnabled = facts.keySaved && !facts.keyEntryOpen;
     return page;
@@ -73,11 +82,14 @@ SetupPage providerPage(const SetupFacts& facts) {
 
 SetupPage practicePage(const SetupFacts& facts) {
     SetupPage page;
-    page.title = "Your first prompt";
-    page.detail = platformText("Try a recording now, or finish setup and open Talkwren from TW in the menu bar. To "
-                               "practice, choose Record and say \u201cHelp me plan a weekend trip by train.\u201d");
-    page.state = facts.hasDraft ? "Your prompt is also in Saved drafts." : facts.statusLine;
-    page.action = facts.recording ? "Stop and draft" : facts.hasDraft ? "Record again" : "Record";
+    page.title = text(SetupPage::tr("Your first prompt"));
+    page.detail = text(SetupPage::tr("Try a recording now, or finish setup and open Talkwren from TW in the tray. To "
+                                     "practice, choose Record and say \u201cHelp me plan a weekend trip by "
+                                     "train.\u201d"));
+    page.state = facts.hasDraft ? text(SetupPage::tr("Your prompt is also in Saved drafts.")) : facts.statusLine;
+    page.action = text(facts.recording  ? SetupPage::tr("Stop and draft")
+                       : facts.hasDraft ? SetupPage::tr("Record again")
+                                        : SetupPage::tr("Record"));
     page.nextEnabled = !facts.busy;
     return page;
 }

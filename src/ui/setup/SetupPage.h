@@ -3,6 +3,8 @@
 #include "platform/MicrophoneAccess.h"
 #include "ui/setup/SetupStep.h"
 
+#include <QCoreApplication>
+
 #include <string>
 
 namespace talkwren {
@@ -45,6 +47,8 @@ struct SetupPage {
     static SetupPage decide(SetupStep step, const SetupFacts& facts);
     // Whether the step's permission or key is in place (the practice is never done).
     static bool isDone(SetupStep step, const SetupFacts& facts);
+
+    Q_DECLARE_TR_FUNCTIONS(SetupPage)
 };
 
 } // namespace talkwren

@@ -94,7 +94,9 @@ QWidget* SetupSidebar::buildBrand() {
     nameLayout->setContentsMargins(0, 0, 0, 0);
     nameLayout->setSpacing(1);
     nameLayout->addWidget(colouredLabel(QStringLiteral("Talkwren"), 19, QFont::Bold, Qt::white));
-    nameLayout->addWidget(colouredLabel(QStringLiteral("Dictation Utility"), 13, QFont::Normal, SetupColor::secondary()));
+    QLabel* subtitle = colouredLabel(tr("Dictation Utility"), 13, QFont::Normal, SetupColor::secondary());
+    subtitle->setWordWrap(true);
+    nameLayout->addWidget(subtitle);
     auto* brand = new QWidget;
     auto* layout = new QHBoxLayout(brand);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -106,13 +108,14 @@ QWidget* SetupSidebar::buildBrand() {
 
 QWidget* SetupSidebar::buildRow(SetupStep step) {
     auto* row = new StepRow;
-    row->setFixedHeight(40);
+    // Grows for a step name that wraps in a longer language.
+    row->setMinimumHeight(40);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 0, 4, 0);
+    layout->setContentsMargins(12, 0, 0, 0);
     layout->setSpacing(10);
     auto* marker = new SetupStepMarker;
-    auto* label = colouredLabel(QString::fromUtf8(setupStepLabel(step).data(), static_cast<qsizetype>(setupStepLabel(step).size())),
-                                labelSize, QFont::Normal, Qt::white);
+    auto* label = colouredLabel(tr(setupStepLabel(step).data()), labelSize, QFont::Normal, Qt::white);
+    label->setWordWrap(true);
     layout->addWidget(marker);
     layout->addWidget(label, 1);
     rows_[index(step)] = row;
@@ -142,9 +145,7 @@ void SetupSidebar::showRow(SetupStep step, bool current, bool done) {
     QLabel* label = labels_[index(step)];
     SettingsStyle::setFont(label, labelSize, current ? QFont::DemiBold : QFont::Normal);
     const QString name = label->text();
-    label->setAccessibleName(current ? name + QStringLiteral(", current step")
-                             : done  ? name + QStringLiteral(", allowed")
-                                     : name);
+    label->setAccessibleName(current ? tr("%1, current step").arg(name) : done ? tr("%1, allowed").arg(name) : name);
 }
 
 // The line joining the markers, from the first marker's centre to the last one's.

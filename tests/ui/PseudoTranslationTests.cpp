@@ -1,0 +1,203 @@
+// The interface under the pseudo-translation (LANGUAGE=qps, set by this program's main): every text
+// it shows comes from a translation, and none is cut off, though each is a third longer than in
+// English.
+#include "SettingsHarness.h"
+
+#include "core/APIProvider.h"
+#include "core/Date.h"
+#include "core/DraftingGroup.h"
+#include "core/PersonalDictionary.h"
+#include "ui/TranslatedMessage.h"
+#include "ui/hud/ProcessingPill.h"
+#include "ui/hud/RecordingCapsule.h"
+#include "ui/settings/APISettings.h"
+#include "ui/settings/DictionarySettings.h"
+#include "ui/settings/DraftingStyleSettings.h"
+#include "ui/settings/PermissionRow.h"
+#include "ui/settings/SavedDraftsPage.h"
+#include "ui/settings/TermEditor.h"
+#include "ui/setup/SetupPage.h"
+#include "ui/setup/SetupSidebar.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace talkwren::testing {
+namespace {
+
+// What the fixture stores, shown as stored.
+const QString draftText = QStringLiteral("Plan the review");
+const QString termSpelling = QStringLiteral("Kubernetes");
+const QString termHeardAs = QStringLiteral("cooper netties");
+const QString overriddenApp = QStringLiteral("Mousepad");
+const QString overriddenAppId = QStringLiteral("org.xfce.mousepad");
+
+// Names the program shows as they are: the product's, the providers' and their models', the
+// applications' of the drafting groups, and the fixture's data.
+QStringList untranslatedNames() {
+    QStringList names{QStringLiteral("Talkwren"), draftText, termSpelling, termHeardAs, overriddenApp,
+                      overriddenAppId};
+    const auto add = [&names](std::string_view name) {
+        names << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    };
+    for (const APIProvider provider : APIProvider::allCases) {
+        for (std::string_view name : {provider.displayName(), provider.rawValue(), provider.defaultModel()}) add(name);
+    }
+    for (const DraftingGroup group : DraftingGroup::allCases) {
+        for (const KnownApplication& application : group.applications()) add(application.displayName);
+    }
+    // Longest first, so that a name inside another is not taken out of it first.
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    return names;
+}
+
+// A text came from the pseudo-translation when, with every translated span ("[…]", innermost
+// first) and the names shown as they are taken out, no Latin letter is left.
+bool isTranslated(QString text) {
+    static const QRegularExpression translatedSpan(QStringLiteral("\\[[^\\[\\]]*\\]"));
+    static const QRegularExpression latinLetter(QStringLiteral("[A-Za-z]"));
+    static const QStringList names = untranslatedNames();
+    for (const QString& name : names) text.remove(name);
+    while (text.contains(translatedSpan)) text.remove(translatedSpan);
+    return !text.contains(latinLetter);
+}
+
+// Every text a person sees, or hears from a screen reader, in the widgets shown under `root`.
+QStringList shownTexts(QWidget& root) {
+    QStringList texts{root.windowTitle(), root.accessibleName()};
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root)) continue;
+        texts << widget->accessibleName() << widget->toolTip();
+        if (auto* label = qobject_cast<QLabel*>(widget)) texts << label->text();
+        if (auto* button = qobject_cast<QAbstractButton*>(widget)) texts << button->text();
+        if (auto* field = qobject_cast<QLineEdit*>(widget)) texts << field->placeholderText();
+        if (auto* view = qobject_cast<QPlainTextEdit*>(widget)) texts << view->toPlainText();
+        if (auto* picker = qobject_cast<QComboBox*>(widget)) {
+            for (int index = 0; index < picker->count(); ++index) texts << picker->itemText(index);
+        }
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+std::vector<std::string> untranslatedTexts(QWidget& root) {
+    std::vector<std::string> found;
+    for (const QString& text : shownTexts(root)) {
+        if (!isTranslated(text)) found.push_back(text.toStdString());
+    }
+    return found;
+}
+
+// Labels and buttons on one line whose text needs more room than they have.
+std::vector<std::string> clippedTexts(QWidget& root) {
+    std::vector<std::string> found;
+    for (QWidget* widget : root.findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(&root)) continue;
+        auto* label = qobject_cast<QLabel*>(widget);
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        const bool oneLine = (label && !label->wordWrap()) || button;
+        if (oneLine && widget->sizeHint().width() > widget->width()) {
+            found.push_back((label ? label->text() : button->text()).toStdString());
+        }
+    }
+    return found;
+}
+
+class PseudoTranslationTest : public SettingsTest {
+public:
+    void SetUp() override {
+        const double today = Date::fromTimePoint(std::chrono::system_clock::now()).secondsSinceReferenceDate;
+        defaults->write(stored::drafts, R"({"items":[{"id":")" + Uuid::random().toString() +
+                                          R"(","text":"Plan the review","created":)" + std::to_string(today) +
+                                          R"(,"transcript":"Plan the review","transcriptOnly":false}]})");
+        PersonalDictionary(*defaults).save(termSpelling.toStdString(), termHeardAs.toStdString(), std::nullopt);
+        launch();
+        window().draftingStyleSettings().addApp(overriddenAppId.toStdString(), overriddenApp.toStdString());
+        window().resize(700, 600);
+        window().show();
+    }
+
+    // The page as shown, laid out at the window's usual size.
+    QWidget& shownPage(SettingsPage page, QWidget& widget) {
+        window().selectPage(page);
+        QApplication::processEvents();
+        return widget;
+    }
+};
+
+TEST_F(PseudoTranslationTest, EachSettingsPageShowsOnlyTranslatedTextsInFull) {
+    const std::pair<SettingsPage, QWidget*> pages[] = {
+        {SettingsPage::api, &window().apiSettings()},
+        {SettingsPage::draftingStyle, &window().draftingStyleSettings()},
+        {SettingsPage::savedDrafts, &window().savedDrafts()},
+        {SettingsPage::dictionary, &window().dictionarySettings()},
+        {SettingsPage::general, window().microphoneRow()},
+        {SettingsPage::general, window().accessibilityRow()},
+        {SettingsPage::general, window().inputMonitoringRow()},
+    };
+    for (const auto& [page, widget] : pages) {
+        QWidget& shown = shownPage(page, *widget);
+        SCOPED_TRACE(shown.metaObject()->className());
+        EXPECT_THAT(untranslatedTexts(shown), ::testing::IsEmpty());
+        EXPECT_THAT(clippedTexts(shown), ::testing::IsEmpty());
+    }
+}
+
+// The dictionary's editor, with the message of the dictionary (a layer without Qt) refusing an
+// empty spelling.
+TEST_F(PseudoTranslationTest, TheTermEditorAndTheDictionarysMessageAreTranslated) {
+    window().selectPage(SettingsPage::dictionary);
+    window().dictionarySettings().addTerm();
+    TermEditor* editor = window().dictionarySettings().openEditor();
+    editor->spellingField()->clear();
+    editor->accept();
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_FALSE(editor->errorLabel()->text().isEmpty());
+    EXPECT_THAT(untranslatedTexts(*editor), ::testing::IsEmpty());
+    EXPECT_THAT(clippedTexts(*editor), ::testing::IsEmpty());
+}
+
+TEST_F(PseudoTranslationTest, TheRecordingIndicatorsAreTranslated) {
+    RecordingCapsule capsule;
+    ProcessingPill pill([] { return true; }, [] { return true; });
+    for (QWidget* indicator : std::initializer_list<QWidget*>{&capsule, &pill}) {
+        EXPECT_THAT(untranslatedTexts(*indicator), ::testing::IsEmpty()) << indicator->metaObject()->className();
+    }
+}
+
+TEST(PseudoTranslation, EverySetupStepIsTranslatedAndTheSidebarShowsItsNamesInFull) {
+    SetupSidebar sidebar;
+    sidebar.showSteps(SetupStep::shortcut, {true, true, false, false, false});
+    sidebar.show();
+    QApplication::processEvents();
+    EXPECT_THAT(untranslatedTexts(sidebar), ::testing::IsEmpty());
+    EXPECT_THAT(clippedTexts(sidebar), ::testing::IsEmpty());
+    SetupFacts before;
+    before.shortcutTitle = "Right Ctrl";
+    SetupFacts after = before;
+    after.microphone = MicrophoneAuthorization::authorized;
+    after.accessibilityOn = after.keyEventsAllowed = after.shortcutActive = after.hasDraft = true;
+    for (const SetupFacts& facts : {before, after}) {
+        for (const SetupStep step : allSetupSteps) {
+            const SetupPage page = SetupPage::decide(step, facts);
+            for (const std::string& text : {page.title, page.detail, page.state, page.action}) {
+                QString shown = QString::fromStdString(text);
+                EXPECT_TRUE(isTranslated(shown.remove(QStringLiteral("Right Ctrl")))) << text;
+            }
+        }
+    }
+}
+
+} // namespace
+} // namespace talkwren::testing
