@@ -19,19 +19,6 @@ constexpr auto linuxTexts = std::to_array<std::pair<std::string_view, std::strin
     {"Approve Talkwren in Login Items to finish setup.", "Approve Talkwren in your desktop's autostart settings to finish setup."},
     {"Install the app in Applications before enabling login startup.",
      "Install Talkwren (cmake --install) before enabling login startup."},
-    {"\u2318Q", "Ctrl+Q"},
-    {"Talkwren is a macOS menu bar app that turns spoken ideas into prompts you can use in ChatGPT and other AI tools.",
-     "Talkwren is a tray app for the Linux desktop that turns spoken ideas into prompts you can use in ChatGPT and "
-     "other AI tools."},
-    {"After changing access in System Settings, return here to refresh. Relaunch if macOS asks you to.",
-     "After changing access in your desktop\u2019s settings, return here: this page follows them by itself. Log out "
-     "and in again if programs still show no text fields to Talkwren."},
-    // X11 gives a held key shortcut the whole keyboard; Right Ctrl is only listened to.
-    {"Set Fn / Globe to Do Nothing to avoid conflicts.",
-     "Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a key shortcut, other keys you "
-     "type do not reach the program you are typing in."},
-    {"Use Fn / Globe", "Use Right Ctrl"},
-    {"Login Items\u2026", "Autostart\u2026"},
 });
 #endif
 

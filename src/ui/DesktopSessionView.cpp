@@ -14,12 +14,6 @@
 
 namespace talkwren {
 
-namespace {
-constexpr auto noTrayNotice =
-    "This desktop has no system tray, so Talkwren shows its controls in this window. Closing it keeps "
-    "Talkwren running; start Talkwren again to bring the window back.";
-} // namespace
-
 DesktopSessionView::DesktopSessionView(PlatformServices services) : services_(std::move(services)) {}
 
 DesktopSessionView::~DesktopSessionView() { detach(); }
@@ -45,7 +39,8 @@ void DesktopSessionView::buildInterface() {
     if (hasTray) {
         tray_ = std::make_unique<TrayItem>(*popover_);
     } else {
-        popover_->setNotice(noTrayNotice);
+        popover_->setNotice(tr("This desktop has no system tray, so Talkwren shows its controls in this window. "
+                                 "Closing it keeps Talkwren running; start Talkwren again to bring the window back."));
         app_->log("No system tray found; the controls open in a window of their own.");
     }
     settings_ = std::make_unique<SettingsWindow>(

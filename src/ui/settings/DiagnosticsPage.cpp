@@ -17,14 +17,14 @@ namespace talkwren {
 DiagnosticsPage::DiagnosticsPage(SessionControls& session, const QString& version, const QString& build,
                                  QWidget* parent)
     : QWidget(parent), session_(session) {
-    QPushButton* cancel = commandButton(QStringLiteral("Cancel processing"), session_, &SessionControls::cancelClicked);
+    QPushButton* cancel = commandButton(tr("Cancel processing"), session_, &SessionControls::cancelClicked);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (QWidget* view : std::initializer_list<QWidget*>{
-             SettingsStyle::body(version + QStringLiteral(" (build ") + build + QStringLiteral(")")), buildAudioGroup(),
+             SettingsStyle::body(tr("%1 (build %2)").arg(version, build)), buildAudioGroup(),
              buildLogGroup(),
-             SettingsStyle::inlineStack({SettingsStyle::note(QStringLiteral("Credentials and content excluded from exports.")),
+             SettingsStyle::inlineStack({SettingsStyle::note(tr("Credentials and content excluded from exports.")),
                                          nullptr, cancel})}) {
         layout->addWidget(view);
     }
@@ -35,14 +35,14 @@ QWidget* DiagnosticsPage::buildAudioGroup() {
     level_->setRange(0, 1000);
     level_->setTextVisible(false);
     level_->setFixedHeight(8);
-    level_->setAccessibleName(QStringLiteral("Microphone level"));
-    QPushButton* remove = commandButton(QStringLiteral("Delete audio"), session_, &SessionControls::deleteAudio);
+    level_->setAccessibleName(tr("Microphone level"));
+    QPushButton* remove = commandButton(tr("Delete audio"), session_, &SessionControls::deleteAudio);
     SettingsStyle::tint(remove, &SettingsStyle::systemRed);
     return SettingsStyle::group(
-        {SettingsStyle::heading(QStringLiteral("Audio")), level_,
+        {SettingsStyle::heading(tr("Audio")), level_,
          SettingsStyle::inlineStack(
-             {commandButton(QStringLiteral("Play last audio"), session_, &SessionControls::playRecording),
-              commandButton(QStringLiteral("Retry audio"), session_, &SessionControls::retryAudio), remove, nullptr})});
+             {commandButton(tr("Play last audio"), session_, &SessionControls::playRecording),
+              commandButton(tr("Retry audio"), session_, &SessionControls::retryAudio), remove, nullptr})});
 }
 
 QWidget* DiagnosticsPage::buildLogGroup() {
@@ -53,11 +53,11 @@ QWidget* DiagnosticsPage::buildLogGroup() {
     logView_->setFont(SettingsStyle::monospaced(11, QFont::Normal));
     logView_->document()->setDocumentMargin(8);
     logView_->viewport()->setAutoFillBackground(false);
-    logView_->setAccessibleName(QStringLiteral("Activity log"));
+    logView_->setAccessibleName(tr("Activity log"));
     return SettingsStyle::group(
         {SettingsStyle::inlineStack(
-             {SettingsStyle::heading(QStringLiteral("Activity log")), nullptr,
-              commandButton(QStringLiteral("Copy diagnostics"), session_, &SessionControls::copyLogs)}),
+             {SettingsStyle::heading(tr("Activity log")), nullptr,
+              commandButton(tr("Copy diagnostics"), session_, &SessionControls::copyLogs)}),
          SettingsStyle::separatorLine(), logView_});
 }
 

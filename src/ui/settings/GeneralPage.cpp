@@ -1,6 +1,5 @@
 #include "ui/settings/GeneralPage.h"
 
-#include "platform/PlatformTexts.h"
 #include "ui/settings/CommandButton.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/Permissions.h"
@@ -14,24 +13,19 @@
 
 namespace talkwren {
 
-namespace {
-
-QString platformQText(std::string_view macText) { return QString::fromStdString(platformText(macText)); }
-
-} // namespace
-
 GeneralPage::GeneralPage(SessionControls& session, Permissions& permissions, QWidget* parent)
-    : QWidget(parent), session_(session), shortcutLabel_(new QLabel(QStringLiteral("Fn / Globe"))),
+    : QWidget(parent), session_(session), shortcutLabel_(new QLabel),
       loginLabel_(SettingsStyle::note({})), loginSwitch_(new QCheckBox) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (QWidget* view : std::initializer_list<QWidget*>{
-             SettingsStyle::note(QStringLiteral("Hold your shortcut to speak, release to draft. You always review and "
-                                                "send prompts yourself.")),
+             SettingsStyle::note(tr("Hold your shortcut to speak, release to draft. You always review and send "
+                                    "prompts yourself.")),
              buildShortcutGroup(), buildLoginGroup(), buildPermissionsGroup(permissions),
-             SettingsStyle::note(platformQText("After changing access in System Settings, return here to refresh. "
-                                               "Relaunch if macOS asks you to.")),
+             SettingsStyle::note(tr("After changing access in your desktop\u2019s settings, return here: this page "
+                                    "follows them by itself. Log out and in again if programs still show no text "
+                                    "fields to Talkwren.")),
              buildSetupGuideButton()}) {
         layout->addWidget(view);
     }
@@ -40,25 +34,28 @@ GeneralPage::GeneralPage(SessionControls& session, Permissions& permissions, QWi
 QWidget* GeneralPage::buildShortcutGroup() {
     shortcutLabel_->setFont(SettingsStyle::monospaced(12, QFont::Medium));
     SettingsStyle::followLabelColour(shortcutLabel_, false);
-    QPushButton* change = commandButton(QStringLiteral("Change\u2026"), session_, &SessionControls::captureShortcut);
+    QPushButton* change = commandButton(tr("Change\u2026"), session_, &SessionControls::captureShortcut);
     SettingsStyle::tint(change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
     return SettingsStyle::group(
-        {SettingsStyle::inlineStack({SettingsStyle::heading(QStringLiteral("Recording shortcut")), nullptr, shortcutLabel_, change}),
-         SettingsStyle::note(QStringLiteral("Inserts into focused fields. Password fields and terminals save to drafts.")),
+        {SettingsStyle::inlineStack({SettingsStyle::heading(tr("Recording shortcut")), nullptr, shortcutLabel_, change}),
+         SettingsStyle::note(tr("Inserts into focused fields. Password fields and terminals save to drafts.")),
          SettingsStyle::separatorLine(),
-         SettingsStyle::inlineStack({SettingsStyle::note(platformQText("Set Fn / Globe to Do Nothing to avoid conflicts.")),
-                                     commandButton(platformQText("Use Fn / Globe"), session_, &SessionControls::useFn),
-                                     commandButton(QStringLiteral("Keyboard settings\u2026"), session_,
+         SettingsStyle::inlineStack({SettingsStyle::note(
+                                         tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
+                                            "key shortcut, other keys you type do not reach the program you are typing "
+                                            "in.")),
+                                     commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn),
+                                     commandButton(tr("Keyboard settings\u2026"), session_,
                                                    &SessionControls::openKeyboardSettings)})});
 }
 
 QWidget* GeneralPage::buildLoginGroup() {
-    const QString title = platformQText("Launch Talkwren at login");
+    const QString title = tr("Launch Talkwren at login");
     loginSwitch_->setAccessibleName(title);
     connect(loginSwitch_, &QCheckBox::clicked, this, [this] { session_.toggleLogin(); });
     return SettingsStyle::group({SettingsStyle::inlineStack(
         {SettingsStyle::stack({SettingsStyle::heading(title), loginLabel_}, 3), nullptr,
-         commandButton(platformQText("Login Items\u2026"), session_, &SessionControls::openLoginSettings), loginSwitch_})});
+         commandButton(tr("Autostart\u2026"), session_, &SessionControls::openLoginSettings), loginSwitch_})});
 }
 
 QWidget* GeneralPage::buildPermissionsGroup(Permissions& permissions) {
@@ -70,7 +67,7 @@ QWidget* GeneralPage::buildPermissionsGroup(Permissions& permissions) {
 }
 
 QWidget* GeneralPage::buildSetupGuideButton() {
-    auto* setupGuide = new QPushButton(QStringLiteral("Open setup guide\u2026"));
+    auto* setupGuide = new QPushButton(tr("Open setup guide\u2026"));
     connect(setupGuide, &QPushButton::clicked, this, &GeneralPage::setupGuideRequested);
     setupGuide->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return setupGuide;

@@ -45,13 +45,13 @@ struct PageInfo {
 
 // In sidebar order; the icons are the freedesktop theme's of the same meaning.
 constexpr std::array<PageInfo, 7> pageInfo{{
-    {"General", "preferences-system", true},
-    {"API", "network-server", true},
-    {"Drafting Style", "format-text-bold", true},
-    {"Saved Drafts", "text-x-generic", true},
-    {"Dictionary", "accessories-dictionary", true},
-    {"About", "help-about", true},
-    {"Diagnostics", "utilities-system-monitor", false},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "General"), "preferences-system", true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "API"), "network-server", true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Drafting Style"), "format-text-bold", true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Saved Drafts"), "text-x-generic", true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Dictionary"), "accessories-dictionary", true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "About"), "help-about", true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Diagnostics"), "utilities-system-monitor", false},
 }};
 
 // The brand mark: a violet rounded square with a white waveform.
@@ -106,9 +106,9 @@ QString shownVersion(const std::string& version) {
 SettingsWindow::SettingsWindow(SessionControls& session, Environment environment)
     : session_(session), version_(shownVersion(environment.version)),
       permissions_(new Permissions(environment.services, this)), pages_(new QStackedWidget),
-      statusLabel_(SettingsStyle::note(QStringLiteral("Ready to set up"), 11)), shortcutStatus_(SettingsStyle::note({})),
-      sidebarShortcut_(new QLabel), resumeShortcutButton_(new QPushButton(QStringLiteral("Enable shortcut"))) {
-    setWindowTitle(QStringLiteral("Talkwren Settings \u00b7 ") + version_);
+      statusLabel_(SettingsStyle::note(tr("Ready to set up"), 11)), shortcutStatus_(SettingsStyle::note({})),
+      sidebarShortcut_(new QLabel), resumeShortcutButton_(new QPushButton(tr("Enable shortcut"))) {
+    setWindowTitle(tr("Talkwren Settings \u00b7 %1").arg(version_));
     setMinimumSize(700, 560);
     resize(700, 600);
     buildPages(environment);
@@ -137,7 +137,7 @@ void SettingsWindow::buildPages(const Environment& environment) {
     apiSettings_ = new APISettings(environment.defaults, environment.services, environment.providerClient);
     apiSettings_->onChange = [this] { session_.apiSettingsChanged(); };
     addPage(SettingsPage::api,
-            {SettingsStyle::note(QStringLiteral("Manage your API key, transcription and prompt models, and privacy settings.")),
+            {SettingsStyle::note(tr("Manage your API key, transcription and prompt models, and privacy settings.")),
              apiSettings_});
     draftingStyle_ = new DraftingStyleSettings(environment.defaults);
     addPage(SettingsPage::draftingStyle, {draftingStyle_});
@@ -172,7 +172,7 @@ QWidget* SettingsWindow::buildSidebar() {
     sidebar->setFixedWidth(176);
     std::vector<QWidget*> tabs;
     for (std::size_t index = 0; index < pageInfo.size(); ++index) {
-        auto* tab = new SettingsTabButton(QString::fromLatin1(pageInfo[index].title), QIcon::fromTheme(QString::fromLatin1(pageInfo[index].icon)));
+        auto* tab = new SettingsTabButton(tr(pageInfo[index].title), QIcon::fromTheme(QString::fromLatin1(pageInfo[index].icon)));
         connect(tab, &SettingsTabButton::clicked, this, [this, index] { selectPage(static_cast<SettingsPage>(index)); });
         tabButtons_.push_back(tab);
         tabs.push_back(tab);
@@ -189,7 +189,7 @@ QWidget* SettingsWindow::buildSidebar() {
 }
 
 QWidget* SettingsWindow::buildBrand() {
-    QLabel* caption = SettingsStyle::note(QStringLiteral("Settings \u00b7 ") + version_);
+    QLabel* caption = SettingsStyle::note(tr("Settings \u00b7 %1").arg(version_));
     return SettingsStyle::inlineStack(
         {new BrandMark, SettingsStyle::stack({SettingsStyle::heading(QStringLiteral("Talkwren")), caption}, 0)});
 }
@@ -200,7 +200,7 @@ QWidget* SettingsWindow::buildShortcutStatus() {
     sidebarShortcut_->setWordWrap(true);
     SettingsStyle::followLabelColour(sidebarShortcut_, false);
     connect(resumeShortcutButton_, &QPushButton::clicked, this, [this] { session_.enableMonitoring(); });
-    retryAudioButton_ = commandButton(QStringLiteral("Retry audio"), session_, &SessionControls::retryAudio);
+    retryAudioButton_ = commandButton(tr("Retry audio"), session_, &SessionControls::retryAudio);
     retryAudioButton_->hide();
     return SettingsStyle::group(
         {shortcutStatus_, sidebarShortcut_, statusLabel_, retryAudioButton_, resumeShortcutButton_});
@@ -209,7 +209,7 @@ QWidget* SettingsWindow::buildShortcutStatus() {
 // The page under its heading, in a scroll area where it scrolls, at its place in the stack.
 void SettingsWindow::addPage(SettingsPage which, const std::vector<QWidget*>& views) {
     const PageInfo& info = pageInfo[static_cast<std::size_t>(which)];
-    pages_->insertWidget(static_cast<int>(which), page(QString::fromLatin1(info.title), views, info.scrolls));
+    pages_->insertWidget(static_cast<int>(which), page(tr(info.title), views, info.scrolls));
 }
 
 QWidget* SettingsWindow::page(const QString& title, const std::vector<QWidget*>& views, bool scrolls) {
@@ -307,10 +307,10 @@ void SettingsWindow::refreshPermissions() {
 }
 
 QString SettingsWindow::shortcutStatusText(bool active, bool paused, bool inputMonitoringAllowed) {
-    return active                   ? QStringLiteral("Shortcut active")
-           : paused                 ? QStringLiteral("Shortcut paused")
-           : inputMonitoringAllowed ? QStringLiteral("Shortcut inactive")
-                                    : QStringLiteral("Input Monitoring is needed for your shortcut.");
+    return active                   ? tr("Shortcut active")
+           : paused                 ? tr("Shortcut paused")
+           : inputMonitoringAllowed ? tr("Shortcut inactive")
+                                    : tr("Input Monitoring is needed for your shortcut.");
 }
 
 void SettingsWindow::updateShortcutStatus() {
@@ -321,9 +321,9 @@ void SettingsWindow::updateShortcutStatus() {
     QPalette palette = shortcutStatus_->palette();
     palette.setColor(QPalette::WindowText, active ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
     shortcutStatus_->setPalette(palette);
-    resumeShortcutButton_->setText(active   ? QStringLiteral("Shortcut active")
-                                   : paused ? QStringLiteral("Resume shortcut")
-                                            : QStringLiteral("Enable shortcut"));
+    resumeShortcutButton_->setText(active   ? tr("Shortcut active")
+                                   : paused ? tr("Resume shortcut")
+                                            : tr("Enable shortcut"));
     resumeShortcutButton_->setVisible(inputAllowed && !active);
     resumeShortcutButton_->setEnabled(inputAllowed && !active);
 }

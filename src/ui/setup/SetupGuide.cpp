@@ -101,8 +101,8 @@ SetupGuide::SetupGuide(SessionControls& session, SettingsWindow& settings, Platf
       detail_(label(19, QFont::Normal, SetupColor::secondary())), state_(label(15, QFont::Normal, SetupColor::secondary())),
       icon_(new QLabel), illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
       level_(new QProgressBar), output_(new QTextEdit), outputPane_(nullptr), action_(new SetupButton),
-      back_(new SetupButton(QStringLiteral("\u2190  Back"))), next_(new SetupButton(QStringLiteral("Continue"))) {
-    setWindowTitle(QStringLiteral("Talkwren Setup"));
+      back_(new SetupButton(tr("\u2190  Back"))), next_(new SetupButton(tr("Continue"))) {
+    setWindowTitle(tr("Talkwren Setup"));
     resize(840, 535);
     setMinimumSize(735, 480);
     setPalette(darkPalette(palette()));
@@ -141,7 +141,7 @@ QWidget* SetupGuide::buildPage() {
     level_->setRange(0, 1000);
     level_->setTextVisible(false);
     level_->setFixedHeight(8);
-    level_->setAccessibleName(QStringLiteral("Microphone level"));
+    level_->setAccessibleName(tr("Microphone level"));
     level_->setStyleSheet(QStringLiteral("QProgressBar { background: #33203E; border: none; border-radius: 4px; }"
                                          "QProgressBar::chunk { background: #9EE7C7; border-radius: 4px; }"));
     auto* column = SettingsStyle::stack({buildHeader(), buildProviderControls(), state_, level_, buildOutputPane()}, 26);
@@ -181,9 +181,9 @@ QWidget* SetupGuide::buildProviderControls() {
     std::vector<QWidget*> views;
     for (const APIProvider provider : APIProvider::allCases) picker_->addItem(qText(provider.displayName()));
     auto* providerLabel = label(13, QFont::Normal, Qt::white);
-    providerLabel->setText(QStringLiteral("Provider"));
+    providerLabel->setText(tr("Provider"));
     providerLabel->setFixedWidth(122);
-    picker_->setAccessibleName(QStringLiteral("Provider"));
+    picker_->setAccessibleName(tr("Provider"));
     views.push_back(SettingsStyle::inlineStack({providerLabel, picker_, nullptr}));
     connect(picker_, &QComboBox::activated, this, &SetupGuide::changeProvider);
     for (const APIProvider provider : APIProvider::allCases) {
@@ -206,7 +206,7 @@ QWidget* SetupGuide::buildProviderControls() {
 
 QWidget* SetupGuide::buildOutputPane() {
     output_->setReadOnly(true);
-    output_->setAccessibleName(QStringLiteral("Your first prompt"));
+    output_->setAccessibleName(tr("Your first prompt"));
     output_->setFrameShape(QFrame::StyledPanel);
     output_->setMinimumHeight(142);
     output_->verticalScrollBar()->setStyleSheet(darkScrollBars);
@@ -335,9 +335,9 @@ void SetupGuide::showButtons(SetupStep step, const SetupPage& page) {
     action_->setPrimary(page.actionIsPrimary);
     next_->setPrimary(!page.actionIsPrimary);
     next_->setVisible(step != SetupStep::microphone || page.nextEnabled);
-    next_->setText(step == SetupStep::practice ? QStringLiteral("Finish setup")
-                   : page.actionIsPrimary     ? QStringLiteral("Skip for now")
-                                              : QStringLiteral("Continue"));
+    next_->setText(step == SetupStep::practice ? tr("Finish setup")
+                   : page.actionIsPrimary     ? tr("Skip for now")
+                                              : tr("Continue"));
     next_->setEnabled(page.nextEnabled);
     back_->setEnabled(step != SetupStep::microphone && !busy());
 }

@@ -1,5 +1,6 @@
 #include "ui/tray/PopoverModel.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
 #include <QTextBoundaryFinder>
@@ -19,6 +20,8 @@ qsizetype graphemeBoundary(const QString& text, qsizetype characters) {
     return finder.position() < text.size() ? finder.position() : -1;
 }
 
+std::string utf8(const QString& text) { return text.toStdString(); }
+
 } // namespace
 
 PopoverModel PopoverModel::derive(const Inputs& in) {
@@ -28,23 +31,23 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
                       : in.recording ? Indicator::recording
                       : in.processing ? Indicator::processing
                                       : Indicator::other;
-    model.badge = ready ? "Active" : in.status.headline;
+    model.badge = ready ? utf8(QCoreApplication::translate("talkwren::PopoverModel", "Active")) : in.status.headline;
     model.keyName = in.keyName;
     if (!ready) {
         if (in.recording) {
-            model.detail = "Release " + in.keyName + " to draft.";
+            model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Release %1 to draft.").arg(QString::fromStdString(in.keyName)));
         } else if (in.status.kind == SessionStatus::Kind::paused) {
-            model.detail = "Choose On to resume recording.";
+            model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Choose On to resume recording."));
         } else {
             model.detail = in.status.detail;
         }
     }
     if (in.recording) {
-        model.cancelTitle = "Cancel recording";
+        model.cancelTitle = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Cancel recording"));
     } else if (in.processing) {
-        model.cancelTitle = "Cancel processing";
+        model.cancelTitle = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Cancel processing"));
     } else if (in.keptRecording) {
-        model.retryTitle = "Retry audio";
+        model.retryTitle = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Retry audio"));
     }
     model.onSelected = in.monitorEnabled;
     model.pausedSelected = !in.monitorEnabled && in.paused;
@@ -71,7 +74,8 @@ PopoverModel::Inputs PopoverModel::inputsFrom(const SessionControls& session, Lo
 }
 
 std::string PopoverModel::loginTitle() const {
-    return login == LoginSwitchState::mixed ? "Launch at login \u00b7 approval needed\u2026" : "Launch at login";
+    return utf8(login == LoginSwitchState::mixed ? QCoreApplication::translate("talkwren::PopoverModel", "Launch at login \u00b7 approval needed\u2026")
+                                                  : QCoreApplication::translate("talkwren::PopoverModel", "Launch at login"));
 }
 
 std::string draftMenuTitle(const SavedDraft& draft) {
@@ -79,7 +83,7 @@ std::string draftMenuTitle(const SavedDraft& draft) {
         QString::fromStdString(draft.text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
     const qsizetype cut = graphemeBoundary(words, menuTitleCharacters);
     const QString title = cut < 0 ? words : words.left(cut) + QString::fromUtf8("\u2026");
-    return (draft.isTranscriptOnly() ? "Transcript: " : "") + title.toStdString();
+    return utf8(draft.isTranscriptOnly() ? QCoreApplication::translate("talkwren::PopoverModel", "Transcript: %1").arg(title) : title);
 }
 
 } // namespace talkwren

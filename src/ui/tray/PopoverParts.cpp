@@ -3,6 +3,7 @@
 #include "ui/style/Appearance.h"
 #include "ui/style/SettingsStyle.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -10,6 +11,8 @@
 namespace talkwren {
 
 namespace {
+
+QString shortcutTitle() { return QCoreApplication::translate("talkwren::ShortcutStrip", "Shortcut"); }
 
 QColor purple() { return QColor::fromRgbF(0.43f, 0.16f, 0.85f); }
 
@@ -69,7 +72,8 @@ void PopoverHeader::paintEvent(QPaintEvent*) {
 
     painter.setFont(systemFont(13, QFont::Medium));
     painter.setPen(SettingsStyle::label());
-    painter.drawText(QRectF(tile.right() + 8, content.top(), 120, content.height()), Qt::AlignVCenter, "Talkwren");
+    painter.drawText(QRectF(tile.right() + 8, content.top(), 120, content.height()), Qt::AlignVCenter,
+                     QStringLiteral("Talkwren"));
 
     const QFont badgeFont = systemFont(11, QFont::Medium);
     const double textWidth = QFontMetricsF(badgeFont).horizontalAdvance(badge_);
@@ -85,16 +89,16 @@ void PopoverHeader::paintEvent(QPaintEvent*) {
     painter.drawText(QRectF(badge.left() + 19, badge.top(), textWidth + 1, badge.height()), Qt::AlignVCenter, badge_);
 }
 
-SwitchSegment::SwitchSegment(const QString& title, QWidget* parent) : QAbstractButton(parent) {
+SwitchSegment::SwitchSegment(const QString& title, bool isOn, QWidget* parent) : QAbstractButton(parent), isOn_(isOn) {
     setText(title);
     setCursor(Qt::PointingHandCursor);
-    setAccessibleName("Recording shortcut " + title);
+    setAccessibleName(QCoreApplication::translate("talkwren::ShortcutStrip", "Recording shortcut %1").arg(title));
     followAppearance(this);
 }
 
 void SwitchSegment::setSelected(bool selected) {
     selected_ = selected;
-    setAccessibleDescription(selected ? "selected" : QString());
+    setAccessibleDescription(selected ? QCoreApplication::translate("talkwren::ShortcutStrip", "selected") : QString());
     update();
 }
 
@@ -106,7 +110,7 @@ QSize SwitchSegment::sizeHint() const {
 void SwitchSegment::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool on = text() == "On";
+    const bool on = isOn_;
     if (selected_) capsule(painter, rect(), on ? purple() : SettingsStyle::primary(0.12), Qt::transparent);
     painter.setFont(systemFont(11, QFont::Medium));
     QColor foreground = selected_ && on ? QColor(Qt::white) : SettingsStyle::primary();
@@ -116,13 +120,13 @@ void SwitchSegment::paintEvent(QPaintEvent*) {
 }
 
 ShortcutStrip::ShortcutStrip(QWidget* parent)
-    : QWidget(parent), keyCapsule_(new QWidget(this)), on_(new SwitchSegment("On", this)),
-      paused_(new SwitchSegment("Paused", this)) {
+    : QWidget(parent), keyCapsule_(new QWidget(this)), on_(new SwitchSegment(QCoreApplication::translate("talkwren::ShortcutStrip", "On"), true, this)),
+      paused_(new SwitchSegment(QCoreApplication::translate("talkwren::ShortcutStrip", "Paused"), false, this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
     layout->setSpacing(8);
     auto* title = new QWidget(this);
-    title->setFixedWidth(QFontMetrics(systemFont(13, QFont::Medium)).horizontalAdvance("Shortcut") + 2);
+    title->setFixedWidth(QFontMetrics(systemFont(13, QFont::Medium)).horizontalAdvance(shortcutTitle()) + 2);
     layout->addWidget(title);
     layout->addWidget(keyCapsule_);
     layout->addStretch();
@@ -153,7 +157,7 @@ void ShortcutStrip::paintEvent(QPaintEvent*) {
 
     painter.setFont(systemFont(13, QFont::Medium));
     painter.setPen(SettingsStyle::label());
-    painter.drawText(QRectF(12, 0, keyCapsule_->x() - 12, height()), Qt::AlignVCenter, "Shortcut");
+    painter.drawText(QRectF(12, 0, keyCapsule_->x() - 12, height()), Qt::AlignVCenter, shortcutTitle());
 
     const QRectF key = keyCapsule_->geometry();
     capsule(painter, key, SettingsStyle::canvas(), SettingsStyle::primary(0.12));

@@ -30,7 +30,8 @@ private:
 // One segment of the On / Paused switch.
 class SwitchSegment final : public QAbstractButton {
 public:
-    SwitchSegment(const QString& title, QWidget* parent);
+    // The On segment is drawn in the accent colour when selected, the other in grey.
+    SwitchSegment(const QString& title, bool isOn, QWidget* parent);
     void setSelected(bool selected);
     bool isSelected() const { return selected_; }
     QSize sizeHint() const override;
@@ -39,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    bool isOn_;
     bool selected_ = false;
 };
 

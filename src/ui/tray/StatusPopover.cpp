@@ -1,6 +1,5 @@
 #include "ui/tray/StatusPopover.h"
 
-#include "platform/PlatformTexts.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/SettingsStyle.h"
 #include "ui/style/WindowShape.h"
@@ -96,19 +95,19 @@ void StatusPopover::build() {
     layout->addWidget(cancel_, 0, Qt::AlignLeft);
     layout->addWidget(retry_, 0, Qt::AlignLeft);
 
-    drafts_ = new PopoverRow(Symbol::document, "Saved drafts", this);
+    drafts_ = new PopoverRow(Symbol::document, tr("Saved drafts"), this);
     connect(drafts_, &QAbstractButton::clicked, this, &StatusPopover::showDraftMenu);
-    auto* settings = new PopoverRow(Symbol::sliders, "Settings\u2026", this);
+    auto* settings = new PopoverRow(Symbol::sliders, tr("Settings\u2026"), this);
     settings->setSymbol(Symbol::sliders, true);
     connect(settings, &QAbstractButton::clicked, this, [this] {
         close();
         emit settingsRequested();
     });
-    login_ = new PopoverRow(Symbol::circle, "Launch at login", this);
+    login_ = new PopoverRow(Symbol::circle, tr("Launch at login"), this);
     connect(login_, &QAbstractButton::clicked, this, [this] { session_.toggleLogin(); });
     auto* divider = new PopoverDivider(this);
-    auto* quit = new PopoverRow(Symbol::power, "Quit Talkwren", this);
-    quit->setTrailingText(text(platformText("\u2318Q")));
+    auto* quit = new PopoverRow(Symbol::power, tr("Quit Talkwren"), this);
+    quit->setTrailingText(QKeySequence(QKeySequence::Quit).toString(QKeySequence::NativeText));
     connect(quit, &QAbstractButton::clicked, this, [this] { session_.quit(); });
     new QShortcut(QKeySequence::Quit, this, [this] { session_.quit(); });
 
@@ -183,23 +182,23 @@ void StatusPopover::openAt(const QRect& anchor) {
 }
 
 void StatusPopover::showDraftMenu() {
-    auto* menu = new QMenu("Saved drafts", this);
+    auto* menu = new QMenu(tr("Saved drafts"), this);
     draftMenu_ = menu;
     menu->setAttribute(Qt::WA_DeleteOnClose);
     matchPopover(menu);
     const auto& items = session_.drafts().items();
-    if (items.empty()) menu->addAction("No saved drafts")->setEnabled(false);
+    if (items.empty()) menu->addAction(tr("No saved drafts"))->setEnabled(false);
     for (auto draft = items.rbegin(); draft != items.rend(); ++draft) {
         QMenu* submenu = menu->addMenu(text(draftMenuTitle(*draft)));
         matchPopover(submenu);
         submenu->addAction(createdLine(*draft))->setEnabled(false);
         const std::string id = draft->id.toString();
-        submenu->addAction("Copy", this, [this, id] { session_.copyMenuDraft(id); });
-        submenu->addAction("Preview\u2026", this, [this, draftID = draft->id] {
+        submenu->addAction(tr("Copy"), this, [this, id] { session_.copyMenuDraft(id); });
+        submenu->addAction(tr("Preview\u2026"), this, [this, draftID = draft->id] {
             close();
             emit draftPreviewRequested(draftID);
         });
-        submenu->addAction("Discard", this, [this, id] { session_.discardMenuDraft(id); });
+        submenu->addAction(tr("Discard"), this, [this, id] { session_.discardMenuDraft(id); });
     }
     menu->popup(drafts_->mapToGlobal(drafts_->rect().bottomRight()));
 }
