@@ -18,11 +18,14 @@
 #include "ui/settings/TermEditor.h"
 #include "ui/setup/SetupPage.h"
 #include "ui/setup/SetupSidebar.h"
+#include "ui/tray/PopoverModel.h"
+#include "ui/tray/StatusPopover.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
 
@@ -41,12 +44,13 @@ const QString termSpelling = QStringLiteral("Kubernetes");
 const QString termHeardAs = QStringLiteral("cooper netties");
 const QString overriddenApp = QStringLiteral("Mousepad");
 const QString overriddenAppId = QStringLiteral("org.xfce.mousepad");
+const std::string keyName = "Right Ctrl";
 
 // Names the program shows as they are: the product's, the providers' and their models', the
 // applications' of the drafting groups, and the fixture's data.
 QStringList untranslatedNames() {
-    QStringList names{QStringLiteral("Talkwren"), draftText, termSpelling, termHeardAs, overriddenApp,
-                      overriddenAppId};
+    QStringList names{QStringLiteral("Talkwren"), QString::fromStdString(keyName), draftText, termSpelling,
+                      termHeardAs, overriddenApp, overriddenAppId};
     const auto add = [&names](std::string_view name) {
         names << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     };
@@ -174,6 +178,49 @@ TEST_F(PseudoTranslationTest, TheRecordingIndicatorsAreTranslated) {
     for (QWidget* indicator : std::initializer_list<QWidget*>{&capsule, &pill}) {
         EXPECT_THAT(untranslatedTexts(*indicator), ::testing::IsEmpty()) << indicator->metaObject()->className();
     }
+}
+
+// The popover as shown when the shortcut is ready, and the texts it shows in every other state,
+// all its own (the status texts of the session are not the popover's).
+TEST_F(PseudoTranslationTest, ThePopoverAndItsDraftsMenuAreTranslated) {
+    using Kind = SessionStatus::Kind;
+    const PopoverModel::Inputs ready{.monitorEnabled = true, .status = {Kind::ready, "Ready"}, .keyName = keyName,
+                                     .draftCount = 1, .login = LoginSwitchState::mixed, .loginLabel = ""};
+    StatusPopover popover(*app, app->services().systemSettings, StatusPopover::Presentation::popup);
+    popover.show(PopoverModel::derive(ready));
+    QApplication::processEvents();
+    EXPECT_THAT(untranslatedTexts(popover), ::testing::IsEmpty());
+    popover.showDraftMenu();
+    // A draft's time is the locale's own formatting, not a text of the program.
+    static const QRegularExpression timeOfDay(QStringLiteral("\\d:\\d\\d"));
+    std::vector<std::string> untranslated;
+    for (QMenu* menu : popover.findChildren<QMenu*>()) {
+        for (QAction* action : menu->actions()) {
+            const QString text = action->text();
+            if (!action->isSeparator() && !text.contains(timeOfDay) && !isTranslated(text)) {
+                untranslated.push_back(text.toStdString());
+            }
+        }
+    }
+
+    PopoverModel::Inputs recording = ready;
+    recording.monitorEnabled = false;
+    recording.recording = true;
+    PopoverModel::Inputs paused = ready;
+    paused.monitorEnabled = false;
+    paused.status = {Kind::paused, "Paused"};
+    PopoverModel::Inputs processingWithKeptRecording = paused;
+    processingWithKeptRecording.processing = true;
+    PopoverModel::Inputs keptRecording = paused;
+    keptRecording.keptRecording = true;
+    for (const PopoverModel::Inputs& inputs : {recording, paused, processingWithKeptRecording, keptRecording}) {
+        const PopoverModel model = PopoverModel::derive(inputs);
+        for (const std::optional<std::string>& text :
+             {model.detail, model.cancelTitle, model.retryTitle, std::optional(model.loginTitle())}) {
+            if (text && !isTranslated(QString::fromStdString(*text))) untranslated.push_back(*text);
+        }
+    }
+    EXPECT_THAT(untranslated, ::testing::IsEmpty());
 }
 
 TEST(PseudoTranslation, EverySetupStepIsTranslatedAndTheSidebarShowsItsNamesInFull) {

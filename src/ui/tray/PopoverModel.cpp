@@ -73,6 +73,11 @@ PopoverModel::Inputs PopoverModel::inputsFrom(const SessionControls& session, Lo
             .loginLabel = loginLabel};
 }
 
+std::string PopoverModel::shortcutTooltip() const {
+    return utf8(QCoreApplication::translate("talkwren::PopoverModel", "Hold %1 to record. Release to draft.")
+                    .arg(QString::fromStdString(keyName)));
+}
+
 std::string PopoverModel::loginTitle() const {
     return utf8(login == LoginSwitchState::mixed ? QCoreApplication::translate("talkwren::PopoverModel", "Launch at login \u00b7 approval needed\u2026")
                                                   : QCoreApplication::translate("talkwren::PopoverModel", "Launch at login"));

@@ -30,7 +30,7 @@ struct PopoverModel {
     LoginSwitchState login = LoginSwitchState::off;
     std::string loginLabel;
 
-    std::string shortcutTooltip() const { return "Hold " + keyName + " to record. Release to draft."; }
+    std::string shortcutTooltip() const;
     std::string loginTitle() const;
 
     // The inputs, as the controller and the view hold them.
