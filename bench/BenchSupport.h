@@ -84,7 +84,10 @@ inline double percentile(std::vector<double> values, double fraction) {
 inline void printFigure(const std::string& figure, const std::string& min, const std::string& median,
                         const std::string& p95, const std::string& target, bool met) {
     std::printf("FIGURE\t%s\t%s\t%s\t%s\t%s\t%s\n", figure.c_str(), min.c_str(), median.c_str(), p95.c_str(),
-                target.c_str(), target == "-" ? "-" : met ? "pass" : "short");
+                target.c_str(),
+                target == "-" ? "-"
+                : met         ? "pass"
+                              : "short");
     std::fflush(stdout);
 }
 

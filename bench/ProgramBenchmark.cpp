@@ -12,10 +12,10 @@
 #include "app/Program.h"
 #include "platform/linux/AacFileWriter.h"
 #include "platform/linux/LibsecretStore.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
 #include "services/Destination.h"
 #include "session/DiagnosticApp.h"
-#include "platform/linux/SettingsDefaults.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,9 +97,8 @@ std::vector<double> stepTimes(const std::vector<std::string>& lines, std::chrono
                     return text.compare(14, started.size(), started) == 0;
                 }).base();
     for (const Step& step : steps) {
-        line = std::find_if(line, lines.end(), [&](const std::string& text) {
-            return text.find(step.mark, 14) != std::string::npos;
-        });
+        line = std::find_if(line, lines.end(),
+                            [&](const std::string& text) { return text.find(step.mark, 14) != std::string::npos; });
         if (line == lines.end()) throw std::runtime_error(std::string("the log has no line ") + step.mark);
         const double at = logMilliseconds(line->substr(0, 12));
         times.push_back(std::fmod(at - last + day, day));
@@ -213,7 +212,9 @@ private:
 double cpuMilliseconds() {
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
-    const auto milliseconds = [](const timeval& time) { return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3; };
+    const auto milliseconds = [](const timeval& time) {
+        return double(time.tv_sec) * 1e3 + double(time.tv_usec) / 1e3;
+    };
     return milliseconds(usage.ru_utime) + milliseconds(usage.ru_stime);
 }
 
@@ -261,7 +262,8 @@ double encoderPercent(const QTemporaryDir& scratch, int seconds) {
     for (std::size_t index = 0; index < samples.size(); ++index) {
         const double time = double(index) / AacFileWriter::sampleRate;
         // A pitch with overtones whose loudness moves like syllables, and a little noise.
-        const double voice = std::sin(2 * std::numbers::pi * 140 * time) + 0.5 * std::sin(2 * std::numbers::pi * 420 * time) +
+        const double voice = std::sin(2 * std::numbers::pi * 140 * time) +
+                             0.5 * std::sin(2 * std::numbers::pi * 420 * time) +
                              0.25 * std::sin(2 * std::numbers::pi * 1260 * time);
         const double syllables = 0.5 + 0.5 * std::sin(2 * std::numbers::pi * 4 * time);
         noise = noise * 1664525u + 1013904223u;
@@ -309,7 +311,8 @@ double cpuPercentWhile(const char* stretch, const std::function<void()>& work) {
 struct Rows {
     std::vector<std::pair<std::string, std::vector<double>>> rows;
     std::vector<double>& operator[](const std::string& figure) {
-        const auto row = std::find_if(rows.begin(), rows.end(), [&](const auto& named) { return named.first == figure; });
+        const auto row =
+            std::find_if(rows.begin(), rows.end(), [&](const auto& named) { return named.first == figure; });
         return row != rows.end() ? row->second : rows.emplace_back(figure, std::vector<double>{}).second;
     }
 };
@@ -317,9 +320,8 @@ struct Rows {
 class Bench {
 public:
     explicit Bench(const QTemporaryDir& scratch)
-        : scratch_(scratch),
-          defaults_(std::make_shared<SettingsDefaults>(
-              std::make_unique<QSettings>(scratch.filePath("talkwren.conf"), QSettings::IniFormat))) {
+        : scratch_(scratch), defaults_(std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(
+                                 scratch.filePath("talkwren.conf"), QSettings::IniFormat))) {
         defaults_->write(stored::standaloneSetupComplete, true);
         APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save(key);
     }
@@ -452,7 +454,8 @@ private:
         const auto posted = Clock::now();
         std::optional<bool> shown;
         destination.verifyOnArrival("A draft.", [&](bool matched) { shown = matched; });
-        if (!waitUntil([&] { return shown.has_value(); }) || !*shown) throw std::runtime_error("the paste did not show");
+        if (!waitUntil([&] { return shown.has_value(); }) || !*shown)
+            throw std::runtime_error("the paste did not show");
         times["key press to the text shown in the editor (its own response)"].push_back(since(posted));
     }
     std::runtime_error failure(const std::string& what) { return std::runtime_error(what + ": " + app().statusText()); }
@@ -484,12 +487,13 @@ private:
         finishDictation();
         const double done = since(released);
         if (watch.lastPress() < released) throw std::runtime_error("no paste key press was seen");
-        return {bench::Milliseconds(watch.lastPress() - released).count(), done, stepTimes(app().logLines(), releasedAt)};
+        return {bench::Milliseconds(watch.lastPress() - released).count(), done,
+                stepTimes(app().logLines(), releasedAt)};
     }
 
     // Talkwren's own share at the median and p95: the whole less the round trips and the fixed wait.
-    static void reportAdded(const std::string& figure, const std::vector<double>& whole, const std::vector<double>& alone,
-                            double fixedWait) {
+    static void reportAdded(const std::string& figure, const std::vector<double>& whole,
+                            const std::vector<double>& alone, double fixedWait) {
         const double median = bench::percentile(whole, 0.5) - bench::percentile(alone, 0.5) - fixedWait;
         const double p95 = bench::percentile(whole, 0.95) - bench::percentile(alone, 0.95) - fixedWait;
         bench::printFigure(figure, "-", bench::formatted(median, "ms"), bench::formatted(p95, "ms"), "p95 <= 30 ms",
@@ -516,9 +520,9 @@ std::unique_ptr<QProcess> startEditor(const QTemporaryDir& scratch) {
     if (!editor->waitForStarted()) throw std::runtime_error("mousepad did not start");
     QProcess search;
     search.setStandardOutputFile(QProcess::nullDevice());
-    search.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--sync"),
-                                             QStringLiteral("--onlyvisible"), QStringLiteral("--class"),
-                                             QStringLiteral("mousepad")});
+    search.start(QStringLiteral("xdotool"),
+                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
+                  QStringLiteral("--class"), QStringLiteral("mousepad")});
     if (!search.waitForFinished(20000)) throw std::runtime_error("mousepad showed no window");
     return editor;
 }

@@ -7,13 +7,13 @@
 #include "BenchSupport.h"
 #include "ZeroDelayProvider.h"
 
-#include "services/APIKeyStore.h"
-#include "session/DiagnosticApp.h"
-#include "session/HeadlessSessionView.h"
 #include "core/InMemoryDefaults.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/fake/FakePlatform.h"
 #include "platform/linux/QtMainThread.h"
+#include "services/APIKeyStore.h"
+#include "session/DiagnosticApp.h"
+#include "session/HeadlessSessionView.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -4,9 +4,9 @@
 //   scripts/desktop-session run build/bench/talkwren_bench_tick_cost
 #include "BenchSupport.h"
 
-#include "services/Destination.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
+#include "services/Destination.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -92,7 +92,8 @@ bool measure(const PlatformServices& services, const char* field, const QString&
     if (!process.waitForFinished(5000)) process.kill();
     process.waitForFinished(5000);
     if (int(costs.size()) < ticks) {
-        std::fprintf(stderr, "%s: %s\n", field, ready ? "the field changed or could not be observed" : "did not come up");
+        std::fprintf(stderr, "%s: %s\n", field,
+                     ready ? "the field changed or could not be observed" : "did not come up");
         return false;
     }
     std::printf("Tick on a 1 MB %s over %d ticks: median %.2f ms, p95 %.2f ms, max %.2f ms (target p95 2 ms)\n", field,

@@ -123,7 +123,8 @@ int main() {
         // The same form, under the boundary of the client's last request.
         const std::string contentType = standIn.contentType();
         const std::string boundary = contentType.substr(contentType.find('=') + 1);
-        const std::string body = "--" + boundary + "\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\ngpt-transcribe\r\n--" +
+        const std::string body = "--" + boundary +
+                                 "\r\nContent-Disposition: form-data; name=\"model\"\r\n\r\ngpt-transcribe\r\n--" +
                                  boundary +
                                  "\r\nContent-Disposition: form-data; name=\"file\"; filename=\"recording.m4a\"\r\n"
                                  "Content-Type: audio/mp4\r\n\r\n" +
@@ -140,14 +141,15 @@ int main() {
             theirTimes.push_back(their);
             ratios.push_back(our / their);
         }
-        std::printf("%d interleaved pairs of round trips with a %zu-byte form, after %d of each to warm up\n",
-                    pairs, body.size(), warmUps);
+        std::printf("%d interleaved pairs of round trips with a %zu-byte form, after %d of each to warm up\n", pairs,
+                    body.size(), warmUps);
         bench::printFigure("OpenAIClient::transcribe round trip", ourTimes, "ms", "-", true);
         bench::printFigure("bare libcurl transfer of the same bytes", theirTimes, "ms", "-", true);
         // A busy machine only ever adds time, so the fastest round trips of each show the client's
         // own cost best; the pairs' ratios show how far the load spreads it.
         const double fastest = bench::percentile(ourTimes, 0) / bench::percentile(theirTimes, 0);
-        bench::printFigure("client / bare libcurl, fastest of each", "-", bench::formatted(fastest, "x"), "-", "-", true);
+        bench::printFigure("client / bare libcurl, fastest of each", "-", bench::formatted(fastest, "x"), "-", "-",
+                           true);
         const double ratio = bench::percentile(ratios, 0.5);
         bench::printFigure("client / bare libcurl, ratio of each pair", ratios, "x", "median <= 1.10x", ratio <= 1.1);
     });

@@ -2,9 +2,9 @@
 
 #include "BenchSupport.h"
 
+#include "core/APIProvider.h"
 #include "core/OpenAIClient.h"
 #include "core/ProviderSession.h"
-#include "core/APIProvider.h"
 
 #include <httplib.h>
 

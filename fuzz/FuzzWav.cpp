@@ -35,7 +35,8 @@ const std::filesystem::path& scratchFile() {
 
 std::uint32_t little32(const std::string& bytes, std::size_t at) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < 4; ++i) value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
+    for (std::size_t i = 0; i < 4; ++i)
+        value |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[at + i])) << (8 * i);
     return value;
 }
 
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 // Any bytes as a recording: a clear failure, or a WAV whose header matches its length.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::ofstream(scratchFile(), std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(data),
-                                                                             static_cast<std::streamsize>(size));
+    std::ofstream(scratchFile(), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     try {
         const std::string wav = talkwren::MuseAudio::wave(scratchFile(), {});
         if (wav.size() < 44 || wav.compare(0, 4, "RIFF") != 0 || little32(wav, 4) != wav.size() - 8 ||

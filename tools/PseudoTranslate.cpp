@@ -80,8 +80,8 @@ int main(int argc, char* argv[]) {
     QFile input(arguments[1]);
     QFile output(arguments[2]);
     if (!input.open(QIODevice::ReadOnly) || !output.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "talkwren_pseudo_translate: %s\n", qPrintable(input.isOpen() ? output.errorString()
-                                                                                             : input.errorString()));
+        std::fprintf(stderr, "talkwren_pseudo_translate: %s\n",
+                     qPrintable(input.isOpen() ? output.errorString() : input.errorString()));
         return 1;
     }
     QXmlStreamReader reader(&input);

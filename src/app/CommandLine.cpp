@@ -45,7 +45,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
             line.atLogin = true;
         } else if (longOption || (!argument.startsWith(QLatin1Char('-')) && !afterQtOption)) {
             line.action = CommandLine::Action::refuse;
-            line.refusal = longOption ? text("unknown option: %1").arg(argument) : text("unexpected argument: %1").arg(argument);
+            line.refusal =
+                longOption ? text("unknown option: %1").arg(argument) : text("unexpected argument: %1").arg(argument);
             return line;
         }
         afterQtOption = argument.startsWith(QLatin1Char('-')) && !longOption;
@@ -57,22 +58,25 @@ QString usageText() { return text("Usage: talkwren [--login-item] [--help] [--ve
 
 QString helpText() {
     return usageText() +
-           text("Push-to-talk dictation that lives in the system tray: hold the recording shortcut, speak, and let go.\n"
-              "The draft goes into the field that had the focus, or waits in Saved Drafts.\n"
-              "\n"
-              "Options:\n"
-              "  -h, --help      show this help and exit\n"
-              "  -v, --version   show the version and build and exit\n"
-              "  --login-item    start quietly, as at login: no window opens\n"
-              "\n"
-              "Where things are kept:\n"
-              "  settings and saved drafts    %1\n"
-              "  provider keys                the desktop's keyring (Secret Service), never a file\n"
-              "  recordings being processed   %2\n"
-              "  the session log              in memory only; Settings > Diagnostics shows and exports it\n")
+           text(
+               "Push-to-talk dictation that lives in the system tray: hold the recording shortcut, speak, and let go.\n"
+               "The draft goes into the field that had the focus, or waits in Saved Drafts.\n"
+               "\n"
+               "Options:\n"
+               "  -h, --help      show this help and exit\n"
+               "  -v, --version   show the version and build and exit\n"
+               "  --login-item    start quietly, as at login: no window opens\n"
+               "\n"
+               "Where things are kept:\n"
+               "  settings and saved drafts    %1\n"
+               "  provider keys                the desktop's keyring (Secret Service), never a file\n"
+               "  recordings being processed   %2\n"
+               "  the session log              in memory only; Settings > Diagnostics shows and exports it\n")
                .arg(settingsFile(), recordingsDirectory());
 }
 
-QString versionText() { return text("Talkwren %1 (build %2)\n").arg(QStringLiteral(TALKWREN_VERSION), QStringLiteral(TALKWREN_BUILD)); }
+QString versionText() {
+    return text("Talkwren %1 (build %2)\n").arg(QStringLiteral(TALKWREN_VERSION), QStringLiteral(TALKWREN_BUILD));
+}
 
 } // namespace talkwren

@@ -22,12 +22,12 @@ bool displayNotNeeded() {
 std::optional<QString> missingGraphicalSession() {
     if (displayNotNeeded()) return std::nullopt;
     const QString needed = text("Talkwren needs a graphical desktop session: an X11 session, or a Wayland session with "
-                              "Xwayland.");
+                                "Xwayland.");
     const QByteArray display = qgetenv("DISPLAY");
     if (display.isEmpty()) {
         return needed + QLatin1Char(' ') +
                text("None is reachable from here (DISPLAY is not set): this looks like a text console or a remote "
-                  "shell. Start Talkwren from your desktop's menu or from a terminal inside the desktop session.");
+                    "shell. Start Talkwren from your desktop's menu or from a terminal inside the desktop session.");
     }
     Display* connection = XOpenDisplay(display.constData());
     if (!connection) {

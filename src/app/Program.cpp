@@ -29,9 +29,8 @@ Program::Program(ProviderSession providerSession, std::shared_ptr<Defaults> defa
         .keptRecordingsDirectory = RecordingFiles::keptRecordingsDirectory(),
     });
     view_->attach(*controller_);
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, [controller = controller_.get()] {
-        controller->applicationWillTerminate();
-    });
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit,
+                     [controller = controller_.get()] { controller->applicationWillTerminate(); });
 }
 
 Program::~Program() { view_->detach(); }

@@ -57,13 +57,11 @@ int main(int argc, char* argv[]) {
     }
     talkwren::SingleInstance instance(*directory);
     switch (instance.claim()) {
-    case talkwren::SingleInstance::Claim::running:
-        return instance.askRunningToShow() ? 0 : 1;
+    case talkwren::SingleInstance::Claim::running: return instance.askRunningToShow() ? 0 : 1;
     case talkwren::SingleInstance::Claim::failed:
         print(stderr, QCoreApplication::translate("main", "Talkwren cannot start: %1\n").arg(instance.failure()));
         return 1;
-    case talkwren::SingleInstance::Claim::claimed:
-        break;
+    case talkwren::SingleInstance::Claim::claimed: break;
     }
     talkwren::quitOnTerminationSignals();
     talkwren::Program program;

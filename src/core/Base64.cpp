@@ -11,8 +11,7 @@ std::string encode(std::string_view bytes) {
     std::size_t index = 0;
     for (; index + 3 <= bytes.size(); index += 3) {
         const std::uint32_t group = std::uint32_t(std::uint8_t(bytes[index])) << 16 |
-                                    std::uint32_t(std::uint8_t(bytes[index + 1])) << 8 |
-                                    std::uint8_t(bytes[index + 2]);
+                                    std::uint32_t(std::uint8_t(bytes[index + 1])) << 8 | std::uint8_t(bytes[index + 2]);
         text += alphabet[group >> 18 & 63];
         text += alphabet[group >> 12 & 63];
         text += alphabet[group >> 6 & 63];

@@ -16,7 +16,8 @@ Date Date::fromTimePoint(std::chrono::system_clock::time_point timePoint) {
 
 std::chrono::system_clock::time_point Date::timePoint() const {
     const std::chrono::duration<double> sinceEpoch(secondsSinceReferenceDate + referenceDateUnixSeconds);
-    return std::chrono::system_clock::time_point(std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
+    return std::chrono::system_clock::time_point(
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(sinceEpoch));
 }
 
 } // namespace talkwren

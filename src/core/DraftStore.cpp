@@ -13,7 +13,8 @@ namespace {
 using json::Json;
 
 Json encodeDraft(const SavedDraft& draft) {
-    Json object{{"id", draft.id.toString()}, {"text", draft.text}, {"created", draft.created.secondsSinceReferenceDate}};
+    Json object{
+        {"id", draft.id.toString()}, {"text", draft.text}, {"created", draft.created.secondsSinceReferenceDate}};
     if (draft.transcript) object["transcript"] = *draft.transcript;
     if (draft.style) object["style"] = draft.style->rawValue();
     if (draft.transcriptOnly) object["transcriptOnly"] = *draft.transcriptOnly;
@@ -25,9 +26,12 @@ SavedDraft decodeDraft(const Json& object) {
     const std::string idText = json::string(json::member(object, "id"), "id");
     const std::optional<Uuid> id = Uuid::parse(idText);
     if (!id) throw DecodingError("\"id\" is not a UUID.");
-    SavedDraft draft{*id, json::string(json::member(object, "text"), "text"),
-                     Date{json::number(json::member(object, "created"), "created")}, std::nullopt,
-                     std::nullopt, std::nullopt};
+    SavedDraft draft{*id,
+                     json::string(json::member(object, "text"), "text"),
+                     Date{json::number(json::member(object, "created"), "created")},
+                     std::nullopt,
+                     std::nullopt,
+                     std::nullopt};
     if (const Json* transcript = json::optionalMember(object, "transcript")) {
         draft.transcript = json::string(*transcript, "transcript");
     }

@@ -90,8 +90,8 @@ constexpr KnownApplication codeEditors[] = {
     {"KDevelop", "org.kde.kdevelop"},
 };
 
-
-std::vector<KnownApplication> joined(std::span<const KnownApplication> first, std::span<const KnownApplication> second) {
+std::vector<KnownApplication> joined(std::span<const KnownApplication> first,
+                                     std::span<const KnownApplication> second) {
     std::vector<KnownApplication> all(first.begin(), first.end());
     all.insert(all.end(), second.begin(), second.end());
     return all;

@@ -23,8 +23,8 @@ constexpr std::array<StyleNames, 6> names{{
     {"custom", QT_TRANSLATE_NOOP("talkwren::Message", "Custom")},
 }};
 
-#define TALKWREN_EDITING_PREAMBLE                                                                          \
-    "Edit the dictation for insertion. Preserve its meaning, language, names and facts. Return only the " \
+#define TALKWREN_EDITING_PREAMBLE                                                                                      \
+    "Edit the dictation for insertion. Preserve its meaning, language, names and facts. Return only the "              \
     "draft. Keep requests and questions as written without answering them."
 
 constexpr std::string_view casualInstructions =

@@ -67,8 +67,10 @@ void initializeCurlOnce() {
 HeaderList headerList(const HttpRequest& request) {
     curl_slist* list = nullptr;
     auto append = [&list](const std::string& line) {
-        if (curl_slist* extended = curl_slist_append(list, line.c_str())) list = extended;
-        else throw OpenAIError(OpenAIError::Kind::network);
+        if (curl_slist* extended = curl_slist_append(list, line.c_str()))
+            list = extended;
+        else
+            throw OpenAIError(OpenAIError::Kind::network);
     };
     // An empty value removes a header libcurl would otherwise add on its own.
     append("Accept:");

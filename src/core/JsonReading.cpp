@@ -62,7 +62,8 @@ double number(const Json& value, std::string_view name) {
 }
 
 std::int64_t int64(const Json& value, std::string_view name) {
-    if (value.is_number_unsigned() && value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
+    if (value.is_number_unsigned() &&
+        value.get<std::uint64_t>() > std::uint64_t(std::numeric_limits<std::int64_t>::max())) {
         wrongType(name, "a 64-bit integer");
     }
     if (!value.is_number_integer()) wrongType(name, "an integer");

@@ -64,9 +64,7 @@ public:
     Decoding(const Decoding&) = delete;
     Decoding& operator=(const Decoding&) = delete;
 
-    double promisedSeconds() const {
-        return input_->duration > 0 ? double(input_->duration) / AV_TIME_BASE : 0;
-    }
+    double promisedSeconds() const { return input_->duration > 0 ? double(input_->duration) / AV_TIME_BASE : 0; }
 
     void decode(const std::stop_token& stop, const Take& take) {
         for (;;) {

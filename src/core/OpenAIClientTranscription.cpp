@@ -48,8 +48,8 @@ std::string OpenAIClient::transcribe(std::string_view audio, APIProvider provide
     const MultipartForm form;
     request.headers.emplace_back("Content-Type", form.contentType());
     if (provider == APIProvider::meta) {
-        const std::string museRequest = json::write(
-            {{"model", config.transcriptionModel}, {"audioEncoding", "WAV"}, {"mode", "PUSH_TO_TALK"}});
+        const std::string museRequest =
+            json::write({{"model", config.transcriptionModel}, {"audioEncoding", "WAV"}, {"mode", "PUSH_TO_TALK"}});
         request.body = form.body(museParts(audio, museRequest));
     } else {
         request.body = form.body(recordingParts(audio, config.transcriptionModel));

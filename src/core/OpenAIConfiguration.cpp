@@ -11,9 +11,7 @@ namespace {
 constexpr std::string_view modelPattern = "^[A-Za-z0-9._:-]+(/[A-Za-z0-9._:-]+)*$";
 constexpr std::string_view identifierPattern = "^[A-Za-z0-9_-]+$";
 
-bool isValidModel(const std::string& model) {
-    return !model.empty() && unicode::matchesWhole(modelPattern, model);
-}
+bool isValidModel(const std::string& model) { return !model.empty() && unicode::matchesWhole(modelPattern, model); }
 
 bool isValidOptionalIdentifier(const std::string& identifier) {
     return identifier.empty() || unicode::matchesWhole(identifierPattern, identifier);
@@ -22,8 +20,8 @@ bool isValidOptionalIdentifier(const std::string& identifier) {
 } // namespace
 
 void OpenAIConfiguration::validate() const {
-    if (!isValidModel(transcriptionModel) || !isValidModel(promptModel) ||
-        !isValidOptionalIdentifier(organization) || !isValidOptionalIdentifier(project)) {
+    if (!isValidModel(transcriptionModel) || !isValidModel(promptModel) || !isValidOptionalIdentifier(organization) ||
+        !isValidOptionalIdentifier(project)) {
         throw OpenAIError(OpenAIError::Kind::configuration);
     }
 }

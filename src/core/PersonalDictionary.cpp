@@ -239,7 +239,9 @@ private:
     }
 
     struct Hash {
-        std::size_t operator()(const icu::UnicodeString& text) const { return static_cast<std::size_t>(text.hashCode()); }
+        std::size_t operator()(const icu::UnicodeString& text) const {
+            return static_cast<std::size_t>(text.hashCode());
+        }
     };
 
     void addKey(std::string_view key, std::string_view spelling) {
@@ -294,7 +296,8 @@ void PersonalDictionary::save(std::string_view spelling, std::string_view heardA
     std::set<std::string> newKeys{unicode::lowercased(entry.spelling)};
     if (!entry.heardAs.empty()) newKeys.insert(unicode::lowercased(entry.heardAs));
     const bool taken = std::any_of(remaining.begin(), remaining.end(), [&](const DictionaryTerm& term) {
-        return newKeys.contains(unicode::lowercased(term.spelling)) || newKeys.contains(unicode::lowercased(term.heardAs));
+        return newKeys.contains(unicode::lowercased(term.spelling)) ||
+               newKeys.contains(unicode::lowercased(term.heardAs));
     });
     if (taken) throw EntryError(EntryError::Kind::duplicate);
 

@@ -3,7 +3,8 @@
 namespace talkwren {
 
 // Sent as it stands: one line feed between lines, none after the last.
-const std::string_view PromptInstructions::text = R"instructions(Expand the user's speech transcript into a detailed, useful prompt addressed to an AI assistant.
+const std::string_view PromptInstructions::text =
+    R"instructions(Expand the user's speech transcript into a detailed, useful prompt addressed to an AI assistant.
 Your job is prompt design, not transcription cleanup: add practical guidance that helps the eventual
 assistant deliver a better result. Do not merely repeat or lightly paraphrase a short request.
 Return only the finished prompt, ready to paste. Do not answer it or perform the requested task.

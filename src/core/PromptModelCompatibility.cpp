@@ -13,7 +13,8 @@ namespace {
 // The supported families, each with or without a snapshot date suffix.
 constexpr std::string_view compatiblePattern =
     "^(?:gpt-4o(?:-mini)?|gpt-4\\.1(?:-mini|-nano)?|gpt-5(?:\\.[0-9]+)?(?:-mini|-nano|-pro|-sol|-terra|-luna)?|"
-    "gpt-6(?:\\.[0-9]+)?(?:-astra|-sol|-terra|-luna)?|o1(?:-pro)?|o3(?:-mini|-pro)?|o4-mini)(?:-\\d{4}-\\d{2}-\\d{2})?$";
+    "gpt-6(?:\\.[0-9]+)?(?:-astra|-sol|-terra|-luna)?|o1(?:-pro)?|o3(?:-mini|-pro)?|o4-mini)(?:-\\d{4}-\\d{2}-\\d{2})?"
+    "$";
 
 constexpr std::string_view fineTunedPrefix = "ft:";
 
@@ -42,7 +43,8 @@ std::vector<std::string> PromptModelCompatibility::promptModels(const std::vecto
     std::set<std::string, std::less<>> seen;
     std::vector<std::string> ids;
     for (const ListedModel& model : models) {
-        if (isBeforeShutdown(model, today) && supports(model.id) && seen.insert(model.id).second) ids.push_back(model.id);
+        if (isBeforeShutdown(model, today) && supports(model.id) && seen.insert(model.id).second)
+            ids.push_back(model.id);
     }
     std::stable_sort(ids.begin(), ids.end(), LocalizedStandardOrder());
     return ids;

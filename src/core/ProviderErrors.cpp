@@ -93,8 +93,8 @@ DraftingFailure DraftingFailure::transcribedOnDevice() {
 }
 
 DraftingFailure DraftingFailure::wavConversionFailed() {
-    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
-                                             "The recording could not be converted to WAV for Meta Muse."));
+    return DraftingFailure(
+        QT_TRANSLATE_NOOP("talkwren::Message", "The recording could not be converted to WAV for Meta Muse."));
 }
 
 DraftingFailure DraftingFailure::unreadableDraft(APIProvider provider) {
@@ -115,13 +115,13 @@ DraftingFailure DraftingFailure::geminiRequestFailed(int statusCode) {
 }
 
 DraftingFailure DraftingFailure::geminiUnreadable() {
-    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
-                                             "Gemini returned an unreadable response. Retry in Talkwren."));
+    return DraftingFailure(
+        QT_TRANSLATE_NOOP("talkwren::Message", "Gemini returned an unreadable response. Retry in Talkwren."));
 }
 
 DraftingFailure DraftingFailure::geminiUnfinished() {
-    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
-                                             "Gemini did not finish the request. Retry in Talkwren."));
+    return DraftingFailure(
+        QT_TRANSLATE_NOOP("talkwren::Message", "Gemini did not finish the request. Retry in Talkwren."));
 }
 
 } // namespace talkwren

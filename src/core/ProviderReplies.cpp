@@ -24,9 +24,12 @@ bool nestsTooDeeply(std::string_view body) {
     bool escaped = false;
     for (const char c : body) {
         if (inString) {
-            if (escaped) escaped = false;
-            else if (c == '\\') escaped = true;
-            else if (c == '"') inString = false;
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
         } else if (c == '"') {
             inString = true;
         } else if (c == '[' || c == '{') {
@@ -139,7 +142,8 @@ ListedModel listedModel(const Json& entry) {
 
 std::string transcript(APIProvider provider, std::string_view body) {
     const std::optional<Json> reply = object(body);
-    const std::string* text = reply ? stringMember(*reply, provider == APIProvider::meta ? "transcript" : "text") : nullptr;
+    const std::string* text =
+        reply ? stringMember(*reply, provider == APIProvider::meta ? "transcript" : "text") : nullptr;
     if (text == nullptr) throw DraftingFailure::unreadableTranscript(provider);
     std::string trimmed = unicode::trimmed(*text);
     if (trimmed.empty()) throw OpenAIError(Kind::noSpeech);
@@ -195,8 +199,8 @@ std::string anthropicMessage(std::string_view body) {
 std::string geminiContent(std::string_view body, bool transcription) {
     const std::optional<Json> reply = object(body);
     if (!reply) throw DraftingFailure::geminiUnreadable();
-    if (const Json* feedback = member(*reply, "promptFeedback"); feedback != nullptr && feedback->is_object() &&
-                                                                  feedback->contains("blockReason")) {
+    if (const Json* feedback = member(*reply, "promptFeedback");
+        feedback != nullptr && feedback->is_object() && feedback->contains("blockReason")) {
         throw OpenAIError(Kind::refusal);
     }
     const std::string text = joinedTrimmed(geminiTexts(*reply));

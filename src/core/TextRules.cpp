@@ -10,7 +10,8 @@ bool TextReplacement::isValid(TextRange range, std::size_t utf16Length) {
            range.location <= length && length - range.location >= range.length;
 }
 
-std::optional<std::string> TextReplacement::applying(std::string_view replacement, std::string_view text, TextRange range) {
+std::optional<std::string> TextReplacement::applying(std::string_view replacement, std::string_view text,
+                                                     TextRange range) {
     std::u16string units = unicode::toUtf16(text);
     if (!isValid(range, units.size())) return std::nullopt;
     units.replace(static_cast<std::size_t>(range.location), static_cast<std::size_t>(range.length),
@@ -18,9 +19,10 @@ std::optional<std::string> TextReplacement::applying(std::string_view replacemen
     return unicode::toUtf8(units);
 }
 
-bool SelectionNotification::isRedundant(const std::optional<std::string>& original, std::optional<TextRange> originalRange,
-                                        const std::optional<std::string>& current, std::optional<TextRange> currentRange,
-                                        bool destinationMatches) {
+bool SelectionNotification::isRedundant(const std::optional<std::string>& original,
+                                        std::optional<TextRange> originalRange,
+                                        const std::optional<std::string>& current,
+                                        std::optional<TextRange> currentRange, bool destinationMatches) {
     if (!destinationMatches || !original || !originalRange || !current || !currentRange) return false;
     return TextReplacement::isValid(*originalRange, unicode::utf16Length(*original)) &&
            unicode::canonicallyEqual(*current, *original) && *currentRange == *originalRange;

@@ -16,7 +16,8 @@ constexpr auto linuxTexts = std::to_array<std::pair<std::string_view, std::strin
     {"Mac is going to sleep", "Computer is going to sleep"},
     {"Command-V dispatched to captured application process. No Return or Send action.",
      "Ctrl+V dispatched to captured application process. No Return or Send action."},
-    {"Approve Talkwren in Login Items to finish setup.", "Approve Talkwren in your desktop's autostart settings to finish setup."},
+    {"Approve Talkwren in Login Items to finish setup.",
+     "Approve Talkwren in your desktop's autostart settings to finish setup."},
     {"Install the app in Applications before enabling login startup.",
      "Install Talkwren (cmake --install) before enabling login startup."},
 });

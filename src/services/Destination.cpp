@@ -1,13 +1,13 @@
 #include "services/Destination.h"
 
+#include "core/TextRules.h"
+#include "core/Unicode.h"
+#include "platform/AccessibilityNames.h"
 #include "services/AccessibilityReading.h"
 #include "services/ChatWindowDestination.h"
 #include "services/Failure.h"
 #include "services/TerminalApplications.h"
 #include "services/UnavailableFocus.h"
-#include "core/TextRules.h"
-#include "core/Unicode.h"
-#include "platform/AccessibilityNames.h"
 
 #include <utility>
 
@@ -63,9 +63,9 @@ std::unique_ptr<Destination> Destination::build(const PlatformServices& services
     if (original && range && !TextReplacement::isValid(*range, unicode::utf16Length(*original))) {
         throw Failure("Field returned an invalid selection");
     }
-    return std::unique_ptr<Destination>(new Destination(
-        services, Capture{frontmost->pid, app, std::move(focused.element), std::move(*window), std::move(original),
-                          range, std::move(role), focused.source}));
+    return std::unique_ptr<Destination>(
+        new Destination(services, Capture{frontmost->pid, app, std::move(focused.element), std::move(*window),
+                                          std::move(original), range, std::move(role), focused.source}));
 }
 
 std::unique_ptr<PasteDestination> Destination::chatWindow(const PlatformServices& services,

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "services/PasteDestination.h"
 #include "core/TextRange.h"
 #include "platform/Accessibility.h"
 #include "platform/RunningApplication.h"
+#include "services/PasteDestination.h"
 
 #include <functional>
 #include <memory>
@@ -108,12 +108,11 @@ private:
     // element first, then of the system-wide element.
     static std::optional<FocusedField> focusedField(const PlatformServices& services, const AccessibleElement& app,
                                                     ProcessID pid);
-    static std::optional<AccessibleElement> ownedField(const PlatformServices& services,
-                                                       const AccessibleElement& asked, ProcessID pid);
+    static std::optional<AccessibleElement> ownedField(const PlatformServices& services, const AccessibleElement& asked,
+                                                       ProcessID pid);
     // The application's focused window, or else the window of its focused element.
-    static std::optional<AccessibleElement> focusedWindow(const Accessibility& accessibility,
-                                                          const AccessibleElement& app,
-                                                          const AccessibleElement& element);
+    static std::optional<AccessibleElement>
+    focusedWindow(const Accessibility& accessibility, const AccessibleElement& app, const AccessibleElement& element);
     static bool isFrontmost(const PlatformServices& services, ProcessID pid);
 
     void notificationArrived(std::string_view notification);

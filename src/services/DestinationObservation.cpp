@@ -1,8 +1,8 @@
-#include "services/AccessibilityReading.h"
-#include "services/Destination.h"
 #include "core/TextRules.h"
 #include "core/Unicode.h"
 #include "platform/AccessibilityNames.h"
+#include "services/AccessibilityReading.h"
+#include "services/Destination.h"
 
 namespace talkwren {
 
@@ -89,7 +89,8 @@ bool Destination::observe(ChangeHandler onChange) {
     // The observer ends every delivery when it is destroyed, which stopObserving() and the
     // destructor do, so the handler never outlives this destination.
     observer_ = services().accessibility->makeObserver(
-        captured_.pid, [this](std::string_view notification, const AccessibleElement&) { notificationArrived(notification); });
+        captured_.pid,
+        [this](std::string_view notification, const AccessibleElement&) { notificationArrived(notification); });
     if (!observer_) return false;
     if (!observer_->add(captured_.app, AXNotification::focusedUIElementChanged) ||
         !observer_->add(captured_.app, AXNotification::focusedWindowChanged)) {

@@ -1,7 +1,7 @@
-#include "services/AccessibilityReading.h"
-#include "services/Destination.h"
 #include "core/Unicode.h"
 #include "platform/AccessibilityNames.h"
+#include "services/AccessibilityReading.h"
+#include "services/Destination.h"
 
 namespace talkwren {
 

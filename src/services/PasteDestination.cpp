@@ -97,8 +97,8 @@ void PasteDestination::pasteOnceClipboardIsRead(std::string text, PressWatch pre
     }
     const std::int64_t userChangeCount = services_.pasteboard->changeCount();
     services_.pasteboard->readSnapshot([this, alive = std::weak_ptr(alive_), text = std::move(text),
-                                        presses = std::move(presses), userChangeCount, done = std::move(done)](
-                                           std::optional<std::vector<PasteboardItem>> snapshot) {
+                                        presses = std::move(presses), userChangeCount,
+                                        done = std::move(done)](std::optional<std::vector<PasteboardItem>> snapshot) {
         if (alive.expired()) return;
         done(pasteNow(text, *presses, userChangeCount, std::move(snapshot)));
     });

@@ -73,8 +73,8 @@ public:
     // pasteboard is as it was; a pasteboard that cannot be read is never replaced. The user's
     // contents come back in one change once verifyOnArrival() sees the draft in the place, but not
     // before `leastDraftTime`, or at the latest `fetchBound` after the key press, unless something
-    // newer was put on the pasteboard by then. Never presses any other key. A destination destroyed during a wait ends the paste
-    // without a call; nothing was touched.
+    // newer was put on the pasteboard by then. Never presses any other key. A destination destroyed during a wait ends
+    // the paste without a call; nothing was touched.
     void paste(std::string_view text, PasteDone done);
 
 protected:
@@ -89,11 +89,9 @@ private:
     struct PendingRestore;
     using PressWatch = std::shared_ptr<KeyPoster::PressWatch>;
 
-    void pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses,
-                                    PasteDone done);
+    void pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses, PasteDone done);
     void pasteOnceClipboardIsRead(std::string text, PressWatch presses, PasteDone done);
-    PasteResult pasteNow(std::string_view text, KeyPoster::PressWatch& presses,
-                         std::int64_t userChangeCount,
+    PasteResult pasteNow(std::string_view text, KeyPoster::PressWatch& presses, std::int64_t userChangeCount,
                          std::optional<std::vector<PasteboardItem>> snapshot);
     // Why the draft must not go in now; empty when it may.
     std::string_view refusalNow(KeyPoster::PressWatch& presses) const;

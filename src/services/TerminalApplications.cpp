@@ -12,8 +12,8 @@ namespace talkwren {
 namespace {
 
 constexpr std::array<std::string_view, 7> macOSTerminals{
-    "com.apple.Terminal",     "com.googlecode.iterm2", "com.mitchellh.ghostty",  "dev.warp.Warp-Stable",
-    "net.kovidgoyal.kitty",   "org.alacritty",         "com.github.wez.wezterm",
+    "com.apple.Terminal",   "com.googlecode.iterm2", "com.mitchellh.ghostty",  "dev.warp.Warp-Stable",
+    "net.kovidgoyal.kitty", "org.alacritty",         "com.github.wez.wezterm",
 };
 
 bool isLinuxTerminalEmulator(std::string_view identifier) {

@@ -11,15 +11,10 @@
 namespace talkwren {
 
 DiagnosticApp::DiagnosticApp(SessionEnvironment environment)
-    : services_(std::move(environment.services)),
-      defaults_(std::move(environment.defaults)),
-      view_(std::move(environment.view)),
-      temporaryDirectory_(std::move(environment.temporaryDirectory)),
-      appVersion_(std::move(environment.appVersion)),
-      appBuild_(std::move(environment.appBuild)),
-      settings_(*defaults_),
-      apiClient_(std::move(environment.providerSession)),
-      monitor_(services_.eventTap),
+    : services_(std::move(environment.services)), defaults_(std::move(environment.defaults)),
+      view_(std::move(environment.view)), temporaryDirectory_(std::move(environment.temporaryDirectory)),
+      appVersion_(std::move(environment.appVersion)), appBuild_(std::move(environment.appBuild)), settings_(*defaults_),
+      apiClient_(std::move(environment.providerSession)), monitor_(services_.eventTap),
       recordingMeter_(services_.mainThread,
                       [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); }),
       keptRecordings_(std::move(environment.keptRecordingsDirectory), *defaults_) {
@@ -94,9 +89,8 @@ void DiagnosticApp::refreshDrafts() {
 const SavedDraft* DiagnosticApp::selectedDraft() const {
     if (!selectedDraftID_) return nullptr;
     const auto& items = drafts_.items();
-    const auto found = std::find_if(items.begin(), items.end(), [&](const SavedDraft& draft) {
-        return draft.id == *selectedDraftID_;
-    });
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const SavedDraft& draft) { return draft.id == *selectedDraftID_; });
     return found == items.end() ? nullptr : &*found;
 }
 
@@ -112,18 +106,16 @@ void DiagnosticApp::updateLoginState() {
 
 void DiagnosticApp::showLoginState() {
     switch (services_.loginItem->status()) {
-    case LoginItemStatus::enabled:
-        view_->showLoginState("Launch at login is enabled.", LoginSwitchState::on);
-        return;
+    case LoginItemStatus::enabled: view_->showLoginState("Launch at login is enabled.", LoginSwitchState::on); return;
     case LoginItemStatus::requiresApproval:
-        view_->showLoginState(platformText("Approve Talkwren in Login Items to finish setup."), LoginSwitchState::mixed);
+        view_->showLoginState(platformText("Approve Talkwren in Login Items to finish setup."),
+                              LoginSwitchState::mixed);
         return;
     case LoginItemStatus::notFound:
         view_->showLoginState(platformText("Install the app in Applications before enabling login startup."),
                               LoginSwitchState::off);
         return;
-    case LoginItemStatus::notRegistered:
-        break;
+    case LoginItemStatus::notRegistered: break;
     }
     view_->showLoginState("Launch at login is off.", LoginSwitchState::off);
 }

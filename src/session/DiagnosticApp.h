@@ -1,14 +1,5 @@
 #pragma once
 
-#include "services/PasteDestination.h"
-#include "session/KeptRecordings.h"
-#include "session/RecordingMeter.h"
-#include "session/SessionControls.h"
-#include "session/SessionLog.h"
-#include "session/SessionSettings.h"
-#include "session/SessionStatus.h"
-#include "session/SessionView.h"
-#include "services/ShortcutMonitor.h"
 #include "core/Defaults.h"
 #include "core/DraftStore.h"
 #include "core/DraftingStyle.h"
@@ -17,6 +8,15 @@
 #include "core/ProviderSession.h"
 #include "core/Uuid.h"
 #include "platform/PlatformServices.h"
+#include "services/PasteDestination.h"
+#include "services/ShortcutMonitor.h"
+#include "session/KeptRecordings.h"
+#include "session/RecordingMeter.h"
+#include "session/SessionControls.h"
+#include "session/SessionLog.h"
+#include "session/SessionSettings.h"
+#include "session/SessionStatus.h"
+#include "session/SessionView.h"
 
 #include <exception>
 #include <filesystem>

@@ -22,7 +22,8 @@ std::map<std::string, DraftingStyle> storedStyles(const Defaults& defaults) {
         const json::Json object = json::parse(*encoded);
         json::requireObject(object, "kept recording styles");
         for (const auto& [name, style] : object.items()) {
-            const auto known = style.is_string() ? DraftingStyle::fromStoredValue(style.get<std::string>()) : std::nullopt;
+            const auto known =
+                style.is_string() ? DraftingStyle::fromStoredValue(style.get<std::string>()) : std::nullopt;
             if (known) styles.emplace(name, *known);
         }
     } catch (const DecodingError&) {
@@ -67,8 +68,7 @@ std::optional<KeptRecordings::Recording> KeptRecordings::newest() const {
     return items_.back();
 }
 
-std::optional<std::filesystem::path> KeptRecordings::keep(const std::filesystem::path& recording,
-                                                          DraftingStyle style) {
+std::optional<std::filesystem::path> KeptRecordings::keep(const std::filesystem::path& recording, DraftingStyle style) {
     if (directory_.empty()) return std::nullopt;
     std::optional<std::filesystem::path> kept = RecordingFiles::moveInto(recording, directory_);
     if (!kept) return std::nullopt;

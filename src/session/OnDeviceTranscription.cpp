@@ -43,10 +43,8 @@ std::string OnDeviceTranscription::transcribe(SpeechRecognizer& recognizer, cons
         throw DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
                                                 "This recording could not be transcribed on this computer. Check your "
                                                 "language and microphone, then retry."));
-    case SpeechRecognition::Outcome::noResult:
-        throw OpenAIError(OpenAIError::Kind::noSpeech);
-    case SpeechRecognition::Outcome::recognized:
-        break;
+    case SpeechRecognition::Outcome::noResult: throw OpenAIError(OpenAIError::Kind::noSpeech);
+    case SpeechRecognition::Outcome::recognized: break;
     }
     std::string transcript = unicode::trimmed(recognition.transcript);
     if (transcript.empty()) throw OpenAIError(OpenAIError::Kind::noSpeech);

@@ -1,13 +1,13 @@
 #include "session/DiagnosticApp.h"
 
-#include "services/APIKeyStore.h"
-#include "services/Failure.h"
-#include "session/OnDeviceTranscription.h"
-#include "session/PipelineRun.h"
 #include "core/Cancellation.h"
 #include "core/MuseAudio.h"
 #include "core/ProviderErrors.h"
 #include "platform/Background.h"
+#include "services/APIKeyStore.h"
+#include "services/Failure.h"
+#include "session/OnDeviceTranscription.h"
+#include "session/PipelineRun.h"
 
 #include <fstream>
 #include <stdexcept>

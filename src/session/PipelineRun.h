@@ -1,7 +1,7 @@
 #pragma once
 
-#include "session/DiagnosticApp.h"
 #include "core/PersonalDictionary.h"
+#include "session/DiagnosticApp.h"
 
 namespace talkwren {
 

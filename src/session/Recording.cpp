@@ -1,10 +1,10 @@
 #include "session/DiagnosticApp.h"
 
+#include "core/DescribedError.h"
 #include "services/ChatWindowDestination.h"
 #include "services/Destination.h"
 #include "session/PipelineRun.h"
 #include "session/RecordingFiles.h"
-#include "core/DescribedError.h"
 
 #include <algorithm>
 #include <cmath>
@@ -111,9 +111,9 @@ void DiagnosticApp::beginRecorder() {
         return;
     }
     const std::filesystem::path path = RecordingFiles::newRecordingPath(temporaryDirectory_);
-    const std::optional<std::string> failure =
-        services_.audioRecorder->start(path.string(), [this, alive = std::weak_ptr<const bool>(alive_)](
-                                                          const std::optional<std::string>& description) {
+    const std::optional<std::string> failure = services_.audioRecorder->start(
+        path.string(),
+        [this, alive = std::weak_ptr<const bool>(alive_)](const std::optional<std::string>& description) {
             if (alive.lock()) cancel("Audio recording error: " + description.value_or("unknown error"));
         });
     if (failure) {

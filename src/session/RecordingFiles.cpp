@@ -52,7 +52,7 @@ std::filesystem::path RecordingFiles::keptRecordingsDirectory() {
     const char* data = std::getenv("XDG_DATA_HOME");
     const char* home = std::getenv("HOME");
     // The XDG base directory rules take $XDG_DATA_HOME only when it is absolute.
-    const std::filesystem::path base = data && *data == '/'    ? std::filesystem::path(data)
+    const std::filesystem::path base = data && *data == '/'   ? std::filesystem::path(data)
                                        : home && *home == '/' ? std::filesystem::path(home) / ".local/share"
                                                               : std::filesystem::path();
     return base.empty() ? base : base / "Talkwren" / "recordings";

@@ -22,8 +22,8 @@ std::string SessionLog::text() const {
 std::string SessionLog::timestamp(std::chrono::system_clock::time_point time) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(time);
     const auto sinceEpoch = time.time_since_epoch();
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch));
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
+        sinceEpoch - std::chrono::floor<std::chrono::seconds>(sinceEpoch));
     std::tm local{};
     localtime_r(&seconds, &local);
     char buffer[16];

@@ -18,9 +18,7 @@ OpenAIConfiguration SessionSettings::configuration() const {
     };
 }
 
-bool SessionSettings::includeHighlightedText() const {
-    return defaults_->value(stored::includeHighlightedText);
-}
+bool SessionSettings::includeHighlightedText() const { return defaults_->value(stored::includeHighlightedText); }
 
 DraftingPreferences SessionSettings::draftingPreferences() const {
     const std::optional<std::string> encoded = defaults_->read(stored::draftingStyles);

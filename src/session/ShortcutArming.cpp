@@ -3,8 +3,8 @@
 #include "platform/Background.h"
 #include "platform/PlatformTexts.h"
 
-#include "services/APIKeyStore.h"
 #include "core/DescribedError.h"
+#include "services/APIKeyStore.h"
 
 namespace talkwren {
 

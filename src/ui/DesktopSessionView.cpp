@@ -32,23 +32,24 @@ void DesktopSessionView::detach() {
 
 void DesktopSessionView::buildInterface() {
     const bool hasTray = QSystemTrayIcon::isSystemTrayAvailable();
-    popover_ = std::make_unique<StatusPopover>(
-        *app_, services_.systemSettings, hasTray ? StatusPopover::Presentation::popup : StatusPopover::Presentation::window);
+    popover_ = std::make_unique<StatusPopover>(*app_, services_.systemSettings,
+                                               hasTray ? StatusPopover::Presentation::popup
+                                                       : StatusPopover::Presentation::window);
     connect(popover_.get(), &StatusPopover::settingsRequested, this, &DesktopSessionView::openSettings);
     connect(popover_.get(), &StatusPopover::draftPreviewRequested, this, &DesktopSessionView::previewDraft);
     if (hasTray) {
         tray_ = std::make_unique<TrayItem>(*popover_);
     } else {
         popover_->setNotice(tr("This desktop has no system tray, so Talkwren shows its controls in this window. "
-                                 "Closing it keeps Talkwren running; start Talkwren again to bring the window back."));
+                               "Closing it keeps Talkwren running; start Talkwren again to bring the window back."));
         app_->log("No system tray found; the controls open in a window of their own.");
     }
-    settings_ = std::make_unique<SettingsWindow>(
-        *app_, SettingsWindow::Environment{.services = app_->services(),
-                                           .defaults = app_->defaults(),
-                                           .providerClient = app_->providerClient(),
-                                           .version = app_->appVersion(),
-                                           .build = app_->appBuild()});
+    settings_ =
+        std::make_unique<SettingsWindow>(*app_, SettingsWindow::Environment{.services = app_->services(),
+                                                                            .defaults = app_->defaults(),
+                                                                            .providerClient = app_->providerClient(),
+                                                                            .version = app_->appVersion(),
+                                                                            .build = app_->appBuild()});
     connect(settings_.get(), &SettingsWindow::setupGuideRequested, this, &DesktopSessionView::showSetupGuide);
     // Quit answers its key in every window of the program, as a menu bar's Quit would.
     auto* quit = new QShortcut(QKeySequence::Quit, settings_.get(), [this] { app_->quit(); });
@@ -92,10 +93,13 @@ void DesktopSessionView::previewDraft(const Uuid& id) {
 void DesktopSessionView::stateChanged() {
     if (refreshQueued_) return;
     refreshQueued_ = true;
-    QMetaObject::invokeMethod(this, [this] {
-        refreshQueued_ = false;
-        refresh();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            refreshQueued_ = false;
+            refresh();
+        },
+        Qt::QueuedConnection);
 }
 
 void DesktopSessionView::refresh() {
@@ -137,7 +141,9 @@ void DesktopSessionView::showShortcutTitle(const std::string& title) {
 }
 void DesktopSessionView::openRecordingIndicator() { indicator_->open(); }
 void DesktopSessionView::closeRecordingIndicator() { indicator_->close(); }
-void DesktopSessionView::showWaveform(double level, bool reduceMotion) { indicator_->updateWaveform(level, reduceMotion); }
+void DesktopSessionView::showWaveform(double level, bool reduceMotion) {
+    indicator_->updateWaveform(level, reduceMotion);
+}
 void DesktopSessionView::showInputLevel(double level) { settings_->showInputLevel(level); }
 // Called on every tick of the controller: only shown windows are refreshed, since asking for input
 // access opens a display connection each time. A window is brought up to date by the tick after it

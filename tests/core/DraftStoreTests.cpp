@@ -137,8 +137,9 @@ TEST(DraftStore, RejectsTheWholeStoreWhenAnyDraftIsMalformed) {
 }
 
 TEST(DraftStore, SurvivesDeeplyNestedAndLargeInput) {
-    const std::string nested = R"({"items":[{"id":"11111111-2222-4333-8444-555555555555","text":"x","created":1,"extra":)" +
-                               std::string(100000, '[') + std::string(100000, ']') + "}]}";
+    const std::string nested =
+        R"({"items":[{"id":"11111111-2222-4333-8444-555555555555","text":"x","created":1,"extra":)" +
+        std::string(100000, '[') + std::string(100000, ']') + "}]}";
     EXPECT_EQ(DraftStore::decode(nested).items().size(), 1u);
 
     DraftStore large;

@@ -52,7 +52,8 @@ TEST(DraftingStyle, StoredNamesIncludeTheLegacyOnesAndNothingElse) {
 
 TEST(PromptInstructions, IsTheFullAsciiTextWithParagraphBreaksAndNoFinalLineFeed) {
     // Line by line as sent, each line break a single line feed, none after the last line.
-    const std::string_view expected = R"instructions(Expand the user's speech transcript into a detailed, useful prompt addressed to an AI assistant.
+    const std::string_view expected =
+        R"instructions(Expand the user's speech transcript into a detailed, useful prompt addressed to an AI assistant.
 Your job is prompt design, not transcription cleanup: add practical guidance that helps the eventual
 assistant deliver a better result. Do not merely repeat or lightly paraphrase a short request.
 Return only the finished prompt, ready to paste. Do not answer it or perform the requested task.
@@ -137,22 +138,33 @@ TEST(DraftingGroup, KeepsTheMacOSMembersFirstInTableOrder) {
         return result;
     };
     using Rows = std::vector<std::pair<std::string, std::string>>;
-    EXPECT_EQ(names(DraftingGroup::chat, 9),
-              (Rows{{"Messages", "com.apple.ichat"}, {"Slack", "com.tinyspeck.slackmacgap"},
-                    {"WhatsApp", "net.whatsapp.whatsapp"}, {"Discord", "com.hnc.discord"},
-                    {"Teams", "com.microsoft.teams2"}, {"Teams Classic", "com.microsoft.teams"},
-                    {"ChatGPT", "com.openai.codex"}, {"ChatGPT Classic", "com.openai.chat"},
-                    {"Claude", "com.anthropic.claudefordesktop"}}));
+    EXPECT_EQ(names(DraftingGroup::chat, 9), (Rows{{"Messages", "com.apple.ichat"},
+                                                   {"Slack", "com.tinyspeck.slackmacgap"},
+                                                   {"WhatsApp", "net.whatsapp.whatsapp"},
+                                                   {"Discord", "com.hnc.discord"},
+                                                   {"Teams", "com.microsoft.teams2"},
+                                                   {"Teams Classic", "com.microsoft.teams"},
+                                                   {"ChatGPT", "com.openai.codex"},
+                                                   {"ChatGPT Classic", "com.openai.chat"},
+                                                   {"Claude", "com.anthropic.claudefordesktop"}}));
     EXPECT_EQ(names(DraftingGroup::email, 2), (Rows{{"Mail", "com.apple.mail"}, {"Outlook", "com.microsoft.outlook"}}));
-    EXPECT_EQ(names(DraftingGroup::docs, 6),
-              (Rows{{"Notes", "com.apple.notes"}, {"Pages", "com.apple.iwork.pages"}, {"Word", "com.microsoft.word"},
-                    {"Notion", "notion.id"}, {"Obsidian", "md.obsidian"}, {"TextEdit", "com.apple.textedit"}}));
-    EXPECT_EQ(names(DraftingGroup::code, 7),
-              (Rows{{"Xcode", "com.apple.dt.xcode"}, {"VS Code", "com.microsoft.vscode"},
-                    {"Cursor", "com.todesktop.230313mzl4w4u92"}, {"Terminal", "com.apple.terminal"},
-                    {"iTerm", "com.googlecode.iterm2"}, {"Ghostty", "com.mitchellh.ghostty"}, {"Zed", "dev.zed.zed"}}));
-    const std::vector<std::pair<std::string, DraftingGroup>> labels = {
-        {"Chat", DraftingGroup::chat}, {"Email", DraftingGroup::email}, {"Docs", DraftingGroup::docs}, {"Code", DraftingGroup::code}};
+    EXPECT_EQ(names(DraftingGroup::docs, 6), (Rows{{"Notes", "com.apple.notes"},
+                                                   {"Pages", "com.apple.iwork.pages"},
+                                                   {"Word", "com.microsoft.word"},
+                                                   {"Notion", "notion.id"},
+                                                   {"Obsidian", "md.obsidian"},
+                                                   {"TextEdit", "com.apple.textedit"}}));
+    EXPECT_EQ(names(DraftingGroup::code, 7), (Rows{{"Xcode", "com.apple.dt.xcode"},
+                                                   {"VS Code", "com.microsoft.vscode"},
+                                                   {"Cursor", "com.todesktop.230313mzl4w4u92"},
+                                                   {"Terminal", "com.apple.terminal"},
+                                                   {"iTerm", "com.googlecode.iterm2"},
+                                                   {"Ghostty", "com.mitchellh.ghostty"},
+                                                   {"Zed", "dev.zed.zed"}}));
+    const std::vector<std::pair<std::string, DraftingGroup>> labels = {{"Chat", DraftingGroup::chat},
+                                                                       {"Email", DraftingGroup::email},
+                                                                       {"Docs", DraftingGroup::docs},
+                                                                       {"Code", DraftingGroup::code}};
     for (std::size_t i = 0; i < labels.size(); ++i) {
         EXPECT_EQ(DraftingGroup::allCases[i], labels[i].second);
         EXPECT_EQ(DraftingGroup::allCases[i].rawValue(), labels[i].first);
@@ -165,9 +177,9 @@ TEST(DraftingGroup, EveryIdentifierIsLowerCaseAndBelongsToOneGroup) {
     std::set<std::string_view> seen;
     for (DraftingGroup group : DraftingGroup::allCases) {
         for (const KnownApplication& application : group.applications()) {
-            EXPECT_TRUE(std::none_of(application.identifier.begin(), application.identifier.end(),
-                                     [](char c) { return std::isupper(static_cast<unsigned char>(c)); }))
-                << application.identifier;
+            EXPECT_TRUE(std::none_of(application.identifier.begin(), application.identifier.end(), [](char c) {
+                return std::isupper(static_cast<unsigned char>(c));
+            })) << application.identifier;
             EXPECT_TRUE(seen.insert(application.identifier).second) << "listed twice: " << application.identifier;
         }
     }
@@ -225,15 +237,35 @@ TEST(DraftingPreferences, ResolvesRuleThenGroupThenDefault) {
         {"noRules", "com.apple.mail", {}, {}, fallback},
         {"groupStyle", "com.apple.mail", {{"Email", DraftingStyle::formal}}, {}, DraftingStyle::formal},
         {"upperCaseIdentifier", "COM.Apple.Mail", {{"Email", DraftingStyle::formal}}, {}, DraftingStyle::formal},
-        {"ruleWins", "com.apple.mail", {{"Email", DraftingStyle::formal}},
-         {{"com.apple.mail", {"Mail", DraftingStyle::casual}}}, DraftingStyle::casual},
-        {"ruleWithoutStyleFallsThrough", "com.apple.mail", {{"Email", DraftingStyle::formal}},
-         {{"com.apple.mail", {"Mail", std::nullopt}}}, DraftingStyle::formal},
-        {"ruleLookupLowerCases", "Com.Apple.Mail", {}, {{"com.apple.mail", {"Mail", DraftingStyle::verbatim}}},
+        {"ruleWins",
+         "com.apple.mail",
+         {{"Email", DraftingStyle::formal}},
+         {{"com.apple.mail", {"Mail", DraftingStyle::casual}}},
+         DraftingStyle::casual},
+        {"ruleWithoutStyleFallsThrough",
+         "com.apple.mail",
+         {{"Email", DraftingStyle::formal}},
+         {{"com.apple.mail", {"Mail", std::nullopt}}},
+         DraftingStyle::formal},
+        {"ruleLookupLowerCases",
+         "Com.Apple.Mail",
+         {},
+         {{"com.apple.mail", {"Mail", DraftingStyle::verbatim}}},
          DraftingStyle::verbatim},
-        {"absentIdentifier", std::nullopt, {{"Email", DraftingStyle::formal}, {"Chat", DraftingStyle::casual}}, {}, fallback},
-        {"outsideGroups", "org.example.app", {{"Email", DraftingStyle::formal}, {"Code", DraftingStyle::casual}}, {}, fallback},
-        {"ruleOutsideGroups", "org.example.app", {}, {{"org.example.app", {"Example", DraftingStyle::custom}}},
+        {"absentIdentifier",
+         std::nullopt,
+         {{"Email", DraftingStyle::formal}, {"Chat", DraftingStyle::casual}},
+         {},
+         fallback},
+        {"outsideGroups",
+         "org.example.app",
+         {{"Email", DraftingStyle::formal}, {"Code", DraftingStyle::casual}},
+         {},
+         fallback},
+        {"ruleOutsideGroups",
+         "org.example.app",
+         {},
+         {{"org.example.app", {"Example", DraftingStyle::custom}}},
          DraftingStyle::custom},
         {"xcodeCapitalX", "com.apple.dt.Xcode", {{"Code", DraftingStyle::verbatim}}, {}, DraftingStyle::verbatim},
         {"otherGroupStyleIgnored", "com.apple.mail", {{"Chat", DraftingStyle::casual}}, {}, fallback},
@@ -264,7 +296,8 @@ TEST(DraftingPreferences, EncodesEveryRequiredMemberAndRoundTrips) {
     preferences.defaultStyle = DraftingStyle::formal;
     preferences.customInstructions = "Be brief.";
     preferences.groups = {{"Chat", DraftingStyle::casual}, {"Code", DraftingStyle::codeAware}};
-    preferences.apps = {{"com.apple.mail", {"Mail", DraftingStyle::verbatim}}, {"org.example", {"Example", std::nullopt}}};
+    preferences.apps = {{"com.apple.mail", {"Mail", DraftingStyle::verbatim}},
+                        {"org.example", {"Example", std::nullopt}}};
     const nlohmann::json encoded = nlohmann::json::parse(preferences.encode());
     EXPECT_EQ(encoded.at("apps").at("org.example"), nlohmann::json({{"name", "Example"}}));
     EXPECT_EQ(encoded.at("customInstructions"), "Be brief.");

@@ -51,7 +51,7 @@ struct ReplacementCase {
 };
 
 TEST(TextReplacement, ReplacesUtf16RangesAndRejectsRangesOutsideTheText) {
-    const std::string emoji = "\xF0\x9F\x98\x80";  // one code point, two UTF-16 units
+    const std::string emoji = "\xF0\x9F\x98\x80"; // one code point, two UTF-16 units
     const ReplacementCase cases[] = {
         {"abc", {3, 0}, "X", "abcX"},
         {"abc", {4, 0}, "X", std::nullopt},
@@ -88,13 +88,14 @@ struct RedundancyCase {
 };
 
 TEST(SelectionNotification, IsRedundantOnlyWhenNothingChanged) {
-    const std::string composed = "caf\xC3\xA9";     // é as one code point
-    const std::string decomposed = "cafe\xCC\x81";  // e + combining acute
+    const std::string composed = "caf\xC3\xA9";    // é as one code point
+    const std::string decomposed = "cafe\xCC\x81"; // e + combining acute
     const RedundancyCase cases[] = {
         {"unchanged", "hello", TextRange{5, 0}, "hello", TextRange{5, 0}, true, true},
         {"destinationChanged", "hello", TextRange{5, 0}, "hello", TextRange{5, 0}, false, false},
         {"rangePastEnd", "hello", TextRange{4, 2}, "hello", TextRange{4, 2}, true, false},
-        {"notFoundRange", "hello", TextRange{TextRange::notFound, 0}, "hello", TextRange{TextRange::notFound, 0}, true, false},
+        {"notFoundRange", "hello", TextRange{TextRange::notFound, 0}, "hello", TextRange{TextRange::notFound, 0}, true,
+         false},
         {"otherLength", "hello", TextRange{1, 0}, "hello", TextRange{1, 2}, true, false},
         {"otherLocation", "hello", TextRange{1, 0}, "hello", TextRange{2, 0}, true, false},
         {"textChanged", "hello", TextRange{1, 0}, "hallo", TextRange{1, 0}, true, false},
@@ -115,15 +116,9 @@ TEST(SelectionNotification, IsRedundantOnlyWhenNothingChanged) {
 
 TEST(TextDestination, AcceptsTextFieldsAlwaysAndOtherElementsWithTextValues) {
     const std::tuple<const char*, bool, bool, bool> cases[] = {
-        {"AXTextField", false, false, true},
-        {"AXTextArea", false, false, true},
-        {"AXComboBox", false, true, true},
-        {"AXComboBox", true, false, false},
-        {"AXWebArea", true, true, true},
-        {"AXWebArea", false, true, false},
-        {"AXGroup", true, false, false},
-        {"axtextfield", false, false, false},
-        {"", true, true, true},
+        {"AXTextField", false, false, true}, {"AXTextArea", false, false, true},   {"AXComboBox", false, true, true},
+        {"AXComboBox", true, false, false},  {"AXWebArea", true, true, true},      {"AXWebArea", false, true, false},
+        {"AXGroup", true, false, false},     {"axtextfield", false, false, false}, {"", true, true, true},
     };
     for (const auto& [role, hasSelection, hasString, accepted] : cases) {
         EXPECT_EQ(TextDestination::acceptsWritableValue(role, hasSelection, hasString), accepted)

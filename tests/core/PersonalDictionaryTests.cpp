@@ -27,8 +27,8 @@ protected:
         return PersonalDictionary(defaults);
     }
 
-    static EntryError::Kind failureOf(PersonalDictionary& dictionary, std::string_view spelling, std::string_view heardAs,
-                                      const std::optional<Term>& replacing = std::nullopt) {
+    static EntryError::Kind failureOf(PersonalDictionary& dictionary, std::string_view spelling,
+                                      std::string_view heardAs, const std::optional<Term>& replacing = std::nullopt) {
         try {
             dictionary.save(spelling, heardAs, replacing);
         } catch (const EntryError& error) {
@@ -155,8 +155,16 @@ TEST_F(PersonalDictionaryTest, RemoveDropsEveryEqualEntryAndStores) {
 
 TEST_F(PersonalDictionaryTest, UnreadableStoredDataLoadsEmptyAndStaysUntilTheNextChange) {
     const std::vector<std::string> unreadable = {
-        "", "{}", "[1]", R"([{"spelling":"a"}])", R"([{"spelling":"a","heardAs":2}])", R"([{"heardAs":"a"}])",
-        R"({"spelling":"a","heardAs":"b"})", "[{\"spelling\":\"\xFF\",\"heardAs\":\"\"}]", "[", std::string(3, '\0'),
+        "",
+        "{}",
+        "[1]",
+        R"([{"spelling":"a"}])",
+        R"([{"spelling":"a","heardAs":2}])",
+        R"([{"heardAs":"a"}])",
+        R"({"spelling":"a","heardAs":"b"})",
+        "[{\"spelling\":\"\xFF\",\"heardAs\":\"\"}]",
+        "[",
+        std::string(3, '\0'),
     };
     for (const std::string& bytes : unreadable) {
         defaults.write(stored::personalDictionary, bytes);
@@ -180,13 +188,18 @@ TEST_F(PersonalDictionaryTest, MatchesKeysWhoseFoldedFormIsLongerAsTheFlatAltern
     const PersonalDictionary dictionary = dictionaryWith({
         {"\xC4\xB0stanbul", ""}, // İstanbul
         {"Ibiza", ""},
-        {"Stra\xC3\x9F" "e", ""}, // Straße
+        {"Stra\xC3\x9F"
+         "e",
+         ""}, // Straße
         {"Strand", ""},
     });
     const ApplyCase cases[] = {
         {"\xC4\xB0STANBUL trip", "\xC4\xB0stanbul trip"},
         {"ibiza and i\xCC\x87stanbul", "Ibiza and \xC4\xB0stanbul"},
-        {"STRA\xC3\x9F" "E strand", "Stra\xC3\x9F" "e Strand"},
+        {"STRA\xC3\x9F"
+         "E strand",
+         "Stra\xC3\x9F"
+         "e Strand"},
     };
     for (const ApplyCase& c : cases) EXPECT_EQ(dictionary.applying(c.text), c.expected) << c.text;
 }
@@ -202,7 +215,8 @@ std::string utf8Text(const icu::UnicodeString& text) {
 
 int32_t characterCount(const icu::UnicodeString& text) {
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> characters(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     characters->setText(text);
     int32_t count = 0;
     while (characters->next() != icu::BreakIterator::DONE) ++count;
@@ -215,7 +229,8 @@ std::string flatApplying(const std::vector<Term>& terms, std::string_view text) 
     std::unordered_map<std::string, icu::UnicodeString> spellings;
     for (const Term& term : terms) {
         spellings[utf8Text(icuText(term.spelling).toLower(icu::Locale::getRoot()))] = icuText(term.spelling);
-        if (!term.heardAs.empty()) spellings[utf8Text(icuText(term.heardAs).toLower(icu::Locale::getRoot()))] = icuText(term.spelling);
+        if (!term.heardAs.empty())
+            spellings[utf8Text(icuText(term.heardAs).toLower(icu::Locale::getRoot()))] = icuText(term.spelling);
     }
     std::vector<std::pair<std::pair<int32_t, int32_t>, icu::UnicodeString>> ordered;
     for (const auto& entry : spellings) {
@@ -258,10 +273,38 @@ std::string flatApplying(const std::vector<Term>& terms, std::string_view text) 
 // texts made of their keys in changed case, other letters and boundaries.
 TEST_F(PersonalDictionaryTest, ReplacesWhatTheFlatAlternationReplacesOnGeneratedKeys) {
     const std::vector<std::string> letters = {
-        "i", "I", "\xC4\xB1", "\xC4\xB0", "i\xCC\x87", "s", "S", "\xC3\x9F", "\xE1\xBA\x9E", "f", "t", "l",
-        "\xEF\xAC\x81", "\xEF\xAC\x80", "\xEF\xAC\x83", "\xEF\xAC\x86", "e", "\xC3\xA9", "e\xCC\x81",
-        "\xCC\x81", "\xCF\x83", "\xCF\x82", "\xCE\xA3", "k", "\xE2\x84\xAA", "\xC7\xB0", "j",
-        "\xF0\x9F\x98\x80", "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD", ".", "-", " ",
+        "i",
+        "I",
+        "\xC4\xB1",
+        "\xC4\xB0",
+        "i\xCC\x87",
+        "s",
+        "S",
+        "\xC3\x9F",
+        "\xE1\xBA\x9E",
+        "f",
+        "t",
+        "l",
+        "\xEF\xAC\x81",
+        "\xEF\xAC\x80",
+        "\xEF\xAC\x83",
+        "\xEF\xAC\x86",
+        "e",
+        "\xC3\xA9",
+        "e\xCC\x81",
+        "\xCC\x81",
+        "\xCF\x83",
+        "\xCF\x82",
+        "\xCE\xA3",
+        "k",
+        "\xE2\x84\xAA",
+        "\xC7\xB0",
+        "j",
+        "\xF0\x9F\x98\x80",
+        "\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD",
+        ".",
+        "-",
+        " ",
     };
     std::mt19937 random(13);
     auto pick = [&](std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); };

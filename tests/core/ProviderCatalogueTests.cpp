@@ -40,7 +40,8 @@ TEST(APIProvider, ListsEveryProviderInPickerOrderWithItsNamesAndModels) {
 }
 
 TEST(APIProvider, ConstructionFromRawValueIsExactAndCaseSensitive) {
-    for (const char* text : {"openai", "OPENAI", "Meta", "meta", "meta muse", "Meta  Muse", " OpenAI", "OpenAI ", "", "Google Gemini"}) {
+    for (const char* text :
+         {"openai", "OPENAI", "Meta", "meta", "meta muse", "Meta  Muse", " OpenAI", "OpenAI ", "", "Google Gemini"}) {
         EXPECT_EQ(APIProvider::fromRawValue(text), std::nullopt) << text;
     }
 }
@@ -78,25 +79,24 @@ TEST_P(ConfigurationValidation, AcceptsOnlyWholeStringPatternMatches) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, ConfigurationValidation,
-    testing::Values(
-        ConfigurationCase{"twoSegmentPromptModel", {"whisper-1", "openai/gpt-oss-120b", "", ""}, true},
-        ConfigurationCase{"prefixedModel", {"models/gpt-4o", "gpt-4o", "", ""}, true},
-        ConfigurationCase{"modelWithColonAndDots", {"ft:gpt-4o.1_a", "a:b.c_d-e", "", ""}, true},
-        ConfigurationCase{"organizationAndProject", {"a", "b", "org-AZaz09_", "proj_X-1"}, true},
-        ConfigurationCase{"leadingSlash", {"/gpt", "gpt", "", ""}, false},
-        ConfigurationCase{"trailingSlash", {"gpt", "gpt/", "", ""}, false},
-        ConfigurationCase{"doubledSlash", {"a//b", "gpt", "", ""}, false},
-        ConfigurationCase{"spaceInModel", {"gpt 4o", "gpt", "", ""}, false},
-        ConfigurationCase{"emptyTranscriptionModel", {"", "gpt", "", ""}, false},
-        ConfigurationCase{"emptyPromptModel", {"gpt", "", "", ""}, false},
-        ConfigurationCase{"surroundingSpaces", {" gpt", "gpt", "", ""}, false},
-        ConfigurationCase{"trailingLineFeed", {"gpt\n", "gpt", "", ""}, false},
-        ConfigurationCase{"lineFeedInsideOrganization", {"gpt", "gpt", "org\nX-Injected: 1", ""}, false},
-        ConfigurationCase{"nonAsciiLetter", {"gpt-é", "gpt", "", ""}, false},
-        ConfigurationCase{"dotInOrganization", {"gpt", "gpt", "org.x", ""}, false},
-        ConfigurationCase{"spaceInProject", {"gpt", "gpt", "", "proj x"}, false},
-        ConfigurationCase{"slashInProject", {"gpt", "gpt", "", "a/b"}, false},
-        ConfigurationCase{"invalidUtf8", {"gpt\xff", "gpt", "", ""}, false}),
+    testing::Values(ConfigurationCase{"twoSegmentPromptModel", {"whisper-1", "openai/gpt-oss-120b", "", ""}, true},
+                    ConfigurationCase{"prefixedModel", {"models/gpt-4o", "gpt-4o", "", ""}, true},
+                    ConfigurationCase{"modelWithColonAndDots", {"ft:gpt-4o.1_a", "a:b.c_d-e", "", ""}, true},
+                    ConfigurationCase{"organizationAndProject", {"a", "b", "org-AZaz09_", "proj_X-1"}, true},
+                    ConfigurationCase{"leadingSlash", {"/gpt", "gpt", "", ""}, false},
+                    ConfigurationCase{"trailingSlash", {"gpt", "gpt/", "", ""}, false},
+                    ConfigurationCase{"doubledSlash", {"a//b", "gpt", "", ""}, false},
+                    ConfigurationCase{"spaceInModel", {"gpt 4o", "gpt", "", ""}, false},
+                    ConfigurationCase{"emptyTranscriptionModel", {"", "gpt", "", ""}, false},
+                    ConfigurationCase{"emptyPromptModel", {"gpt", "", "", ""}, false},
+                    ConfigurationCase{"surroundingSpaces", {" gpt", "gpt", "", ""}, false},
+                    ConfigurationCase{"trailingLineFeed", {"gpt\n", "gpt", "", ""}, false},
+                    ConfigurationCase{"lineFeedInsideOrganization", {"gpt", "gpt", "org\nX-Injected: 1", ""}, false},
+                    ConfigurationCase{"nonAsciiLetter", {"gpt-é", "gpt", "", ""}, false},
+                    ConfigurationCase{"dotInOrganization", {"gpt", "gpt", "org.x", ""}, false},
+                    ConfigurationCase{"spaceInProject", {"gpt", "gpt", "", "proj x"}, false},
+                    ConfigurationCase{"slashInProject", {"gpt", "gpt", "", "a/b"}, false},
+                    ConfigurationCase{"invalidUtf8", {"gpt\xff", "gpt", "", ""}, false}),
     [](const auto& param) { return std::string(param.param.name); });
 
 TEST(OpenAIError, DescribesEveryCaseWithItsExactText) {
@@ -104,11 +104,12 @@ TEST(OpenAIError, DescribesEveryCaseWithItsExactText) {
         {OpenAIError::http(401), "OpenAI rejected the key. Replace it in API Settings."},
         {OpenAIError::http(403), "The project lacks access. Check key permissions, organization, and selected models."},
         {OpenAIError::http(404), "The selected model is unavailable. Check model names and project access."},
-        {OpenAIError::http(429),
-         "OpenAI rate or quota limit reached. Check the intended organization\xE2\x80\x99s credits and usage, then retry."},
+        {OpenAIError::http(429), "OpenAI rate or quota limit reached. Check the intended organization\xE2\x80\x99s "
+                                 "credits and usage, then retry."},
         {OpenAIError::http(500), "OpenAI request failed (HTTP 500). Retry when service is available."},
         {OpenAIError::http(302), "OpenAI request failed (HTTP 302). Retry when service is available."},
-        {OpenAIError(OpenAIError::Kind::configuration), "Check model names and organization/project IDs in API Settings."},
+        {OpenAIError(OpenAIError::Kind::configuration),
+         "Check model names and organization/project IDs in API Settings."},
         {OpenAIError(OpenAIError::Kind::missingKey), "Save your project API key in API Settings first."},
         {OpenAIError(OpenAIError::Kind::audioSize),
          "Recording is empty or exceeds the 24 MB upload limit. Record a shorter request."},
@@ -117,8 +118,10 @@ TEST(OpenAIError, DescribesEveryCaseWithItsExactText) {
          "OpenAI returned an unexpected response. Your available transcript is retained."},
         {OpenAIError(OpenAIError::Kind::incomplete),
          "Prompt generation did not finish. No partial prompt was inserted. Retry from the saved transcript."},
-        {OpenAIError(OpenAIError::Kind::refusal), "The model declined to generate this prompt. Your transcript is retained."},
-        {OpenAIError(OpenAIError::Kind::network), "Network request failed or timed out. Check your connection and retry."},
+        {OpenAIError(OpenAIError::Kind::refusal),
+         "The model declined to generate this prompt. Your transcript is retained."},
+        {OpenAIError(OpenAIError::Kind::network),
+         "Network request failed or timed out. Check your connection and retry."},
     };
     for (const auto& [error, description] : table) {
         EXPECT_EQ(error.errorDescription(), description);
@@ -132,7 +135,9 @@ TEST(OpenAIError, DescribesEveryCaseWithItsExactText) {
 
 // An HTTP failure cannot be built without its status: no kind stands for it.
 template <typename Error>
-constexpr bool buildsHttpFailureWithoutStatus = requires { Error(Error::Kind::http); };
+constexpr bool buildsHttpFailureWithoutStatus = requires {
+    Error(Error::Kind::http);
+};
 static_assert(!buildsHttpFailureWithoutStatus<OpenAIError>);
 
 TEST(DraftingFailure, ComposesProviderMessagesFromDisplayNames) {

@@ -133,12 +133,14 @@ TEST_F(AccessibilityOnTheDesktop, CountsSelectionsInUtf16UnitsInBothToolkits) {
         ASSERT_TRUE(element);
         ASSERT_TRUE(waitUntil([&] {
             return accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange) == TextRange{3, 0};
-        })) << "caret at " << accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange).value_or(TextRange{-1, -1}).location;
+        })) << "caret at "
+            << accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange)
+                   .value_or(TextRange{-1, -1})
+                   .location;
         user.tap(XK_Right, {XK_Shift_L});
         user.tap(XK_Right, {XK_Shift_L});
-        EXPECT_TRUE(waitUntil([&] {
-            return accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange) == bAndEmoji;
-        }));
+        EXPECT_TRUE(waitUntil(
+            [&] { return accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange) == bAndEmoji; }));
         EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::selectedText), "b\U0001F600");
         EXPECT_EQ(accessibility.stringForRange(*element, {4, 3}), "\U0001F600c");
         EXPECT_EQ(accessibility.stringForRange(*element, {6, 2}), std::nullopt) << "past the end";
@@ -156,7 +158,9 @@ TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingCaretMovesAndFocusOnTheMa
     const Case cases[] = {
         {"Qt", [] { return testEditor("field", "abc", 3, 0); }, [](SyntheticUser& keys) { keys.tap(XK_Tab); }, nullptr},
         {"GTK", [] { return mousepad("abc", 3); }, [](SyntheticUser& keys) { keys.tap(XK_f, {XK_Control_L}); },
-         [](SyntheticUser& keys) { keys.tap(XK_n, {XK_Control_L, XK_Shift_L}); }},
+         [](SyntheticUser& keys) {
+             keys.tap(XK_n, {XK_Control_L, XK_Shift_L});
+         }},
     };
     for (const auto& [toolkit, launch, moveFocus, openWindow] : cases) {
         SCOPED_TRACE(toolkit);
@@ -169,8 +173,8 @@ TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingCaretMovesAndFocusOnTheMa
         std::vector<std::string> notifications;
         const auto mainThreadID = std::this_thread::get_id();
         bool offMainThread = false;
-        auto observer = accessibility.makeObserver(
-            program->pid(), [&](std::string_view notification, const AccessibleElement&) {
+        auto observer =
+            accessibility.makeObserver(program->pid(), [&](std::string_view notification, const AccessibleElement&) {
                 offMainThread |= std::this_thread::get_id() != mainThreadID;
                 notifications.emplace_back(notification);
             });
@@ -182,7 +186,8 @@ TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingCaretMovesAndFocusOnTheMa
         EXPECT_TRUE(observer->add(*element, AXNotification::selectedTextChanged));
 
         const auto arrived = [&](std::string_view name) {
-            return waitUntil([&] { return std::find(notifications.begin(), notifications.end(), name) != notifications.end(); });
+            return waitUntil(
+                [&] { return std::find(notifications.begin(), notifications.end(), name) != notifications.end(); });
         };
         user.type("x");
         EXPECT_TRUE(arrived(AXNotification::valueChanged));

@@ -1,8 +1,8 @@
 #include "DesktopTesting.h"
 
-#include "services/Destination.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
+#include "services/Destination.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -29,7 +29,8 @@ protected:
         if (!count) return std::nullopt;
         std::vector<std::string> items;
         for (int row = 0; row < std::stoi(*count); ++row) {
-            const auto item = outputOf(QStringLiteral("copyq"), inSession({QStringLiteral("read"), QString::number(row)}));
+            const auto item =
+                outputOf(QStringLiteral("copyq"), inSession({QStringLiteral("read"), QString::number(row)}));
             if (!item) return std::nullopt;
             items.push_back(*item);
         }
@@ -41,7 +42,6 @@ protected:
         return items && !items->empty() && items->front() == text;
     }
 
-
     PlatformServices services = makePlatformServices();
     Program manager{QStringLiteral("copyq"), inSession({})};
 };
@@ -51,16 +51,19 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
     const auto editor = testEditor("field", "", 0, 0);
     ASSERT_TRUE(waitUntil([&] {
         auto& accessibility = *services.accessibility;
-        const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+        const auto field =
+            accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
         return field && accessibility.processIdentifier(*field) == editor->pid();
     }));
     // A manager that already answers may still miss a copy while its clipboard monitor starts,
-    // which took over 30 s on a loaded machine: the user copies again until it is filed. Each look at the history starts the manager's client
-    // once per item: slow on a loaded machine.
-    ASSERT_TRUE(waitUntil([&] {
-        return services.pasteboard->setString("the user's own clipboard") &&
-               waitUntil([&] { return newestInHistory("the user's own clipboard"); }, 5s);
-    }, 30s));
+    // which took over 30 s on a loaded machine: the user copies again until it is filed. Each look at the history
+    // starts the manager's client once per item: slow on a loaded machine.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            return services.pasteboard->setString("the user's own clipboard") &&
+                   waitUntil([&] { return newestInHistory("the user's own clipboard"); }, 5s);
+        },
+        30s));
 
     const auto destination = Destination::capture(services);
     std::optional<PasteResult> result;

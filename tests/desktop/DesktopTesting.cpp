@@ -114,7 +114,8 @@ std::unique_ptr<Program> testEditor(const QString& focus, const QString& text, i
                                     int selectionLength) {
     QStringList arguments{QStringLiteral("--focus"), focus, QStringLiteral("--text"), text};
     if (selectionLocation >= 0) {
-        arguments << QStringLiteral("--select") << QString::number(selectionLocation) << QString::number(selectionLength);
+        arguments << QStringLiteral("--select") << QString::number(selectionLocation)
+                  << QString::number(selectionLength);
     }
     return std::make_unique<Program>(QStringLiteral(TALKWREN_TEST_EDITOR), arguments);
 }
@@ -136,10 +137,10 @@ std::optional<std::string> clipboardTextOfAnotherProgram() {
 std::unique_ptr<Program> mousepad(std::string_view content, int column) {
     static int files = 0;
     const auto path = scratchFile("mousepad-" + std::to_string(++files) + ".txt", content);
-    return std::make_unique<Program>(
-        QStringLiteral("mousepad"),
-        QStringList{QStringLiteral("--disable-server"), QStringLiteral("--line=1"),
-                    QStringLiteral("--column=%1").arg(column), QString::fromStdString(path)});
+    return std::make_unique<Program>(QStringLiteral("mousepad"),
+                                     QStringList{QStringLiteral("--disable-server"), QStringLiteral("--line=1"),
+                                                 QStringLiteral("--column=%1").arg(column),
+                                                 QString::fromStdString(path)});
 }
 
 std::unique_ptr<Program> xfceTerminal() {
@@ -175,10 +176,12 @@ bool lockGroup(unsigned group) {
 
 KeyboardLayout::KeyboardLayout(const QString& layouts, const QString& variants, unsigned group)
     : previous_(currentLayoutArguments()) {
-    active_ = outputOf(QStringLiteral("setxkbmap"), {QStringLiteral("-layout"), layouts, QStringLiteral("-variant"),
-                                                     variants, QStringLiteral("-option"), {}})
-                  .has_value() &&
-              lockGroup(group);
+    active_ =
+        outputOf(
+            QStringLiteral("setxkbmap"),
+            {QStringLiteral("-layout"), layouts, QStringLiteral("-variant"), variants, QStringLiteral("-option"), {}})
+            .has_value() &&
+        lockGroup(group);
 }
 
 KeyboardLayout::~KeyboardLayout() {
@@ -223,7 +226,8 @@ void SyntheticUser::tap(unsigned long keysym, std::initializer_list<unsigned lon
 void SyntheticUser::type(std::string_view text) {
     for (const char character : text) {
         const bool upper = character >= 'A' && character <= 'Z';
-        const unsigned long keysym = character == ' ' ? XK_space : static_cast<unsigned long>(upper ? character + 32 : character);
+        const unsigned long keysym =
+            character == ' ' ? XK_space : static_cast<unsigned long>(upper ? character + 32 : character);
         if (upper) {
             tap(keysym, {XK_Shift_L});
         } else {

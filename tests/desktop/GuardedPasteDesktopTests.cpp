@@ -1,9 +1,9 @@
 #include "DesktopTesting.h"
 
-#include "services/Destination.h"
-#include "services/Failure.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
+#include "services/Destination.h"
+#include "services/Failure.h"
 
 #include <gtest/gtest.h>
 
@@ -21,13 +21,12 @@ protected:
     bool focusReady(const Program& program, std::string_view value) {
         return waitUntil([&] {
             auto& accessibility = *services.accessibility;
-            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(),
-                                                              AXAttribute::focusedUIElement);
+            const auto field =
+                accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
             return field && accessibility.processIdentifier(*field) == program.pid() &&
                    accessibility.textAttribute(*field, AXAttribute::value) == value;
         });
     }
-
 
     // Pastes and waits for the paste to end; answers whether the key press was posted.
     static bool pasted(PasteDestination& destination, std::string_view text) {
@@ -119,8 +118,8 @@ TEST_F(GuardedPasteOnTheDesktop, RefusesPasswordFieldsAndTerminals) {
         ASSERT_TRUE(waitUntil([&] {
             const auto front = services.workspace->frontmostApplication();
             const auto& accessibility = *services.accessibility;
-            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(),
-                                                              AXAttribute::focusedUIElement);
+            const auto field =
+                accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
             return front && front->pid == program->pid() && field;
         }));
         try {

@@ -41,7 +41,9 @@ protected:
         };
     }
 
-    bool received(std::size_t count) { return waitUntil([&] { return events.size() >= count; }); }
+    bool received(std::size_t count) {
+        return waitUntil([&] { return events.size() >= count; });
+    }
 
     // The focused field of a program once it is in front.
     std::optional<AccessibleElement> focusedField(const Program& program) const {
@@ -89,7 +91,7 @@ TEST_F(InputOnTheDesktop, ReportsKeysModifiersAndButtonsInStoredCodes) {
     ASSERT_TRUE(tap.start(std::nullopt, recorder()));
     const unsigned a = user.keyCode(XK_a);
     user.press(a);
-    user.press(a);  // the keyboard repeating it
+    user.press(a); // the keyboard repeating it
     user.release(a);
     user.press(user.keyCode(XK_Shift_L));
     user.tap(XK_d);
@@ -146,7 +148,8 @@ TEST_F(InputOnTheDesktop, KeepsTheConsumedShortcutFromTheEditorWithAnyLockOn) {
     ASSERT_TRUE(field);
     const Shortcut shiftD = Shortcut::captured(KeyCode::d, ModifierFlag::shift, "d");
     ASSERT_TRUE(tap.start(shiftD, recorder()));
-    for (const unsigned long lock : {0ul, static_cast<unsigned long>(XK_Caps_Lock), static_cast<unsigned long>(XK_Num_Lock)}) {
+    for (const unsigned long lock :
+         {0ul, static_cast<unsigned long>(XK_Caps_Lock), static_cast<unsigned long>(XK_Num_Lock)}) {
         SCOPED_TRACE(lock);
         if (lock) user.tap(lock);
         events.clear();
@@ -292,9 +295,10 @@ TEST_F(InputOnTheDesktop, TheSecureInputCheckLeavesTheFocusAlone) {
     const auto field = focusedField(*editor);
     ASSERT_TRUE(field);
     std::vector<std::string> notifications;
-    auto observer = accessibility.makeObserver(editor->pid(), [&](std::string_view notification, const AccessibleElement&) {
-        notifications.emplace_back(notification);
-    });
+    auto observer =
+        accessibility.makeObserver(editor->pid(), [&](std::string_view notification, const AccessibleElement&) {
+            notifications.emplace_back(notification);
+        });
     ASSERT_TRUE(observer);
     const auto application = accessibility.applicationElement(editor->pid());
     ASSERT_TRUE(observer->add(application, AXNotification::focusedUIElementChanged));
@@ -304,7 +308,8 @@ TEST_F(InputOnTheDesktop, TheSecureInputCheckLeavesTheFocusAlone) {
     for (int check = 0; check < 5; ++check) EXPECT_FALSE(secureInput.isEnabled());
     // Typing makes the editor report a value change after anything the checks caused.
     user.type("z");
-    ASSERT_TRUE(waitUntil([&] { return !notifications.empty() && notifications.back() == AXNotification::valueChanged; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return !notifications.empty() && notifications.back() == AXNotification::valueChanged; }));
     EXPECT_EQ(notifications.front(), AXNotification::valueChanged);
 }
 

@@ -2,9 +2,9 @@
 // whatever the user does to the captured field must still end the match, in both toolkits.
 #include "DesktopTesting.h"
 
-#include "services/Destination.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
+#include "services/Destination.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +36,8 @@ protected:
     bool focusReady(const Program& program) {
         return waitUntil([&] {
             auto& accessibility = *services.accessibility;
-            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(),
-                                                              AXAttribute::focusedUIElement);
+            const auto field =
+                accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
             return field && accessibility.processIdentifier(*field) == program.pid() &&
                    accessibility.textAttribute(*field, AXAttribute::value) == loadedText;
         });

@@ -1,9 +1,9 @@
 #include "DesktopTesting.h"
 
-#include "services/Destination.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
 #include "platform/linux/XDisplay.h"
+#include "services/Destination.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,8 @@ protected:
 
     std::optional<std::string> focusedValue(const Program& program) const {
         auto& accessibility = *services.accessibility;
-        const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+        const auto field =
+            accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
         if (!field || accessibility.processIdentifier(*field) != program.pid()) return std::nullopt;
         return accessibility.textAttribute(*field, AXAttribute::value);
     }
@@ -52,7 +53,6 @@ protected:
         }
         ADD_FAILURE() << "no window of " << program.pid();
     }
-
 
     // Starts a paste; `result` holds how it ended.
     void startPaste(PasteDestination& destination, std::string_view text) {

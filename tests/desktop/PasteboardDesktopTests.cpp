@@ -30,7 +30,8 @@ protected:
     // the clipboard back; absent when the editor never took the focus or the copy never came.
     std::optional<std::vector<PasteboardItem>> copyAll(const Program& editor) {
         const bool focused = waitUntil([&] {
-            const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+            const auto field =
+                accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
             return field && accessibility.processIdentifier(*field) == editor.pid();
         });
         if (!focused) return std::nullopt;

@@ -5,9 +5,9 @@
 #include "app/SingleInstance.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/linux/LibsecretStore.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
-#include "platform/linux/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 #include "ui/hud/CameraIndicator.h"
 #include "ui/hud/ProcessingPill.h"
@@ -18,9 +18,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QScreen>
-#include <QGuiApplication>
 #include <QSettings>
 #include <QTimer>
 #include <QWidget>
@@ -146,7 +146,8 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
     DiagnosticApp& app = program->controller();
     ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
     QTimer::singleShot(600, [&] { user.release(rightControl); });
-    EXPECT_TRUE(waitUntil([&] { return app.statusText() == "Inserted and verified \u00b7 edit and send yourself"; }, 20s))
+    EXPECT_TRUE(
+        waitUntil([&] { return app.statusText() == "Inserted and verified \u00b7 edit and send yourself"; }, 20s))
         << app.statusText();
     sampler.stop();
 

@@ -4,10 +4,10 @@
 // own doing, or the user's remedy named in the refusal.
 #include "DesktopTesting.h"
 
-#include "services/Destination.h"
-#include "services/Failure.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
+#include "services/Destination.h"
+#include "services/Failure.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,9 +30,10 @@ constexpr std::string_view refusedSuffix = "; draft will be saved";
 constexpr std::string_view loadedText = "Dear team, ";
 
 std::string page(std::string_view name) {
-    const auto path = scratchFile(std::string(name) + ".html",
-                                  "<!doctype html><meta charset=utf-8><title>Talkwren page</title>"
-                                  "<textarea autofocus>" + std::string(loadedText) + "</textarea>");
+    const auto path =
+        scratchFile(std::string(name) + ".html", "<!doctype html><meta charset=utf-8><title>Talkwren page</title>"
+                                                 "<textarea autofocus>" +
+                                                     std::string(loadedText) + "</textarea>");
     return "file://" + path;
 }
 
@@ -55,9 +56,9 @@ std::unique_ptr<Program> firefox() {
     const QString profile = scratchDirectory().filePath(QStringLiteral("firefox-profile"));
     QDir().mkpath(profile);
     QFile::copy(QString::fromStdString(prefs), profile + QStringLiteral("/user.js"));
-    return std::make_unique<Program>(QStringLiteral("firefox-esr"),
-                                     QStringList{QStringLiteral("--profile"), profile,
-                                                 QString::fromStdString(page("firefox"))});
+    return std::make_unique<Program>(
+        QStringLiteral("firefox-esr"),
+        QStringList{QStringLiteral("--profile"), profile, QString::fromStdString(page("firefox"))});
 }
 
 std::unique_ptr<Program> editorOf(const char* command, std::string_view name, QStringList flags = {}) {
@@ -99,7 +100,8 @@ public:
         unsigned long remaining = 0;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(display_, DefaultRootWindow(display_), atom_, 0, 4096, False, XA_STRING, &type, &format,
-                               &count, &remaining, &data) == Success && data) {
+                               &count, &remaining, &data) == Success &&
+            data) {
             address_.assign(reinterpret_cast<const char*>(data), count);
             XFree(data);
         }
@@ -166,7 +168,6 @@ protected:
             30s);
     }
 
-
     void letTimePass(double seconds) {
         bool passed = false;
         services.mainThread->runAfter(seconds, [&] { passed = true; });
@@ -225,7 +226,12 @@ INSTANTIATE_TEST_SUITE_P(
                     ProgramCase{"Mousepad", [] { return mousepad(loadedText, 11); }, "org.xfce.mousepad"},
                     ProgramCase{"FeatherPad", [] { return editorOf("featherpad", "featherpad"); }, "featherpad"},
                     ProgramCase{"Writer", writer, "org.libreoffice"},
-                    ProgramCase{"TestEditor", [] { return testEditor("area", QString::fromUtf8(loadedText.data(), qsizetype(loadedText.size())), 11, 0); },
+                    ProgramCase{"TestEditor",
+                                [] {
+                                    return testEditor(
+                                        "area", QString::fromUtf8(loadedText.data(), qsizetype(loadedText.size())), 11,
+                                        0);
+                                },
                                 "talkwren_test_editor"}),
     [](const testing::TestParamInfo<ProgramCase>& parameter) { return std::string(parameter.param.name); });
 
@@ -250,10 +256,12 @@ TEST_F(ProgramDictation, RefusesAQt5ProgramStartedBeforeTheBusWithTheRemedyThenV
             const BusAddressHidden hidden;
             ASSERT_TRUE(hidden.hid()) << "the bus launcher published no address on the root window";
             early = editorOf("featherpad", "featherpad-early");
-            ASSERT_TRUE(waitUntil([&] {
-                const auto front = services.workspace->frontmostApplication();
-                return front && front->pid == early->pid();
-            }, 30s));
+            ASSERT_TRUE(waitUntil(
+                [&] {
+                    const auto front = services.workspace->frontmostApplication();
+                    return front && front->pid == early->pid();
+                },
+                30s));
         }
         EXPECT_EQ(refusal(),
                   "The app started before accessibility was turned on: restart it" + std::string(refusedSuffix));

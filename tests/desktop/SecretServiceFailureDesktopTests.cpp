@@ -7,15 +7,15 @@
 #include "platform/linux/XDisplay.h"
 
 #include <QDBusArgument>
-#include <QDir>
-#include <QProcess>
-#include <QSettings>
 #include <QDBusConnection>
-#include <QDBusMetaType>
 #include <QDBusMessage>
+#include <QDBusMetaType>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
+#include <QDir>
+#include <QProcess>
+#include <QSettings>
 
 #include <gtest/gtest.h>
 
@@ -92,8 +92,9 @@ public:
         if (member == QLatin1String("GetAll")) {
             connection.send(message.createReply(QVariant::fromValue(QVariantMap())));
         } else if (member == QLatin1String("OpenSession") && message.arguments().value(0) == QLatin1String("plain")) {
-            connection.send(message.createReply({QVariant::fromValue(QDBusVariant(QString())),
-                                                 QVariant::fromValue(QDBusObjectPath("/org/freedesktop/secrets/session/s1"))}));
+            connection.send(
+                message.createReply({QVariant::fromValue(QDBusVariant(QString())),
+                                     QVariant::fromValue(QDBusObjectPath("/org/freedesktop/secrets/session/s1"))}));
         } else if (member == QLatin1String("SearchItems")) {
             connection.send(message.createReply(
                 {QVariant::fromValue(QList<QDBusObjectPath>()), QVariant::fromValue(QList<QDBusObjectPath>())}));
@@ -101,7 +102,8 @@ public:
             // "/": no collection has that alias.
             connection.send(message.createReply(QVariant::fromValue(QDBusObjectPath("/"))));
         } else {
-            connection.send(message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"), member));
+            connection.send(
+                message.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.NotSupported"), member));
         }
         return true;
     }
@@ -147,12 +149,12 @@ public:
 
     // Unlocks without a prompt, through gnome-keyring's own interface for that.
     bool unlock() const {
-        const QDBusMessage session = bus.call(
-            service(QStringLiteral("OpenSession"), {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))}));
+        const QDBusMessage session = bus.call(service(
+            QStringLiteral("OpenSession"), {QStringLiteral("plain"), QVariant::fromValue(QDBusVariant(QString()))}));
         if (session.type() != QDBusMessage::ReplyMessage || session.arguments().size() < 2) return false;
         qDBusRegisterMetaType<PlainSecret>();
-        const PlainSecret secret{session.arguments().at(1).value<QDBusObjectPath>(), {}, QByteArray(password),
-                                 QStringLiteral("text/plain")};
+        const PlainSecret secret{
+            session.arguments().at(1).value<QDBusObjectPath>(), {}, QByteArray(password), QStringLiteral("text/plain")};
         auto unlock = QDBusMessage::createMethodCall(
             QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
             QStringLiteral("org.gnome.keyring.InternalUnsupportedGuiltRiddenInterface"),
@@ -196,7 +198,9 @@ public:
     }
     bool prompting() const { return keyboardTaken_.isEnabled(); }
     // Until the call answers or its prompt is up (or none could be shown at all).
-    bool waitForPromptOrAnswer() const { return waitUntil([&] { return answered() || prompting(); }, 30s); }
+    bool waitForPromptOrAnswer() const {
+        return waitUntil([&] { return answered() || prompting(); }, 30s);
+    }
     SecretRead answer() { return answer_.get(); }
 
 private:
@@ -211,7 +215,10 @@ TEST(SecretServiceFailuresOnTheDesktop, AKeyringLeftLockedIsNeverAMissingKeyNorA
     };
     const Case cases[] = {
         {"a read", [](LibsecretStore& store) { return store.read(service, account); }},
-        {"a removal", [](LibsecretStore& store) { return SecretRead{store.remove(service, account), {}}; }},
+        {"a removal",
+         [](LibsecretStore& store) {
+             return SecretRead{store.remove(service, account), {}};
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,9 +4,9 @@
 #include "app/Program.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/QtAudioPlayer.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
-#include "platform/linux/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 #include "ui/setup/SetupGuide.h"
 #include "ui/style/SetupButton.h"
@@ -57,10 +57,12 @@ protected:
 TEST_F(SetupGuideOnTheDesktop, ANewUserWalksToAPracticeDraftMadeFromTheirVoice) {
     standIn.enqueue(200, R"({"text":"help me plan a weekend trip by train"})");
     standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant","status":"completed",)"
-                         R"("content":[{"type":"output_text","text":")" + practiceDraft + R"("}]}]})");
+                         R"("content":[{"type":"output_text","text":")" +
+                             practiceDraft + R"("}]}]})");
     program = std::make_unique<talkwren::Program>(ProviderSession{standIn.endpoints(), HttpTransport()}, defaults);
     program->start();
-    ASSERT_TRUE(waitUntil([&] { return program->view().setupGuide() && guide().isVisible() && guide().isActiveWindow(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return program->view().setupGuide() && guide().isVisible() && guide().isActiveWindow(); }));
     DiagnosticApp& app = program->controller();
 
     // The microphone: a level that follows the speech playing into it.

@@ -1,12 +1,12 @@
 #include "DesktopTesting.h"
 
-#include "services/ShortcutMonitor.h"
 #include "platform/linux/KeyCodes.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/QtMainThread.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/XDisplay.h"
 #include "platform/linux/XInputEventTap.h"
+#include "services/ShortcutMonitor.h"
 
 #include <gtest/gtest.h>
 

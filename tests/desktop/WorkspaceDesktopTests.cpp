@@ -76,14 +76,14 @@ TEST_F(WorkspaceOnTheDesktop, TakesTheSessionLockOnlyFromTheScreenSaverItself) {
     workspace.setHandlers({.sessionResignedActive = [&] { ++resigned; }});
     // Each signal has passed the bus once the round trip that follows it returns.
     const auto emitActiveChanged = [](QDBusConnection connection) {
-        auto signal = QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
-                                                 QStringLiteral("org.freedesktop.ScreenSaver"),
-                                                 QStringLiteral("ActiveChanged"));
+        auto signal =
+            QDBusMessage::createSignal(QStringLiteral("/org/freedesktop/ScreenSaver"),
+                                       QStringLiteral("org.freedesktop.ScreenSaver"), QStringLiteral("ActiveChanged"));
         signal << true;
         connection.send(signal);
-        connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+        connection.call(QDBusMessage::createMethodCall(
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+            QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
     };
     auto screenSaver = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("screen saver"));
     auto impostor = QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("impostor"));
@@ -118,7 +118,8 @@ TEST_F(WorkspaceOnTheDesktop, ListsTheActiveWindowFirstAndPanelsAboveOrdinaryWin
     const X11WindowList windows(display);
     std::vector<WindowInfo> onScreen;
     const auto front = [&] {
-        return std::find_if(onScreen.begin(), onScreen.end(), [](const WindowInfo& window) { return window.layer == 0; });
+        return std::find_if(onScreen.begin(), onScreen.end(),
+                            [](const WindowInfo& window) { return window.layer == 0; });
     };
     // Until the window manager has mapped and stacked the new window.
     ASSERT_TRUE(waitUntil([&] {
@@ -138,7 +139,8 @@ TEST_F(WorkspaceOnTheDesktop, ListsTheActiveWindowFirstAndPanelsAboveOrdinaryWin
     }
     EXPECT_EQ(front()->windowNumber, static_cast<std::uint32_t>(active));
     // The tray host of the session is a dock.
-    EXPECT_TRUE(std::any_of(onScreen.begin(), onScreen.end(), [](const WindowInfo& window) { return window.layer == 20; }));
+    EXPECT_TRUE(
+        std::any_of(onScreen.begin(), onScreen.end(), [](const WindowInfo& window) { return window.layer == 20; }));
 }
 
 TEST_F(WorkspaceOnTheDesktop, SeesAnotherClientsKeyboardGrabWithoutTakingTheKeyboard) {

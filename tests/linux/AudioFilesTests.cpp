@@ -1,8 +1,8 @@
 #include "SilentWave.h"
 
 #include "core/Cancellation.h"
-#include "platform/linux/AacFileWriter.h"
 #include "core/MonoAudioDecoding.h"
+#include "platform/linux/AacFileWriter.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -20,8 +20,8 @@ namespace {
 
 class AudioFiles : public ::testing::Test {
 protected:
-    std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                      ("talkwren-audio-files-" + std::to_string(::getpid()));
+    std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("talkwren-audio-files-" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(directory); }
     void TearDown() override { std::filesystem::remove_all(directory); }
 };
@@ -29,8 +29,8 @@ protected:
 std::vector<std::int16_t> tone(double seconds) {
     std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * AacFileWriter::sampleRate));
     for (std::size_t index = 0; index < samples.size(); ++index) {
-        samples[index] = static_cast<std::int16_t>(8000 * std::sin(2 * std::numbers::pi * 440 * double(index) /
-                                                                   AacFileWriter::sampleRate));
+        samples[index] = static_cast<std::int16_t>(
+            8000 * std::sin(2 * std::numbers::pi * 440 * double(index) / AacFileWriter::sampleRate));
     }
     return samples;
 }

@@ -14,20 +14,20 @@ namespace {
 TEST(KeyCodes, TranslatesKeyPositionsBothWays) {
     // X key code (evdev + 8) and the stored code of the same key.
     const std::pair<unsigned, std::int64_t> cases[] = {
-        {38, 0x00},  // A
-        {40, 0x02},  // D
-        {55, 0x09},  // V
-        {10, 0x12},  // 1
-        {19, 0x1D},  // 0
-        {65, 0x31},  // space
-        {36, 0x24},  // return
-        {23, 0x30},  // tab
-        {9, 0x35},   // escape
-        {67, 0x7A},  // F1
-        {96, 0x6F},  // F12
-        {113, 0x7B}, {114, 0x7C}, {116, 0x7D}, {111, 0x7E},  // arrows
-        {105, 0x3E}, // right control
-        {133, 0x37}, // left super
+        {38, 0x00},                                         // A
+        {40, 0x02},                                         // D
+        {55, 0x09},                                         // V
+        {10, 0x12},                                         // 1
+        {19, 0x1D},                                         // 0
+        {65, 0x31},                                         // space
+        {36, 0x24},                                         // return
+        {23, 0x30},                                         // tab
+        {9, 0x35},                                          // escape
+        {67, 0x7A},                                         // F1
+        {96, 0x6F},                                         // F12
+        {113, 0x7B}, {114, 0x7C}, {116, 0x7D}, {111, 0x7E}, // arrows
+        {105, 0x3E},                                        // right control
+        {133, 0x37},                                        // left super
     };
     for (const auto& [x, stored] : cases) {
         EXPECT_EQ(storedKeyCode(x), stored) << "X key code " << x;

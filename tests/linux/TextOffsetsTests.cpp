@@ -15,16 +15,11 @@ TEST(TextOffsets, ConvertsToolkitOffsetsToUtf16Ranges) {
         std::optional<TextRange> expected;
     };
     const Case cases[] = {
-        {2, 4, OffsetUnit::codePoint, TextRange{3, 3}},
-        {0, 5, OffsetUnit::codePoint, TextRange{0, 7}},
-        {5, 5, OffsetUnit::codePoint, TextRange{7, 0}},
-        {3, 3, OffsetUnit::codePoint, TextRange{4, 0}},
-        {6, 6, OffsetUnit::codePoint, std::nullopt},
-        {3, 6, OffsetUnit::utf16, TextRange{3, 3}},
-        {7, 7, OffsetUnit::utf16, TextRange{7, 0}},
-        {6, 8, OffsetUnit::utf16, std::nullopt},
-        {4, 2, OffsetUnit::codePoint, std::nullopt},
-        {-1, 2, OffsetUnit::utf16, std::nullopt},
+        {2, 4, OffsetUnit::codePoint, TextRange{3, 3}}, {0, 5, OffsetUnit::codePoint, TextRange{0, 7}},
+        {5, 5, OffsetUnit::codePoint, TextRange{7, 0}}, {3, 3, OffsetUnit::codePoint, TextRange{4, 0}},
+        {6, 6, OffsetUnit::codePoint, std::nullopt},    {3, 6, OffsetUnit::utf16, TextRange{3, 3}},
+        {7, 7, OffsetUnit::utf16, TextRange{7, 0}},     {6, 8, OffsetUnit::utf16, std::nullopt},
+        {4, 2, OffsetUnit::codePoint, std::nullopt},    {-1, 2, OffsetUnit::utf16, std::nullopt},
     };
     for (const auto& [start, end, unit, expected] : cases) {
         EXPECT_EQ(utf16Range(text, start, end, unit), expected)

@@ -23,13 +23,14 @@ TEST(XdgLoginItem, QuotesTheExecutableSoThatItAlwaysNamesThatFile) {
         {"/tmp/100%/talkwren", "/tmp/100%%/talkwren"},
         {"/tmp/a;rm -rf ~", "\"/tmp/a;rm -rf ~\""},
     };
-    for (const auto& [executable, expected] : cases) EXPECT_EQ(XdgLoginItem::execValue(executable), expected) << executable;
+    for (const auto& [executable, expected] : cases)
+        EXPECT_EQ(XdgLoginItem::execValue(executable), expected) << executable;
 }
 
 class XdgLoginItemFiles : public testing::Test {
 protected:
-    std::filesystem::path directory = std::filesystem::temp_directory_path() /
-                                      ("talkwren-login-item-" + std::to_string(::getpid()));
+    std::filesystem::path directory =
+        std::filesystem::temp_directory_path() / ("talkwren-login-item-" + std::to_string(::getpid()));
     void TearDown() override { std::filesystem::remove_all(directory); }
 
     std::string entry(const XdgLoginItem& item) const {

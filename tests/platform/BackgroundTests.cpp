@@ -93,8 +93,8 @@ TEST_F(BackgroundTest, AStoppedJobComesBackCancelled) {
         bool stopFirst;
         bool runs;
     };
-    for (const auto& [name, stopFirst, runs] : {Case{"stopped before it starts", true, false},
-                                                Case{"stopped while it runs", false, true}}) {
+    for (const auto& [name, stopFirst, runs] :
+         {Case{"stopped before it starts", true, false}, Case{"stopped while it runs", false, true}}) {
         SCOPED_TRACE(name);
         delivered.reset();
         std::stop_source stop;

@@ -22,10 +22,8 @@ constexpr ProcessID browserPid = 5151;
 class FakeDesktopTest : public ::testing::Test {
 protected:
     FakeDesktopTest()
-        : desktop(*platform.desktop),
-          editor(desktop.addApplication(editorPid, "org.gnome.TextEditor", "Text Editor")),
-          editorWindow(editor.addWindow()),
-          field(editorWindow.addTextField("Hello", TextRange{5, 0})),
+        : desktop(*platform.desktop), editor(desktop.addApplication(editorPid, "org.gnome.TextEditor", "Text Editor")),
+          editorWindow(editor.addWindow()), field(editorWindow.addTextField("Hello", TextRange{5, 0})),
           otherField(editorWindow.addTextField("", TextRange{0, 0})),
           browser(desktop.addApplication(browserPid, "firefox", "Firefox")),
           browserField(browser.addWindow().addTextField("search", TextRange{0, 6})) {
@@ -35,9 +33,10 @@ protected:
 
     // Records every notification of the editor's application and its first field.
     std::unique_ptr<AccessibilityObserver> observeEditor() {
-        auto observer = desktop.makeObserver(editorPid, [this](std::string_view name, const AccessibleElement& element) {
-            delivered.emplace_back(std::string(name), element);
-        });
+        auto observer =
+            desktop.makeObserver(editorPid, [this](std::string_view name, const AccessibleElement& element) {
+                delivered.emplace_back(std::string(name), element);
+            });
         EXPECT_TRUE(observer->add(editor.handle(), AXNotification::focusedUIElementChanged));
         EXPECT_TRUE(observer->add(editor.handle(), AXNotification::focusedWindowChanged));
         EXPECT_TRUE(observer->add(field.handle(), AXNotification::valueChanged));
@@ -152,7 +151,7 @@ TEST_F(FakeDesktopTest, ChangesNotifyTheirSubscribersWhenTheMainThreadNextRuns) 
 
     field.setText(AXAttribute::value, "Hello!");
     field.setRange(AXAttribute::selectedTextRange, TextRange{6, 0});
-    field.setText(AXAttribute::value, "Hello!");  // unchanged: nothing to report
+    field.setText(AXAttribute::value, "Hello!"); // unchanged: nothing to report
     field.notify(AXNotification::selectedTextChanged);
     browserField.setText(AXAttribute::value, "other application");
     EXPECT_THAT(delivered, IsEmpty());
@@ -166,10 +165,11 @@ TEST_F(FakeDesktopTest, ChangesNotifyTheirSubscribersWhenTheMainThreadNextRuns) 
 TEST_F(FakeDesktopTest, FocusMovesNotifyTheApplicationAndActivationsReachTheWorkspace) {
     const auto observer = observeEditor();
     std::vector<std::optional<RunningApplication>> activated;
-    platform.workspace->setHandlers(
-        {.applicationActivated = [&](const std::optional<RunningApplication>& application) { activated.push_back(application); }});
+    platform.workspace->setHandlers({.applicationActivated = [&](const std::optional<RunningApplication>& application) {
+        activated.push_back(application);
+    }});
 
-    desktop.focus(otherField);  // same window: only the focused element changes
+    desktop.focus(otherField); // same window: only the focused element changes
     platform.mainThread->runPending();
     EXPECT_THAT(deliveredNames(), ElementsAre("AXFocusedUIElementChanged"));
     EXPECT_EQ(delivered[0].second, editor.handle());

@@ -29,7 +29,8 @@ protected:
 
 TEST_F(Drafting, VerbatimReturnsTheTranscriptUntouchedWithoutARequest) {
     for (APIProvider provider : APIProvider::allCases) {
-        EXPECT_EQ(draft(provider, "  as spoken \n", "highlighted", DraftingStyle::verbatim), returned("  as spoken \n"));
+        EXPECT_EQ(draft(provider, "  as spoken \n", "highlighted", DraftingStyle::verbatim),
+                  returned("  as spoken \n"));
     }
     for (DraftingStyle style : DraftingStyle::allCases) {
         EXPECT_EQ(draft(APIProvider::openAI, " \n\t", std::nullopt, style), failed(Kind::noSpeech));
@@ -66,13 +67,15 @@ TEST_F(Drafting, AsksGroqAndMetaMuseInTheChatFormWithASystemMessage) {
         SCOPED_TRACE(provider.rawValue());
         const RecordedRequest request = drafted(provider, reply, "quoted");
         EXPECT_EQ(request.target, target);
-        EXPECT_EQ(request.headers, (HeaderMap{{"Authorization", "Bearer sk-test"}, {"Content-Type", "application/json"}}));
+        EXPECT_EQ(request.headers,
+                  (HeaderMap{{"Authorization", "Bearer sk-test"}, {"Content-Type", "application/json"}}));
         const json expected = {
             {"model", "gpt-5.4-mini"},
-            {"messages",
-             json::array({{{"role", "system"},
-                           {"content", framedInstructions(DraftingStyle::codeAware, "first user message", "second message")}},
-                          user("quoted"), user(" Write the summary ")})},
+            {"messages", json::array({{{"role", "system"},
+                                       {"content", framedInstructions(DraftingStyle::codeAware, "first user message",
+                                                                      "second message")}},
+                                      user("quoted"),
+                                      user(" Write the summary ")})},
             {"max_completion_tokens", 4096},
         };
         EXPECT_EQ(compactJson(request.body), expected);
@@ -81,7 +84,8 @@ TEST_F(Drafting, AsksGroqAndMetaMuseInTheChatFormWithASystemMessage) {
 
 TEST_F(Drafting, AsksAnthropicWithItsOwnThreeHeadersOnly) {
     const RecordedRequest request =
-        drafted(APIProvider::anthropic, R"({"stop_reason":"end_turn","content":[{"type":"text","text":"Draft"}]})", std::nullopt);
+        drafted(APIProvider::anthropic, R"({"stop_reason":"end_turn","content":[{"type":"text","text":"Draft"}]})",
+                std::nullopt);
     EXPECT_EQ(request.target, "/v1/messages");
     EXPECT_EQ(request.headers, (HeaderMap{{"x-api-key", "sk-test"},
                                           {"anthropic-version", "2023-06-01"},
@@ -96,15 +100,18 @@ TEST_F(Drafting, AsksAnthropicWithItsOwnThreeHeadersOnly) {
 }
 
 TEST_F(Drafting, AsksGeminiWithTextPartsNamedAsTextBlocks) {
-    const RecordedRequest request = drafted(
-        APIProvider::gemini, R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"Draft"}]}}]})", "quoted");
+    const RecordedRequest request =
+        drafted(APIProvider::gemini,
+                R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"Draft"}]}}]})", "quoted");
     EXPECT_EQ(request.target, "/v1beta/models/gpt-5.4-mini:generateContent");
     EXPECT_EQ(request.headers, (HeaderMap{{"x-goog-api-key", "sk-test"}, {"Content-Type", "application/json"}}));
     const json expected = {
         {"systemInstruction",
-         {{"parts", json::array({{{"text", framedInstructions(DraftingStyle::codeAware, "first text block", "second text block")}}})}}},
-        {"contents", json::array({{{"role", "user"},
-                                   {"parts", json::array({{{"text", "quoted"}}, {{"text", " Write the summary "}}})}}})},
+         {{"parts", json::array({{{"text", framedInstructions(DraftingStyle::codeAware, "first text block",
+                                                              "second text block")}}})}}},
+        {"contents",
+         json::array(
+             {{{"role", "user"}, {"parts", json::array({{{"text", "quoted"}}, {{"text", " Write the summary "}}})}}})},
         {"generationConfig", {{"maxOutputTokens", 4096}}},
     };
     EXPECT_EQ(compactJson(request.body), expected);
@@ -112,7 +119,8 @@ TEST_F(Drafting, AsksGeminiWithTextPartsNamedAsTextBlocks) {
 
 TEST_F(Drafting, LeavesOutHighlightedTextOfOnlyWhiteSpace) {
     const RecordedRequest request =
-        drafted(APIProvider::anthropic, R"({"stop_reason":"end_turn","content":[{"type":"text","text":"Draft"}]})", " \n\u2003");
+        drafted(APIProvider::anthropic, R"({"stop_reason":"end_turn","content":[{"type":"text","text":"Draft"}]})",
+                " \n\u2003");
     const json body = json::parse(request.body);
     EXPECT_EQ(body["system"], DraftingStyle(DraftingStyle::codeAware).instructions(""));
     EXPECT_EQ(body["messages"], json::array({user(" Write the summary ")}));
@@ -121,11 +129,12 @@ TEST_F(Drafting, LeavesOutHighlightedTextOfOnlyWhiteSpace) {
 TEST_F(Drafting, SendsTheCustomInstructions) {
     standIn.reply(200, R"({"stop_reason":"end_turn","content":[{"type":"text","text":"Draft"}]})");
     ASSERT_EQ(outcomeOf([&] {
-                  return client().generate("Hello", std::nullopt, DraftingStyle::custom, "Be brief.", APIProvider::anthropic,
-                                           "sk", configuration(), {});
+                  return client().generate("Hello", std::nullopt, DraftingStyle::custom, "Be brief.",
+                                           APIProvider::anthropic, "sk", configuration(), {});
               }),
               returned("Draft"));
-    EXPECT_EQ(json::parse(standIn.onlyRequest().body)["system"], DraftingStyle(DraftingStyle::custom).instructions("Be brief."));
+    EXPECT_EQ(json::parse(standIn.onlyRequest().body)["system"],
+              DraftingStyle(DraftingStyle::custom).instructions("Be brief."));
 }
 
 TEST_F(Drafting, ValidatesTheConfigurationExceptForAnthropicAndGemini) {
@@ -206,21 +215,25 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"Stop", APIProvider::groq,
                   R"({"choices":[{"finish_reason":"stop","message":{"content":"\n Draft \n","refusal":null}}]})",
                   returned("Draft")},
-        ReplyCase{"Length", APIProvider::groq, R"({"choices":[{"finish_reason":"length","message":{"content":"Dra"}}]})",
-                  failed(Kind::incomplete)},
+        ReplyCase{"Length", APIProvider::groq,
+                  R"({"choices":[{"finish_reason":"length","message":{"content":"Dra"}}]})", failed(Kind::incomplete)},
         ReplyCase{"NoFinishReason", APIProvider::meta, R"({"choices":[{"message":{"content":"Draft"}}]})",
                   failed(Kind::incomplete)},
-        ReplyCase{"StopWithSpaces", APIProvider::groq, R"({"choices":[{"finish_reason":"stop","message":{"content":"  "}}]})",
+        ReplyCase{"StopWithSpaces", APIProvider::groq,
+                  R"({"choices":[{"finish_reason":"stop","message":{"content":"  "}}]})",
                   failed(DraftingFailure::emptyDraft(APIProvider::groq))},
-        ReplyCase{"StopWithNullContent", APIProvider::meta, R"({"choices":[{"finish_reason":"stop","message":{"content":null}}]})",
+        ReplyCase{"StopWithNullContent", APIProvider::meta,
+                  R"({"choices":[{"finish_reason":"stop","message":{"content":null}}]})",
                   failed(DraftingFailure::emptyDraft(APIProvider::meta))},
         ReplyCase{"EmptyRefusal", APIProvider::meta,
                   R"({"choices":[{"finish_reason":"stop","message":{"content":"Draft","refusal":""}}]})",
                   failed(Kind::refusal)},
-        ReplyCase{"ContentFilter", APIProvider::groq, R"({"choices":[{"finish_reason":"content_filter","message":{}}]})",
-                  failed(Kind::refusal)},
-        ReplyCase{"NoChoices", APIProvider::groq, R"({"choices":[]})", failed(DraftingFailure::unreadableDraft(APIProvider::groq))},
-        ReplyCase{"ChoiceNotObject", APIProvider::meta, R"({"choices":[{"finish_reason":"stop","message":{"content":"x"}},2]})",
+        ReplyCase{"ContentFilter", APIProvider::groq,
+                  R"({"choices":[{"finish_reason":"content_filter","message":{}}]})", failed(Kind::refusal)},
+        ReplyCase{"NoChoices", APIProvider::groq, R"({"choices":[]})",
+                  failed(DraftingFailure::unreadableDraft(APIProvider::groq))},
+        ReplyCase{"ChoiceNotObject", APIProvider::meta,
+                  R"({"choices":[{"finish_reason":"stop","message":{"content":"x"}},2]})",
                   failed(DraftingFailure::unreadableDraft(APIProvider::meta))},
         ReplyCase{"MessageNotObject", APIProvider::groq, R"({"choices":[{"finish_reason":"stop","message":"Draft"}]})",
                   failed(DraftingFailure::unreadableDraft(APIProvider::groq))},
@@ -234,10 +247,12 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"EndTurn", APIProvider::anthropic, R"({"stop_reason":"end_turn","content":[
             {"type":"thinking","thinking":"hm"},{"type":"text","text":"One"},{"type":"text","text":"Two "}]})",
                   returned("One\nTwo")},
-        ReplyCase{"MaxTokens", APIProvider::anthropic, R"({"stop_reason":"max_tokens","content":[{"type":"text","text":"O"}]})",
+        ReplyCase{"MaxTokens", APIProvider::anthropic,
+                  R"({"stop_reason":"max_tokens","content":[{"type":"text","text":"O"}]})", failed(Kind::incomplete)},
+        ReplyCase{"NoStopReason", APIProvider::anthropic, R"({"content":[{"type":"text","text":"One"}]})",
                   failed(Kind::incomplete)},
-        ReplyCase{"NoStopReason", APIProvider::anthropic, R"({"content":[{"type":"text","text":"One"}]})", failed(Kind::incomplete)},
-        ReplyCase{"Refusal", APIProvider::anthropic, R"({"stop_reason":"refusal","content":[]})", failed(Kind::refusal)},
+        ReplyCase{"Refusal", APIProvider::anthropic, R"({"stop_reason":"refusal","content":[]})",
+                  failed(Kind::refusal)},
         ReplyCase{"OnlyToolUse", APIProvider::anthropic,
                   R"({"stop_reason":"end_turn","content":[{"type":"tool_use","id":"t","name":"n","input":{}}]})",
                   failed(DraftingFailure::emptyDraft(APIProvider::anthropic))},

@@ -60,15 +60,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{"ThoughtLeftOut", false, R"({"candidates":[{"finishReason":"STOP","content":{"parts":[
             {"text":"Thinking","thought":true},{"text":"Answer","thought":false}]}}]})",
                   returned("Answer")},
-        ReplyCase{"OnlyThought", false,
-                  R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"Thinking","thought":true}]}}]})",
-                  unreadable},
+        ReplyCase{
+            "OnlyThought", false,
+            R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"Thinking","thought":true}]}}]})",
+            unreadable},
         ReplyCase{"PartsWithoutText", false, R"({"candidates":[{"finishReason":"STOP","content":{"parts":[
             {"inlineData":{}},{"text":7},{"text":"Kept"}]}}]})",
                   returned("Kept")},
         ReplyCase{"MaxTokens", false,
-                  R"({"candidates":[{"finishReason":"MAX_TOKENS","content":{"parts":[{"text":"Partial"}]}}]})", unfinished},
-        ReplyCase{"NoFinishReason", false, R"({"candidates":[{"content":{"parts":[{"text":"Partial"}]}}]})", unfinished},
+                  R"({"candidates":[{"finishReason":"MAX_TOKENS","content":{"parts":[{"text":"Partial"}]}}]})",
+                  unfinished},
+        ReplyCase{"NoFinishReason", false, R"({"candidates":[{"content":{"parts":[{"text":"Partial"}]}}]})",
+                  unfinished},
         ReplyCase{"Blocked", false, R"({"promptFeedback":{"blockReason":null},
             "candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"Draft"}]}}]})",
                   failed(Kind::refusal)},
@@ -88,9 +91,11 @@ INSTANTIATE_TEST_SUITE_P(
                   R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"{\"text\":\"\"}"}]}}]})",
                   failed(Kind::noSpeech)},
         ReplyCase{"PlainWordsTranscript", true,
-                  R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"hello there"}]}}]})", unreadable},
+                  R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"hello there"}]}}]})",
+                  unreadable},
         ReplyCase{"TranscriptNotString", true,
-                  R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"{\"text\":null}"}]}}]})", unreadable}),
+                  R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"{\"text\":null}"}]}}]})",
+                  unreadable}),
     [](const ::testing::TestParamInfo<ReplyCase>& param) { return std::string(param.param.name); });
 
 } // namespace

@@ -11,9 +11,9 @@ namespace {
 using Kind = OpenAIError::Kind;
 
 TEST(PromptModelCompatibility, SupportsTheTextFamiliesTheirSnapshotsAndFineTunes) {
-    for (const char* id : {"gpt-4o-2024-08-06", "gpt-4o", "gpt-4o-mini", "gpt-4.1-nano", "gpt-5", "gpt-5.4-mini", "gpt-5-pro",
-                           "gpt-5.12-luna-2026-01-31", "gpt-6", "gpt-6.1-astra", "o1", "o1-pro", "o3-mini", "o4-mini-2025-04-16",
-                           "ft:gpt-4.1-mini-2025-04-14:acme::AbC123", "ft:o3:acme:x:y:z"}) {
+    for (const char* id : {"gpt-4o-2024-08-06", "gpt-4o", "gpt-4o-mini", "gpt-4.1-nano", "gpt-5", "gpt-5.4-mini",
+                           "gpt-5-pro", "gpt-5.12-luna-2026-01-31", "gpt-6", "gpt-6.1-astra", "o1", "o1-pro", "o3-mini",
+                           "o4-mini-2025-04-16", "ft:gpt-4.1-mini-2025-04-14:acme::AbC123", "ft:o3:acme:x:y:z"}) {
         EXPECT_TRUE(PromptModelCompatibility::supports(id)) << id;
     }
     for (const char* id : {"gpt-4o-audio-preview", "gpt-4-turbo", "o4-mini-high", "GPT-4o", "text-embedding-3-small",
@@ -25,16 +25,11 @@ TEST(PromptModelCompatibility, SupportsTheTextFamiliesTheirSnapshotsAndFineTunes
 
 TEST(PromptModelCompatibility, KeepsModelsBeforeShutdownOnceEachInLocalizedOrder) {
     const std::vector<ListedModel> listed = {
-        {"gpt-5", std::nullopt},
-        {"gpt-4o", std::nullopt},
-        {"whisper-1", std::nullopt},
-        {"gpt-4.1", "2026-07-02"},
-        {"gpt-4o", std::nullopt},
-        {"o1", "2026-07-01"},
-        {"o3", "2026-06-30"},
-        {"gpt-5.10", std::nullopt},
-        {"gpt-5.9", std::nullopt},
-        {"ft:gpt-4o:Acme::x1", std::nullopt},
+        {"gpt-5", std::nullopt},     {"gpt-4o", std::nullopt},
+        {"whisper-1", std::nullopt}, {"gpt-4.1", "2026-07-02"},
+        {"gpt-4o", std::nullopt},    {"o1", "2026-07-01"},
+        {"o3", "2026-06-30"},        {"gpt-5.10", std::nullopt},
+        {"gpt-5.9", std::nullopt},   {"ft:gpt-4o:Acme::x1", std::nullopt},
     };
     EXPECT_EQ(PromptModelCompatibility::promptModels(listed, "2026-07-01"),
               (std::vector<std::string>{"ft:gpt-4o:Acme::x1", "gpt-4.1", "gpt-4o", "gpt-5", "gpt-5.9", "gpt-5.10"}));

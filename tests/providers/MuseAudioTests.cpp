@@ -47,7 +47,8 @@ protected:
     // A 440 Hz tone encoded to AAC in an .m4a file.
     static fs::path tone(const std::string& name, int rate, int channels, double seconds) {
         const fs::path file = directory / name;
-        const std::string source = "sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds);
+        const std::string source =
+            "sine=frequency=440:sample_rate=" + std::to_string(rate) + ":duration=" + std::to_string(seconds);
         run({"ffmpeg", "-nostdin", "-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i", source, "-ac",
              std::to_string(channels), "-c:a", "aac", file.string()});
         return file;

@@ -13,7 +13,8 @@ namespace {
 
 bool isTransferHeader(const std::string& name) {
     // httplib adds the peer addresses as headers of its own.
-    static const char* const names[] = {"Host", "Content-Length", "REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
+    static const char* const names[] = {"Host",        "Content-Length", "REMOTE_ADDR",
+                                        "REMOTE_PORT", "LOCAL_ADDR",     "LOCAL_PORT"};
     return std::any_of(std::begin(names), std::end(names),
                        [&](const char* transfer) { return strcasecmp(name.c_str(), transfer) == 0; });
 }
@@ -25,8 +26,10 @@ constexpr const char* hiddenContentType = "X-Stand-In-Content-Type";
 RecordedRequest recorded(const httplib::Request& request, std::string body) {
     RecordedRequest result{request.method, request.target, {}, std::move(body)};
     for (const auto& [name, value] : request.headers) {
-        if (strcasecmp(name.c_str(), hiddenContentType) == 0) result.headers.emplace("Content-Type", value);
-        else if (!isTransferHeader(name)) result.headers.emplace(name, value);
+        if (strcasecmp(name.c_str(), hiddenContentType) == 0)
+            result.headers.emplace("Content-Type", value);
+        else if (!isTransferHeader(name))
+            result.headers.emplace(name, value);
     }
     return result;
 }
@@ -58,20 +61,21 @@ ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()
         if (reply.cutShort) {
             return response.set_content_provider(reply.body.size(), "application/json",
                                                  [reply](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                                     return offset == 0 && sink.write(reply.body.data(), reply.body.size() / 2);
+                                                     return offset == 0 &&
+                                                            sink.write(reply.body.data(), reply.body.size() / 2);
                                                  });
         }
         if (reply.trickle.count() == 0) return response.set_content(reply.body, "application/json");
         response.set_content_provider(reply.body.size(), "application/json",
                                       [this, reply](std::size_t offset, std::size_t, httplib::DataSink& sink) {
-                                          if (!pause(reply.trickle) || !sink.write(&reply.body[offset], 1)) return false;
+                                          if (!pause(reply.trickle) || !sink.write(&reply.body[offset], 1))
+                                              return false;
                                           countTrickled();
                                           return true;
                                       });
     };
-    server_->set_pre_routing_handler([](const httplib::Request& request, httplib::Response&) {
-        return hideContentType(request);
-    });
+    server_->set_pre_routing_handler(
+        [](const httplib::Request& request, httplib::Response&) { return hideContentType(request); });
     server_->Get(".*", [this, answer](const httplib::Request& request, httplib::Response& response) {
         record(recorded(request, request.body));
         answer(cannedReply(), response);

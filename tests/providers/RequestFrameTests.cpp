@@ -14,19 +14,22 @@ class RequestFrame : public ProviderTest {};
 
 TEST(ProviderEndpoints, ShipsOnlyHTTPSOrigins) {
     const ProviderEndpoints endpoints = ProviderEndpoints::standard();
-    for (const std::string* origin : {&endpoints.openAI, &endpoints.gemini, &endpoints.groq, &endpoints.meta, &endpoints.anthropic}) {
+    for (const std::string* origin :
+         {&endpoints.openAI, &endpoints.gemini, &endpoints.groq, &endpoints.meta, &endpoints.anthropic}) {
         EXPECT_TRUE(origin->starts_with("https://")) << *origin;
         EXPECT_EQ(origin->find('/', 8), std::string::npos) << *origin;
     }
 }
 
 TEST_F(RequestFrame, RefusesUnusableKeysBeforeSendingAnything) {
-    const char* keys[] = {"", "sk-key\n", "sk key", "\tsk-key", "sk-key\r", "sk\u00a0key", "sk\u2028key", "sk\u3000key"};
+    const char* keys[] = {"",         "sk-key\n",    "sk key",      "\tsk-key",
+                          "sk-key\r", "sk\u00a0key", "sk\u2028key", "sk\u3000key"};
     for (const char* key : keys) {
         for (APIProvider provider : APIProvider::allCases) {
             SCOPED_TRACE(std::string(provider.rawValue()) + " with key \"" + key + "\"");
             const Outcome outcome = outcomeOf([&] {
-                return client().generate("Hello", std::nullopt, DraftingStyle::formal, "", provider, key, configuration(), {});
+                return client().generate("Hello", std::nullopt, DraftingStyle::formal, "", provider, key,
+                                         configuration(), {});
             });
             EXPECT_EQ(outcome, failed(Kind::missingKey));
         }
@@ -91,8 +94,10 @@ class StatusJudgement : public RequestFrame, public ::testing::WithParamInterfac
 // The body of a failure reply is never read: a readable draft in it changes nothing.
 TEST_P(StatusJudgement, TurnsEveryNon2xxStatusIntoTheProvidersFailure) {
     const StatusCase& c = GetParam();
-    standIn.reply({c.status, R"({"output":[],"choices":[],"content":[],"candidates":[]})",
-                   {{"Location", standIn.origin() + "/followed"}}, false});
+    standIn.reply({c.status,
+                   R"({"output":[],"choices":[],"content":[],"candidates":[]})",
+                   {{"Location", standIn.origin() + "/followed"}},
+                   false});
     EXPECT_EQ(draft(c.provider), c.expected);
     const std::vector<RecordedRequest> requests = standIn.requests();
     ASSERT_EQ(requests.size(), 1u) << "a redirect was followed";
@@ -138,9 +143,8 @@ TEST_F(RequestFrame, EndsAStalledReplyAsANetworkFailure) {
     standIn.reply({200, R"({"text":"late"})", {}, true});
     for (const TransferLimits limits : {TransferLimits{500ms, 180s}, TransferLimits{60s, 500ms}}) {
         const auto start = std::chrono::steady_clock::now();
-        const Outcome outcome = outcomeOf([&] {
-            return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {});
-        });
+        const Outcome outcome = outcomeOf(
+            [&] { return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {}); });
         const auto elapsed = std::chrono::steady_clock::now() - start;
         EXPECT_EQ(outcome, failed(Kind::network));
         EXPECT_GE(elapsed, 500ms);
@@ -194,7 +198,8 @@ TEST_F(RequestFrame, CancellingInFlightEndsAsCancellationNotNetwork) {
         std::stop_source stop;
         const OpenAIClient inFlight = client();
         auto pending = std::async(std::launch::async, [&] {
-            return outcomeOf([&] { return inFlight.transcribe("audio", provider, "sk", configuration(), stop.get_token()); });
+            return outcomeOf(
+                [&] { return inFlight.transcribe("audio", provider, "sk", configuration(), stop.get_token()); });
         });
         ASSERT_TRUE(standIn.waitForRequests(provider == APIProvider::openAI ? 1 : 2, 5s));
         const auto start = std::chrono::steady_clock::now();

@@ -65,8 +65,10 @@ TEST_F(Transcription, PostsTheWaveWithAJsonRequestPartAndAFreshSessionToMetaMuse
         "--" + boundary +
         "\r\nContent-Disposition: form-data; name=\"request\"\r\nContent-Type: application/json\r\n\r\n"
         R"({"audioEncoding":"WAV","mode":"PUSH_TO_TALK","model":"gpt-transcribe"})"
-        "\r\n--" + boundary +
-        "\r\nContent-Disposition: form-data; name=\"audio\"; filename=\"recording.wav\"\r\nContent-Type: audio/wav\r\n\r\n" +
+        "\r\n--" +
+        boundary +
+        "\r\nContent-Disposition: form-data; name=\"audio\"; filename=\"recording.wav\"\r\nContent-Type: "
+        "audio/wav\r\n\r\n" +
         audio + "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ(first.body, expected);
     EXPECT_EQ(first.headers.size(), 2u) << "Authorization and Content-Type only";
@@ -125,14 +127,18 @@ INSTANTIATE_TEST_SUITE_P(
         ReplyCase{APIProvider::openAI, R"({"text":null})",
                   failed(DraftingFailure::unreadableTranscript(APIProvider::openAI))},
         ReplyCase{APIProvider::groq, R"({"text":"Grüße, 世界","x":1})", returned("Grüße, 世界")},
-        ReplyCase{APIProvider::groq, R"({"text":42})", failed(DraftingFailure::unreadableTranscript(APIProvider::groq))},
-        ReplyCase{APIProvider::groq, R"(["text","hello"])", failed(DraftingFailure::unreadableTranscript(APIProvider::groq))},
+        ReplyCase{APIProvider::groq, R"({"text":42})",
+                  failed(DraftingFailure::unreadableTranscript(APIProvider::groq))},
+        ReplyCase{APIProvider::groq, R"(["text","hello"])",
+                  failed(DraftingFailure::unreadableTranscript(APIProvider::groq))},
         ReplyCase{APIProvider::groq, "hello", failed(DraftingFailure::unreadableTranscript(APIProvider::groq))},
         ReplyCase{APIProvider::groq, "", failed(DraftingFailure::unreadableTranscript(APIProvider::groq))},
         ReplyCase{APIProvider::meta, R"({"transcript":"\thello "})", returned("hello")},
-        ReplyCase{APIProvider::meta, R"({"text":"hello"})", failed(DraftingFailure::unreadableTranscript(APIProvider::meta))},
+        ReplyCase{APIProvider::meta, R"({"text":"hello"})",
+                  failed(DraftingFailure::unreadableTranscript(APIProvider::meta))},
         ReplyCase{APIProvider::meta, R"({"transcript":"\u2028"})", failed(Kind::noSpeech)},
-        ReplyCase{APIProvider::meta, R"({"transcript":"hel)", failed(DraftingFailure::unreadableTranscript(APIProvider::meta))}),
+        ReplyCase{APIProvider::meta, R"({"transcript":"hel)",
+                  failed(DraftingFailure::unreadableTranscript(APIProvider::meta))}),
     [](const ::testing::TestParamInfo<ReplyCase>& testCase) {
         return alphanumeric(testCase.param.provider.rawValue()) + std::to_string(testCase.index);
     });

@@ -44,9 +44,8 @@ TEST_F(TransferLimitsTest, EndsAReplyThatTricklesBelowTheIdleRateAtTheIdleTimeOu
     standIn.reply({200, transcriptReply(400), {}, false, 10ms});
     const TransferLimits limits{500ms, 180s, 1024, TransferLimits{}.largestReply};
     const auto start = std::chrono::steady_clock::now();
-    const Outcome outcome = outcomeOf([&] {
-        return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {});
-    });
+    const Outcome outcome =
+        outcomeOf([&] { return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {}); });
     const auto elapsed = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(outcome, failed(Kind::network));
     EXPECT_GE(elapsed, 500ms);
@@ -59,10 +58,9 @@ TEST_F(TransferLimitsTest, EndsAReplyThatTricklesBelowTheIdleRateAtTheIdleTimeOu
 TEST_F(TransferLimitsTest, AReplyThatKeepsMovingAboveTheIdleRateArrives) {
     standIn.reply({200, transcriptReply(200), {}, false, 10ms});
     const TransferLimits limits{1s, 180s, 3, TransferLimits{}.largestReply};
-    EXPECT_EQ(outcomeOf([&] {
-                  return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {});
-              }),
-              returned(std::string(189, 'a')));
+    EXPECT_EQ(
+        outcomeOf([&] { return client(limits).transcribe("audio", APIProvider::openAI, "sk", configuration(), {}); }),
+        returned(std::string(189, 'a')));
 }
 
 } // namespace

@@ -84,10 +84,10 @@ TEST(UntrustedCertificate, IsRefusedAsANetworkFailureWithoutSendingTheKey) {
                             log)),
               0);
     const int port = freePort();
-    const pid_t server = spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
-                                (directory / "certificate.pem").string(), "-key", (directory / "key.pem").string(),
-                                "-www"},
-                               log);
+    const pid_t server =
+        spawn({"openssl", "s_server", "-accept", "127.0.0.1:" + std::to_string(port), "-cert",
+               (directory / "certificate.pem").string(), "-key", (directory / "key.pem").string(), "-www"},
+              log);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!accepts(port) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));

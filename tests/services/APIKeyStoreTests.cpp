@@ -1,6 +1,6 @@
+#include "platform/fake/FakeSecretStore.h"
 #include "services/APIKeyStore.h"
 #include "services/Failure.h"
-#include "platform/fake/FakeSecretStore.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -38,10 +38,8 @@ struct KeyStoreHarness {
 
 TEST(APIKeyStore, NamesOneItemPerProviderUnderTheProjectKeyAccount) {
     const std::pair<APIProvider, std::string> cases[] = {
-        {APIProvider::openAI, "app.talkwren.keys.openai"},
-        {APIProvider::gemini, "app.talkwren.keys.gemini"},
-        {APIProvider::groq, "app.talkwren.keys.groq"},
-        {APIProvider::meta, "app.talkwren.keys.meta muse"},
+        {APIProvider::openAI, "app.talkwren.keys.openai"},       {APIProvider::gemini, "app.talkwren.keys.gemini"},
+        {APIProvider::groq, "app.talkwren.keys.groq"},           {APIProvider::meta, "app.talkwren.keys.meta muse"},
         {APIProvider::anthropic, "app.talkwren.keys.anthropic"},
     };
     auto secrets = std::make_shared<FakeSecretStore>();
@@ -60,8 +58,9 @@ TEST(APIKeyStore, WithoutAnItemReadsNothingDeletesQuietlyAndSavesByAdding) {
     h.store.deleteKey();
 
     h.store.save("sk-first");
-    EXPECT_THAT(operations(*h.secrets), ElementsAre(SecretOperation::read, SecretOperation::remove,
-                                                    SecretOperation::update, SecretOperation::add, SecretOperation::read));
+    EXPECT_THAT(operations(*h.secrets),
+                ElementsAre(SecretOperation::read, SecretOperation::remove, SecretOperation::update,
+                            SecretOperation::add, SecretOperation::read));
     EXPECT_EQ(h.secrets->secret("app.talkwren.keys.openai", "project-api-key"), "sk-first");
 }
 
@@ -95,8 +94,16 @@ TEST(APIKeyStore, AnEmptyStoredKeyIsAKeyAndUndecodableBytesAreAReadFailure) {
 // than what was typed: it is refused before the store is touched.
 TEST(APIKeyStore, RefusesAKeyWithControlCharactersOrBytesThatAreNotUtf8) {
     const std::string refused[] = {
-        std::string("sk-a\0b", 6), "sk-a\rb", "sk-a\nX-Other: 1", "sk-\x1B[0m", "sk-\x7F", "sk-\xC2\x85",
-        "sk-\xFF", "sk-\xC3", "\xED\xA0\x80", "\xC0\xAF",
+        std::string("sk-a\0b", 6),
+        "sk-a\rb",
+        "sk-a\nX-Other: 1",
+        "sk-\x1B[0m",
+        "sk-\x7F",
+        "sk-\xC2\x85",
+        "sk-\xFF",
+        "sk-\xC3",
+        "\xED\xA0\x80",
+        "\xC0\xAF",
     };
     for (const std::string& key : refused) {
         KeyStoreHarness h;
@@ -120,7 +127,9 @@ TEST(APIKeyStore, ReportsTheStoresStatusInSignedDecimal) {
     const auto save = [](const APIKeyStore& store) { store.save("sk-key"); };
     const auto remove = [](const APIKeyStore& store) { store.deleteKey(); };
     const StatusCase cases[] = {
-        {"a locked store on read", {{SecretOperation::read, -25308}}, read,
+        {"a locked store on read",
+         {{SecretOperation::read, -25308}},
+         read,
          "Keyring could not read the API key (-25308)."},
         {"a positive status on read", {{SecretOperation::read, 7}}, read, "Keyring could not read the API key (7)."},
         {"a failed update", {{SecretOperation::update, -128}}, save, "Keyring could not save the API key (-128)."},
@@ -128,11 +137,17 @@ TEST(APIKeyStore, ReportsTheStoresStatusInSignedDecimal) {
          {{SecretOperation::update, -25300}, {SecretOperation::add, -25299}},
          save,
          "Keyring could not save the API key (-25299)."},
-        {"a read-back that fails", {{SecretOperation::read, -25291}}, save,
+        {"a read-back that fails",
+         {{SecretOperation::read, -25291}},
+         save,
          "Keyring could not read the API key (-25291)."},
-        {"a read-back that finds nothing", {{SecretOperation::read, -25300}}, save,
+        {"a read-back that finds nothing",
+         {{SecretOperation::read, -25300}},
+         save,
          "Keyring verification failed. Please save the key again."},
-        {"a failed removal", {{SecretOperation::remove, -25291}}, remove,
+        {"a failed removal",
+         {{SecretOperation::remove, -25291}},
+         remove,
          "Keyring could not remove the API key (-25291)."},
     };
     for (const StatusCase& c : cases) {

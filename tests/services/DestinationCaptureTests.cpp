@@ -78,10 +78,13 @@ TEST(DestinationCapture, RefusesEveryUnsuitablePlaceWithItsMessage) {
         {"a Linux terminal by its GTK application id",
          [](EditorDesktop& d) { focusOtherApplication(d, otherPid, "org.gnome.Terminal"); }, ErrorKind::failure,
          "Terminal destinations require manual copying; draft will be saved"},
-        {"a Linux terminal by its window class", [](EditorDesktop& d) { focusOtherApplication(d, otherPid, "Alacritty"); },
-         ErrorKind::failure, "Terminal destinations require manual copying; draft will be saved"},
+        {"a Linux terminal by its window class",
+         [](EditorDesktop& d) { focusOtherApplication(d, otherPid, "Alacritty"); }, ErrorKind::failure,
+         "Terminal destinations require manual copying; draft will be saved"},
         {"no focused element",
-         [](EditorDesktop& d) { d.desktop.activate(d.desktop.addApplication(otherPid, "org.example.Viewer", "Viewer")); },
+         [](EditorDesktop& d) {
+             d.desktop.activate(d.desktop.addApplication(otherPid, "org.example.Viewer", "Viewer"));
+         },
          ErrorKind::unavailableFocus, "Focused field is unavailable in Viewer"},
         {"no focused element in a nameless application",
          [](EditorDesktop& d) { d.desktop.activate(d.desktop.addApplication(otherPid, std::nullopt, std::nullopt)); },
@@ -100,16 +103,21 @@ TEST(DestinationCapture, RefusesEveryUnsuitablePlaceWithItsMessage) {
          ErrorKind::failure, "Focused window is unavailable through Accessibility"},
         {"a disabled field", [](EditorDesktop& d) { d.field.setBoolean(AXAttribute::enabled, false); },
          ErrorKind::failure, notEditable},
-        {"a password field", [](EditorDesktop& d) { d.field.setText(AXAttribute::subrole, AXSubrole::secureTextField); },
+        {"a password field",
+         [](EditorDesktop& d) { d.field.setText(AXAttribute::subrole, AXSubrole::secureTextField); },
          ErrorKind::failure, notEditable},
         {"a terminal view", [](EditorDesktop& d) { d.field.setText(AXAttribute::subrole, AXSubrole::terminal); },
          ErrorKind::failure, notEditable},
         {"a selection beyond the text",
-         [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{6, 0}); }, ErrorKind::failure,
-         "Field returned an invalid selection"},
+         [](EditorDesktop& d) {
+             d.field.setRange(AXAttribute::selectedTextRange, TextRange{6, 0});
+         },
+         ErrorKind::failure, "Field returned an invalid selection"},
         {"a selection running past the end",
-         [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{4, 2}); }, ErrorKind::failure,
-         "Field returned an invalid selection"},
+         [](EditorDesktop& d) {
+             d.field.setRange(AXAttribute::selectedTextRange, TextRange{4, 2});
+         },
+         ErrorKind::failure, "Field returned an invalid selection"},
         {"an application whose user must change a setting first",
          [](EditorDesktop& d) {
              d.desktop.activate(d.desktop.addApplication(otherPid, "org.example.Browser", "Browser"));
@@ -224,7 +232,9 @@ TEST(DestinationCapture, TakesOnlyElementsWhoseTextCanBeEdited) {
          },
          false},
         {"a terminal view that calls itself editable", "AXTextArea",
-         [](FakeElement& e) { e.setText(AXAttribute::subrole, AXSubrole::terminal).setBoolean(AXAttribute::editable, true); },
+         [](FakeElement& e) {
+             e.setText(AXAttribute::subrole, AXSubrole::terminal).setBoolean(AXAttribute::editable, true);
+         },
          false},
         {"AXEditable false despite a settable selected text", "AXTextField",
          [](FakeElement& e) { e.setBoolean(AXAttribute::editable, false).setSettable(AXAttribute::selectedText); },
@@ -312,9 +322,7 @@ struct FrontWindowCase {
 TEST(DestinationCapture, FrontWindowIsTheFirstOrdinaryWindowWhenTheApplicationOwnsIt) {
     const FrontWindowCase cases[] = {
         {"no windows", {}, std::nullopt},
-        {"panels and windows without a layer are skipped",
-         {{std::nullopt, 1, 5}, {25, 1, 6}, {0, chatPid, 77}},
-         77},
+        {"panels and windows without a layer are skipped", {{std::nullopt, 1, 5}, {25, 1, 6}, {0, chatPid, 77}}, 77},
         {"another application's window in front", {{0, EditorDesktop::editorPid, 12}, {0, chatPid, 77}}, std::nullopt},
         {"a window without an owner", {{0, std::nullopt, 12}, {0, chatPid, 77}}, std::nullopt},
         {"a window without a number", {{0, chatPid, std::nullopt}}, std::nullopt},
@@ -357,7 +365,10 @@ TEST(HighlightedText, ReadsTheSelectionOfTheFocusedElementOrItsNearestAncestors)
         {"nothing selected", [](EditorDesktop&) {}, std::nullopt},
         {"the selected text", [](EditorDesktop& d) { d.field.setText(AXAttribute::selectedText, "ell"); }, "ell"},
         {"the text of the selected range",
-         [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{1, 3}); }, "ell"},
+         [](EditorDesktop& d) {
+             d.field.setRange(AXAttribute::selectedTextRange, TextRange{1, 3});
+         },
+         "ell"},
         {"exactly as read, white space included",
          [](EditorDesktop& d) { d.field.setText(AXAttribute::selectedText, " ell\n"); }, " ell\n"},
         {"a blank selection is passed over for the parent's",
@@ -424,15 +435,18 @@ TEST(PrepareAccessibility, AsksWebRuntimeApplicationsToExposeTheirTree) {
     };
     const PreparationCase cases[] = {
         {"an application that offers the switch",
-         [&](EditorDesktop& d) { return application(d, otherPid, "org.example.Web", true); }, {true}},
-        {"an application that does not", [&](EditorDesktop& d) { return application(d, otherPid, "org.example.Web", false); },
+         [&](EditorDesktop& d) { return application(d, otherPid, "org.example.Web", true); },
+         {true}},
+        {"an application that does not",
+         [&](EditorDesktop& d) { return application(d, otherPid, "org.example.Web", false); },
          {}},
         {"the chat application, asked without checking",
          [&](EditorDesktop& d) {
              return application(d, chatPid, std::string(ChatWindowDestination::chatApplicationBundleIdentifier), false);
          },
          {false}},
-        {"this program", [&](EditorDesktop& d) { return application(d, d.desktop.ownProcessIdentifier, "app.talkwren", true); },
+        {"this program",
+         [&](EditorDesktop& d) { return application(d, d.desktop.ownProcessIdentifier, "app.talkwren", true); },
          {}},
         {"no application", [](EditorDesktop&) { return std::optional<RunningApplication>(); }, {}},
         {"without trust",

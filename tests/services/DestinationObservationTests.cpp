@@ -60,7 +60,9 @@ TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
     const std::string selectionChange = "change: Accessibility change: AXSelectedTextChanged";
     const FallbackCase cases[] = {
         {"the caret moved",
-         [](ObservedField& o) { o.field.setRange(AXAttribute::selectedTextRange, TextRange{2, 0}); },
+         [](ObservedField& o) {
+             o.field.setRange(AXAttribute::selectedTextRange, TextRange{2, 0});
+         },
          {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=true, "
           "selection unchanged=false.",
           selectionChange}},
@@ -181,7 +183,10 @@ TEST(DestinationMatch, HoldsOnlyWhileNothingChangedAtTheCapturedPlace) {
         {"nothing changed", [](EditorDesktop&) {}, true},
         {"trust withdrawn", [](EditorDesktop& d) { d.desktop.trusted = false; }, false},
         {"another application in front",
-         [](EditorDesktop& d) { d.desktop.focus(d.desktop.addApplication(7, "org.example.Other", "Other").addWindow().addTextField("", {0, 0})); },
+         [](EditorDesktop& d) {
+             d.desktop.focus(
+                 d.desktop.addApplication(7, "org.example.Other", "Other").addWindow().addTextField("", {0, 0}));
+         },
          false},
         {"the focus moved to another field", [](EditorDesktop& d) { d.desktop.focus(d.otherField); }, false},
         {"the field was rebuilt", [](EditorDesktop& d) { d.field.recreate(); }, false},
@@ -191,9 +196,15 @@ TEST(DestinationMatch, HoldsOnlyWhileNothingChangedAtTheCapturedPlace) {
         {"the field was disabled", [](EditorDesktop& d) { d.field.setBoolean(AXAttribute::enabled, false); }, false},
         {"the text changed", [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello!"); }, false},
         {"the text can no longer be read", [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::value); }, false},
-        {"the caret moved", [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0}); },
+        {"the caret moved",
+         [](EditorDesktop& d) {
+             d.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0});
+         },
          false},
-        {"the selection grew", [](EditorDesktop& d) { d.field.setRange(AXAttribute::selectedTextRange, TextRange{3, 2}); },
+        {"the selection grew",
+         [](EditorDesktop& d) {
+             d.field.setRange(AXAttribute::selectedTextRange, TextRange{3, 2});
+         },
          false},
         {"the selection can no longer be read",
          [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::selectedTextRange); }, false},
@@ -209,10 +220,10 @@ TEST(DestinationMatch, HoldsOnlyWhileNothingChangedAtTheCapturedPlace) {
 
 TEST(DestinationMatch, TreatsCanonicallyEquivalentTextsAsTheSame) {
     EditorDesktop desk;
-    desk.field.setText(AXAttribute::value, "Cafe\xCC\x81");  // e and a combining accent
+    desk.field.setText(AXAttribute::value, "Cafe\xCC\x81"); // e and a combining accent
     desk.field.setRange(AXAttribute::selectedTextRange, TextRange{5, 0});
     const auto destination = desk.captureField();
-    desk.field.setText(AXAttribute::value, "Caf\xC3\xA9");  // the accented e as one code point
+    desk.field.setText(AXAttribute::value, "Caf\xC3\xA9"); // the accented e as one code point
     EXPECT_TRUE(destination->matches());
     desk.field.setText(AXAttribute::value, "Caf\xC3\xA9 \xC3\xA0 la carte");
     EXPECT_TRUE(destination->verify(" \xC3\xA0 la carte")) << "the selection still counts the captured text's units";
@@ -236,15 +247,23 @@ struct VerifyCase {
 
 TEST(DestinationVerify, ExpectsTheDraftInPlaceOfTheCapturedSelectionAndNothingElse) {
     const VerifyCase cases[] = {
-        {"inserted at the caret", {5, 0}, [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello world"); },
+        {"inserted at the caret",
+         {5, 0},
+         [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello world"); },
          true},
-        {"replacing the selection", {0, 5}, [](EditorDesktop& d) { d.field.setText(AXAttribute::value, " world"); },
+        {"replacing the selection",
+         {0, 5},
+         [](EditorDesktop& d) { d.field.setText(AXAttribute::value, " world"); },
          true},
-        {"with a character the user typed", {5, 0},
-         [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello world!"); }, false},
+        {"with a character the user typed",
+         {5, 0},
+         [](EditorDesktop& d) { d.field.setText(AXAttribute::value, "Hello world!"); },
+         false},
         {"nothing arrived", {5, 0}, [](EditorDesktop&) {}, false},
-        {"the text can no longer be read", {5, 0},
-         [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::value); }, false},
+        {"the text can no longer be read",
+         {5, 0},
+         [](EditorDesktop& d) { d.field.makeUnreadable(AXAttribute::value); },
+         false},
     };
     for (const VerifyCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "services/Destination.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/fake/FakePlatform.h"
+#include "services/Destination.h"
 
 #include <gtest/gtest.h>
 
@@ -16,12 +16,9 @@ struct EditorDesktop {
     static constexpr ProcessID editorPid = 4242;
 
     EditorDesktop()
-        : desktop(*platform.desktop),
-          editor(desktop.addApplication(editorPid, "org.gnome.TextEditor", "Text Editor")),
-          window(editor.addWindow()),
-          field(window.addTextField("Hello", TextRange{5, 0})),
-          otherField(window.addTextField("", TextRange{0, 0})),
-          services(platform.services()) {
+        : desktop(*platform.desktop), editor(desktop.addApplication(editorPid, "org.gnome.TextEditor", "Text Editor")),
+          window(editor.addWindow()), field(window.addTextField("Hello", TextRange{5, 0})),
+          otherField(window.addTextField("", TextRange{0, 0})), services(platform.services()) {
         desktop.focus(field);
         platform.mainThread->runPending();
     }

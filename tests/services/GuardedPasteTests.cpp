@@ -227,8 +227,8 @@ TEST(GuardedPaste, EveryStopPostsNothingAndLeavesThePasteboardAsItWas) {
          [](PasteHarness& h) { h.scripted->afterSnapshot = [&h] { h.platform.keyPoster->userPresses(); }; }, true,
          std::nullopt},
         {"the user clicked once the draft was on the pasteboard", pressed,
-         [](PasteHarness& h) { h.scripted->afterDraftCounted = [&h] { h.platform.keyPoster->userPresses(); }; },
-         false, std::nullopt},
+         [](PasteHarness& h) { h.scripted->afterDraftCounted = [&h] { h.platform.keyPoster->userPresses(); }; }, false,
+         std::nullopt},
         {"posting is not permitted", "posting key presses is not permitted",
          [](PasteHarness& h) { h.platform.keyPoster->allowed = false; }, true, std::nullopt},
         {"another program holds the keyboard", "another program holds the keyboard",
@@ -361,7 +361,8 @@ TEST(GuardedPaste, ADestinationDroppedDuringAWaitEndsThePasteUntouched) {
 TEST(GuardedPaste, PastesIntoAChatWindowOnlyWhileItIsInFrontAndKeyboardEntryIsOpen) {
     constexpr ProcessID chatPid = 9;
     EditorDesktop desk;
-    desk.desktop.activate(desk.desktop.addApplication(chatPid, std::string(ChatWindowDestination::chatApplicationBundleIdentifier), "Chat"));
+    desk.desktop.activate(desk.desktop.addApplication(
+        chatPid, std::string(ChatWindowDestination::chatApplicationBundleIdentifier), "Chat"));
     desk.platform.windowList->windows = {{0, chatPid, 77}};
     ChatWindowDestination chatWindow(desk.services, chatPid, 77);
 

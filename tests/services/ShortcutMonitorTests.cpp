@@ -1,5 +1,5 @@
-#include "services/ShortcutMonitor.h"
 #include "platform/fake/FakeEventTap.h"
+#include "services/ShortcutMonitor.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,7 +97,9 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
          Shortcut::fn,
          {{flags(KeyCode::function, capsLock | ModifierFlag::secondaryFn)}, {flags(KeyCode::function, capsLock)}},
          {"Fn down", "press", "Fn up", "release"}},
-        {"two Fn downs in a row press once", Shortcut::fn, {{fnDown}, {fnDown}, {fnUp}},
+        {"two Fn downs in a row press once",
+         Shortcut::fn,
+         {{fnDown}, {fnDown}, {fnUp}},
          {"Fn down", "press", "Fn up", "release"}},
         {"Fn up without a press", Shortcut::fn, {{fnUp}}, {}},
         {"Fn: keys, clicks and scrolls interfere, held or not; key-ups and other modifiers never",
@@ -151,9 +153,13 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
          {{keyDown(KeyCode::space, ModifierFlag::option | ModifierFlag::shift)},
           {keyUp(KeyCode::space, ModifierFlag::option | ModifierFlag::shift)}},
          {interference}},
-        {"Space alone is not the shortcut", optionSpace, {{keyDown(KeyCode::space, 0)}, {keyUp(KeyCode::space, 0)}},
+        {"Space alone is not the shortcut",
+         optionSpace,
+         {{keyDown(KeyCode::space, 0)}, {keyUp(KeyCode::space, 0)}},
          {interference}},
-        {"a foreign Space up passes through unreported", optionSpace, {{keyUp(KeyCode::space, ModifierFlag::option)}},
+        {"a foreign Space up passes through unreported",
+         optionSpace,
+         {{keyUp(KeyCode::space, ModifierFlag::option)}},
          {}},
         {"an auto-repeat without a consumed key-down is interference, no press",
          optionSpace,

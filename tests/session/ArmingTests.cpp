@@ -171,7 +171,8 @@ TEST_F(Arming, WithoutAKeyThePressAsksForOne) {
     useProvider(APIProvider::openAI);
     app->armShortcut();
     advance(0.1);
-    platform.secretStore->remove(APIKeyStore(platform.secretStore, APIProvider::openAI).service(), APIKeyStore::account);
+    platform.secretStore->remove(APIKeyStore(platform.secretStore, APIProvider::openAI).service(),
+                                 APIKeyStore::account);
     app->apiSettingsChanged();
     press();
     EXPECT_EQ(view->status(), "Add your project API key in API Settings");

@@ -106,8 +106,7 @@ struct OutcomeCase {
 
 TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
     const OutcomeCase cases[] = {
-        {"the field does not read back the draft",
-         [](Dictation& t) { t.platform.keyPoster->onPaste = nullptr; },
+        {"the field does not read back the draft", [](Dictation& t) { t.platform.keyPoster->onPaste = nullptr; },
          "Insertion attempted \u00b7 draft saved; check the destination before copying", true},
         {"posting the paste fails", [](Dictation& t) { t.platform.keyPoster->failsToPost = true; },
          "Insertion unavailable \u00b7 draft saved", false},
@@ -115,7 +114,9 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
          [](Dictation& t) { t.field.setText(AXAttribute::value, "Hello typed"); },
          "Draft available \u00b7 Accessibility change: AXValueChanged", false},
         {"the caret moves while drafting",
-         [](Dictation& t) { t.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0}); },
+         [](Dictation& t) {
+             t.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0});
+         },
          "Draft available \u00b7 Accessibility change: AXSelectedTextChanged", false},
         {"another application comes to the front",
          [](Dictation& t) {
@@ -260,9 +261,11 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
         {"Meta Muse cannot convert the recording", APIProvider::meta, [](Dictation&) {},
          DraftingFailure::wavConversionFailed().message(), 0, true},
         {"on-device recognition fails", APIProvider::anthropic,
-         [](Dictation& t) { t.platform.speechRecognizer->result = {SpeechRecognition::Outcome::failed, ""}; },
-         "This recording could not be transcribed on this computer. Check your language and microphone, then retry.",
-         0, true},
+         [](Dictation& t) {
+             t.platform.speechRecognizer->result = {SpeechRecognition::Outcome::failed, ""};
+         },
+         "This recording could not be transcribed on this computer. Check your language and microphone, then retry.", 0,
+         true},
         {"the provider refuses the draft", APIProvider::openAI,
          [](Dictation& t) {
              t.standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));

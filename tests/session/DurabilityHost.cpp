@@ -39,12 +39,11 @@ int run(const std::string& settingsFile, const std::filesystem::path& recordings
     // The user's selection, which the draft would replace, only where the step asks for one.
     const std::string before = "Hello ";
     const std::string selected = step == "highlighted" || step == "kept" ? highlightedWords : "";
-    FakeElement field = window.addTextField(before + selected,
-                                            TextRange{static_cast<std::int64_t>(before.size()),
-                                                      static_cast<std::int64_t>(selected.size())});
+    FakeElement field = window.addTextField(before + selected, TextRange{static_cast<std::int64_t>(before.size()),
+                                                                         static_cast<std::int64_t>(selected.size())});
     desktop.focus(field);
-    auto defaults = std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(
-        QString::fromStdString(settingsFile), QSettings::IniFormat));
+    auto defaults = std::make_shared<SettingsDefaults>(
+        std::make_unique<QSettings>(QString::fromStdString(settingsFile), QSettings::IniFormat));
     defaults->write(stored::standaloneSetupComplete, true);
     defaults->write(stored::apiProvider, APIProvider(APIProvider::openAI).rawValue());
     APIKeyStore(platform.secretStore, APIProvider::openAI).save(providerKey);
@@ -62,9 +61,12 @@ int run(const std::string& settingsFile, const std::filesystem::path& recordings
         announcer = announceAtRequest(standIn, 1, step);
     } else {
         standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
-        if (step == "drafting") standIn.enqueue({200, "{}", {}, true});
-        else if (step == "kept") standIn.enqueue(500, "{}");
-        else standIn.enqueue(200, draftReply(APIProvider::openAI, draftedText));
+        if (step == "drafting")
+            standIn.enqueue({200, "{}", {}, true});
+        else if (step == "kept")
+            standIn.enqueue(500, "{}");
+        else
+            standIn.enqueue(200, draftReply(APIProvider::openAI, draftedText));
         if (step == "drafting") announcer = announceAtRequest(standIn, 2, step);
     }
     platform.keyPoster->onPaste = [&](ProcessID) {

@@ -66,7 +66,8 @@ public:
                 transcript_ += line + "\n";
                 if (line.starts_with(prefix)) return line.substr(prefix.size());
             }
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             pollfd ready{output_, POLLIN, 0};
             if (left.count() <= 0 || poll(&ready, 1, static_cast<int>(left.count())) <= 0) return std::nullopt;
             char chunk[512];
@@ -166,10 +167,8 @@ TEST_P(CrashDuringDictation, KeepsWhatArrivedAndCleansUpTheRecording) {
 
 INSTANTIATE_TEST_SUITE_P(EveryStep, CrashDuringDictation,
                          ::testing::Values(CrashCase{"recording", std::nullopt},
-                                           CrashCase{"transcribing", std::nullopt},
-                                           CrashCase{"drafting", spokenWords},
-                                           CrashCase{"saved", draftedText},
-                                           CrashCase{"pasted", draftedText}),
+                                           CrashCase{"transcribing", std::nullopt}, CrashCase{"drafting", spokenWords},
+                                           CrashCase{"saved", draftedText}, CrashCase{"pasted", draftedText}),
                          [](const auto& testCase) { return std::string(testCase.param.step); });
 
 TEST(CrashDuringDictationControl, AFinishedDictationLeavesNoDraftAndNoRecording) {

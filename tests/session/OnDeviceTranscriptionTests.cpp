@@ -1,7 +1,7 @@
-#include "session/OnDeviceTranscription.h"
 #include "core/Cancellation.h"
 #include "core/ProviderErrors.h"
 #include "platform/fake/FakeSpeechRecognizer.h"
+#include "session/OnDeviceTranscription.h"
 
 #include <gtest/gtest.h>
 
@@ -31,7 +31,10 @@ TEST(OnDeviceTranscriptionOutcomes, AnswerTheTrimmedTranscriptOrSayWhatStoodInTh
         std::string answer;
     };
     const Case cases[] = {
-        {"a transcript", [](FakeSpeechRecognizer& r) { r.result = {Outcome::recognized, "  two  words\n"}; },
+        {"a transcript",
+         [](FakeSpeechRecognizer& r) {
+             r.result = {Outcome::recognized, "  two  words\n"};
+         },
          "transcript: two  words"},
         {"no on-device support", [](FakeSpeechRecognizer& r) { r.supportsOnDevice = false; },
          "On-device transcription is unavailable for this computer\u2019s language (only US English is installed). "
@@ -45,10 +48,21 @@ TEST(OnDeviceTranscriptionOutcomes, AnswerTheTrimmedTranscriptOrSayWhatStoodInTh
          "recording."},
         {"recognition unavailable now", [](FakeSpeechRecognizer& r) { r.available = false; },
          "On-device speech recognition is unavailable. Retry the recording when it is available."},
-        {"recognition failed", [](FakeSpeechRecognizer& r) { r.result = {Outcome::failed, ""}; },
+        {"recognition failed",
+         [](FakeSpeechRecognizer& r) {
+             r.result = {Outcome::failed, ""};
+         },
          "This recording could not be transcribed on this computer. Check your language and microphone, then retry."},
-        {"no result", [](FakeSpeechRecognizer& r) { r.result = {Outcome::noResult, ""}; }, noSpeech},
-        {"a blank result", [](FakeSpeechRecognizer& r) { r.result = {Outcome::recognized, " \n\t"}; }, noSpeech},
+        {"no result",
+         [](FakeSpeechRecognizer& r) {
+             r.result = {Outcome::noResult, ""};
+         },
+         noSpeech},
+        {"a blank result",
+         [](FakeSpeechRecognizer& r) {
+             r.result = {Outcome::recognized, " \n\t"};
+         },
+         noSpeech},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

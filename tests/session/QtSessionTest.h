@@ -34,7 +34,8 @@ protected:
     }
 
     // Runs the event loop until the condition holds; false after `limit` without it.
-    static bool waitFor(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    static bool waitFor(const std::function<bool()>& condition,
+                        std::chrono::milliseconds limit = std::chrono::seconds(10)) {
         const QDeadlineTimer deadline(limit);
         while (!condition()) {
             if (deadline.hasExpired()) return false;

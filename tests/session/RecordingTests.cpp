@@ -29,7 +29,8 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
         {"a recordings folder that others can open",
          [](Recording& t) { std::filesystem::permissions(t.directory, std::filesystem::perms::all); },
          "Recording failed \u00b7 no private folder for recordings",
-         "Recording stopped: no folder that only you can open could be made for it, and recordings never go to a shared folder."},
+         "Recording stopped: no folder that only you can open could be made for it, and recordings never go to a "
+         "shared folder."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -65,8 +66,10 @@ TEST_F(Recording, EveryCancelEndsTheRecordingAndKeepsItsFile) {
         {"the encoder fails", [](Recording& t) { t.platform.audioRecorder->failEncoding("disk full"); },
          "Audio recording error: disk full"},
         {"the encoder fails without a reason",
-         [](Recording& t) { t.platform.audioRecorder->failEncoding(std::nullopt); }, "Audio recording error: unknown error"},
-        {"the computer goes to sleep", [](Recording& t) { t.platform.workspace->sleep(); }, "Computer is going to sleep"},
+         [](Recording& t) { t.platform.audioRecorder->failEncoding(std::nullopt); },
+         "Audio recording error: unknown error"},
+        {"the computer goes to sleep", [](Recording& t) { t.platform.workspace->sleep(); },
+         "Computer is going to sleep"},
         {"the API settings change", [](Recording& t) { t.app->apiSettingsChanged(); }, "API settings updated"},
     };
     for (const Case& c : cases) {

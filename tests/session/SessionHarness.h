@@ -2,12 +2,12 @@
 
 #include "ProviderStandIn.h"
 
-#include "services/APIKeyStore.h"
-#include "session/DiagnosticApp.h"
-#include "session/HeadlessSessionView.h"
 #include "core/InMemoryDefaults.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/fake/FakePlatform.h"
+#include "services/APIKeyStore.h"
+#include "session/DiagnosticApp.h"
+#include "session/HeadlessSessionView.h"
 
 #include <gtest/gtest.h>
 
@@ -32,13 +32,11 @@ inline const std::string highlightedWords = "the confidential merger memo";
 // Replies of each provider's stand-in for a transcription and for a draft.
 inline std::string transcriptionReply(APIProvider provider, const std::string& transcript) {
     switch (provider) {
-    case APIProvider::meta:
-        return R"({"transcript":")" + transcript + R"("})";
+    case APIProvider::meta: return R"({"transcript":")" + transcript + R"("})";
     case APIProvider::gemini:
         return R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":"{\"text\":\")" + transcript +
                R"(\"}"}]}}]})";
-    default:
-        return R"({"text":")" + transcript + R"("})";
+    default: return R"({"text":")" + transcript + R"("})";
     }
 }
 
@@ -46,14 +44,14 @@ inline std::string draftReply(APIProvider provider, const std::string& draft) {
     switch (provider) {
     case APIProvider::openAI:
         return R"({"status":"completed","output":[{"type":"message","role":"assistant","status":"completed",)"
-               R"("content":[{"type":"output_text","text":")" + draft + R"("}]}]})";
+               R"("content":[{"type":"output_text","text":")" +
+               draft + R"("}]}]})";
     case APIProvider::gemini:
         return R"({"candidates":[{"finishReason":"STOP","content":{"parts":[{"text":")" + draft + R"("}]}}]})";
     case APIProvider::anthropic:
         return R"({"stop_reason":"end_turn","content":[{"type":"text","text":")" + draft + R"("}]})";
     default:
-        return R"({"choices":[{"finish_reason":"stop","message":{"role":"assistant","content":")" + draft +
-               R"("}}]})";
+        return R"({"choices":[{"finish_reason":"stop","message":{"role":"assistant","content":")" + draft + R"("}}]})";
     }
 }
 
@@ -84,12 +82,9 @@ public:
     static constexpr ProcessID editorPid = 4242;
 
     SessionTest()
-        : desktop(*platform.desktop),
-          editor(desktop.addApplication(editorPid, "org.gnome.TextEditor", "Text Editor")),
-          window(editor.addWindow()),
-          field(window.addTextField("Hello", TextRange{5, 0})),
-          defaults(std::make_shared<InMemoryDefaults>()),
-          view(std::make_shared<HeadlessSessionView>()) {
+        : desktop(*platform.desktop), editor(desktop.addApplication(editorPid, "org.gnome.TextEditor", "Text Editor")),
+          window(editor.addWindow()), field(window.addTextField("Hello", TextRange{5, 0})),
+          defaults(std::make_shared<InMemoryDefaults>()), view(std::make_shared<HeadlessSessionView>()) {
         desktop.focus(field);
         platform.keyPoster->onPaste = [this](ProcessID) {
             field.setText(AXAttribute::value, "Hello" + platform.pasteboard->plainText().value_or(""));
@@ -166,7 +161,8 @@ public:
 
     bool logged(const std::string& message) const {
         for (const std::string& line : app->logLines()) {
-            if (line.size() >= message.size() && line.compare(line.size() - message.size(), message.size(), message) == 0)
+            if (line.size() >= message.size() &&
+                line.compare(line.size() - message.size(), message.size(), message) == 0)
                 return true;
         }
         return false;

@@ -1,10 +1,10 @@
+#include "core/InMemoryDefaults.h"
+#include "platform/fake/FakeMainThread.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "session/RecordingFiles.h"
 #include "session/RecordingMeter.h"
 #include "session/SessionLog.h"
 #include "session/SessionSettings.h"
-#include "platform/linux/SettingsDefaults.h"
-#include "core/InMemoryDefaults.h"
-#include "platform/fake/FakeMainThread.h"
 
 #include <gtest/gtest.h>
 
@@ -49,14 +49,14 @@ TEST_F(Meter, RisesQuicklyWithSpeechAndFallsSlowlyAfterIt) {
 }
 
 TEST_F(Meter, QuietSpeechKeepsTheWaveformOpenOnlyWhileItIsHeard) {
-    level = -45;  // Below the threshold that starts speech.
+    level = -45; // Below the threshold that starts speech.
     start();
     EXPECT_DOUBLE_EQ(shown.back(), 0);
     level = -40;
     mainThread->advance(1.0 / 30);
     EXPECT_NEAR(shown.back(), 0.65 * (8.0 / 36), 1e-9);
     const double opened = shown.back();
-    level = -45;  // Above the lower threshold that holds speech once heard: the floor of 0.12 applies.
+    level = -45; // Above the lower threshold that holds speech once heard: the floor of 0.12 applies.
     mainThread->advance(1.0 / 30);
     EXPECT_NEAR(shown.back(), opened + (0.12 - opened) * 0.18, 1e-9);
     level = -50;

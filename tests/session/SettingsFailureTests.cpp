@@ -68,9 +68,10 @@ TEST_F(SettingsFailureSession, AFailedSaveIsShownAndLoggedByKeyOnly) {
     expectDictationReplies(APIProvider::openAI);
     dictate();
     const std::vector<std::string> texts = statusTexts();
-    EXPECT_NE(std::find(texts.begin(), texts.end(),
-                        "Settings could not be saved. Check free disk space and that the settings file can be written."),
-              texts.end());
+    EXPECT_NE(
+        std::find(texts.begin(), texts.end(),
+                  "Settings could not be saved. Check free disk space and that the settings file can be written."),
+        texts.end());
     EXPECT_TRUE(logged("Settings not saved (" + std::string(stored::drafts.key) + ")."));
     expectPrivateLog();
 }

@@ -62,8 +62,9 @@ TEST_F(APIPageTest, EveryVisitRefreshesTheKeyAndReloadsTheModels) {
         EXPECT_EQ(status(), "Key saved in the keyring");
         EXPECT_EQ(standIn.requests().size(), static_cast<std::size_t>(visit));
         EXPECT_EQ(page().models(), (std::vector<std::string>{"gpt-4o", "gpt-5"}));
-        EXPECT_EQ(page().modelStatus()->text().toStdString(),
-                  "2 available text models. Compatibility is based on model family. Current model kept as a custom ID.");
+        EXPECT_EQ(
+            page().modelStatus()->text().toStdString(),
+            "2 available text models. Compatibility is based on model family. Current model kept as a custom ID.");
         EXPECT_TRUE(page().refreshModelsButton()->isEnabled());
         window().selectPage(SettingsPage::general);
     }
@@ -143,7 +144,8 @@ TEST_F(APIPageTest, MalformedKeysAndStoreFailuresAreReportedUnchanged) {
 TEST_F(APIPageTest, AModelListingStillUnderWayWhenTheKeyChangesIsDiscarded) {
     APIKeyStore(platform.secretStore, APIProvider::openAI).save("sk-old-Key");
     // The old key's list comes slowly; the new key's at once.
-    standIn.enqueue(CannedReply{200, modelList({"gpt-4o", "gpt-4.1", "o3-mini"}), {}, false, std::chrono::milliseconds(20)});
+    standIn.enqueue(
+        CannedReply{200, modelList({"gpt-4o", "gpt-4.1", "o3-mini"}), {}, false, std::chrono::milliseconds(20)});
     standIn.enqueue(200, modelList({"gpt-5"}));
     PlatformServices services = platform.services();
     services.mainThread = std::make_shared<QtMainThread>();
@@ -261,7 +263,8 @@ TEST_F(APIPageTest, AStoreThatAnswersLateLeavesTheWindowResponsiveAndItsStaleAns
     EXPECT_FALSE(editor().isWorking());
 
     held->release();
-    ASSERT_TRUE(waitUntil([&] { return platform.secretStore->secret(openAIService, APIKeyStore::account).has_value(); }));
+    ASSERT_TRUE(
+        waitUntil([&] { return platform.secretStore->secret(openAIService, APIKeyStore::account).has_value(); }));
     EXPECT_EQ(platform.secretStore->secret(openAIService, APIKeyStore::account), "sk-late-Key");
     pump(100);
     // The answer came after the page was left: the card did not take it.

@@ -59,8 +59,10 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
         {"a status without a detail", inputs({Kind::waiting, "Unlocking saved API key\u2026"}, false), Indicator::other,
          "Unlocking saved API key\u2026", std::nullopt, std::nullopt},
         {"the detail is shown whole",
-         inputs({Kind::draftKept, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu"}, false),
-         Indicator::other, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu", std::nullopt},
+         inputs({Kind::draftKept, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu"},
+                false),
+         Indicator::other, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu",
+         std::nullopt},
         {"a message is one headline whatever it holds",
          inputs({Kind::problem, "Provider said: quota \u00b7 try later \u00b7 or not"}, false), Indicator::other,
          "Provider said: quota \u00b7 try later \u00b7 or not", std::nullopt, std::nullopt},
@@ -76,7 +78,8 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
 }
 
 TEST(PopoverModel, OffersRetryAudioWhileAKeptRecordingWaitsAndNothingRuns) {
-    auto failed = inputs({Kind::problem, "Network request failed or timed out. Check your connection and retry."}, false);
+    auto failed =
+        inputs({Kind::problem, "Network request failed or timed out. Check your connection and retry."}, false);
     failed.keptRecording = true;
     auto recording = failed;
     recording.recording = true;
@@ -136,8 +139,12 @@ TEST(DraftMenuTitle, FoldsWhiteSpaceCutsAt54CharactersAndMarksTranscripts) {
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
-        SavedDraft draft{.id = Uuid::random(), .text = test.text, .created = Date::now(), .transcript = std::nullopt,
-                         .style = std::nullopt, .transcriptOnly = test.transcriptOnly};
+        SavedDraft draft{.id = Uuid::random(),
+                         .text = test.text,
+                         .created = Date::now(),
+                         .transcript = std::nullopt,
+                         .style = std::nullopt,
+                         .transcriptOnly = test.transcriptOnly};
         EXPECT_EQ(draftMenuTitle(draft), test.title);
     }
 }
@@ -146,9 +153,11 @@ TEST(DraftMenuTitle, FoldsWhiteSpaceCutsAt54CharactersAndMarksTranscripts) {
 class StatusPopoverTest : public SessionTest {
 public:
     void open() {
-        popover = std::make_unique<StatusPopover>(*app, app->services().systemSettings, StatusPopover::Presentation::popup);
+        popover =
+            std::make_unique<StatusPopover>(*app, app->services().systemSettings, StatusPopover::Presentation::popup);
         QObject::connect(popover.get(), &StatusPopover::settingsRequested, [this] { ++settingsOpened; });
-        QObject::connect(popover.get(), &StatusPopover::draftPreviewRequested, [this](const Uuid& id) { previewed = id; });
+        QObject::connect(popover.get(), &StatusPopover::draftPreviewRequested,
+                         [this](const Uuid& id) { previewed = id; });
         refresh();
     }
     void refresh() { popover->show(PopoverModel::derive(PopoverModel::inputsFrom(*app, LoginSwitchState::off, ""))); }

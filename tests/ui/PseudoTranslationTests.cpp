@@ -49,8 +49,13 @@ const std::string keyName = "Right Ctrl";
 // Names the program shows as they are: the product's, the providers' and their models', the
 // applications' of the drafting groups, and the fixture's data.
 QStringList untranslatedNames() {
-    QStringList names{QStringLiteral("Talkwren"), QString::fromStdString(keyName), draftText, termSpelling,
-                      termHeardAs, overriddenApp, overriddenAppId};
+    QStringList names{QStringLiteral("Talkwren"),
+                      QString::fromStdString(keyName),
+                      draftText,
+                      termSpelling,
+                      termHeardAs,
+                      overriddenApp,
+                      overriddenAppId};
     const auto add = [&names](std::string_view name) {
         names << QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
     };
@@ -122,8 +127,8 @@ public:
     void SetUp() override {
         const double today = Date::fromTimePoint(std::chrono::system_clock::now()).secondsSinceReferenceDate;
         defaults->write(stored::drafts, R"({"items":[{"id":")" + Uuid::random().toString() +
-                                          R"(","text":"Plan the review","created":)" + std::to_string(today) +
-                                          R"(,"transcript":"Plan the review","transcriptOnly":false}]})");
+                                            R"(","text":"Plan the review","created":)" + std::to_string(today) +
+                                            R"(,"transcript":"Plan the review","transcriptOnly":false}]})");
         PersonalDictionary(*defaults).save(termSpelling.toStdString(), termHeardAs.toStdString(), std::nullopt);
         launch();
         window().draftingStyleSettings().addApp(overriddenAppId.toStdString(), overriddenApp.toStdString());
@@ -184,8 +189,12 @@ TEST_F(PseudoTranslationTest, TheRecordingIndicatorsAreTranslated) {
 // all its own (the status texts of the session are not the popover's).
 TEST_F(PseudoTranslationTest, ThePopoverAndItsDraftsMenuAreTranslated) {
     using Kind = SessionStatus::Kind;
-    const PopoverModel::Inputs ready{.monitorEnabled = true, .status = {Kind::ready, "Ready"}, .keyName = keyName,
-                                     .draftCount = 1, .login = LoginSwitchState::mixed, .loginLabel = ""};
+    const PopoverModel::Inputs ready{.monitorEnabled = true,
+                                     .status = {Kind::ready, "Ready"},
+                                     .keyName = keyName,
+                                     .draftCount = 1,
+                                     .login = LoginSwitchState::mixed,
+                                     .loginLabel = ""};
     StatusPopover popover(*app, app->services().systemSettings, StatusPopover::Presentation::popup);
     popover.show(PopoverModel::derive(ready));
     QApplication::processEvents();

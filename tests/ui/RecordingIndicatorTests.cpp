@@ -9,12 +9,12 @@ namespace {
 class CameraIndicatorTest : public ::testing::Test {
 public:
     CameraIndicator& make(bool reduceMotion = false) {
-        indicator = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
-            .reduceMotion = [reduceMotion] { return reduceMotion; },
-            .compositing = [] { return true; },
-            .playOpenSound = [this] { sounds.push_back("open"); },
-            .playCloseSound = [this] { sounds.push_back("close"); },
-            .now = [this] { return clock; }});
+        indicator = std::make_unique<CameraIndicator>(
+            CameraIndicator::Hooks{.reduceMotion = [reduceMotion] { return reduceMotion; },
+                                   .compositing = [] { return true; },
+                                   .playOpenSound = [this] { sounds.push_back("open"); },
+                                   .playCloseSound = [this] { sounds.push_back("close"); },
+                                   .now = [this] { return clock; }});
         return *indicator;
     }
     // Moves the clock and runs the animation frame at that time.

@@ -11,17 +11,17 @@
 #include "app/Program.h"
 #include "app/Translation.h"
 #include "platform/linux/LibsecretStore.h"
+#include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
 #include "session/DiagnosticApp.h"
-#include "platform/linux/SettingsDefaults.h"
 #include "ui/DesktopSessionView.h"
 #include "ui/hud/CameraIndicator.h"
-#include "ui/setup/SetupGuide.h"
 #include "ui/settings/APISettings.h"
 #include "ui/settings/DictionarySettings.h"
-#include "ui/settings/TermEditor.h"
 #include "ui/settings/ProviderKeyEditor.h"
 #include "ui/settings/SettingsWindow.h"
+#include "ui/settings/TermEditor.h"
+#include "ui/setup/SetupGuide.h"
 #include "ui/style/Appearance.h"
 #include "ui/tray/StatusPopover.h"
 #include "ui/tray/TrayItem.h"
@@ -29,8 +29,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -92,8 +92,8 @@ void storeSettings() {
     SettingsDefaults defaults;
     defaults.write(stored::standaloneSetupComplete, true);
     DraftStore drafts;
-    drafts.append("Summarise the quarterly figures in three bullet points for the board.", "summarise the figures", false,
-                  std::nullopt);
+    drafts.append("Summarise the quarterly figures in three bullet points for the board.", "summarise the figures",
+                  false, std::nullopt);
     drafts.append("please draft a reply to Ana about moving the design review to Thursday afternoon", std::nullopt,
                   true, std::nullopt);
     drafts.append("Write a short, friendly note thanking the team for the release.", "thank the team", false,
@@ -170,9 +170,12 @@ void settingsWindow(Script& script, Program& program) {
         window()->bringToFront();
     });
     const std::pair<SettingsPage, const char*> pages[] = {
-        {SettingsPage::general, "general"},         {SettingsPage::api, "api"},
-        {SettingsPage::draftingStyle, "drafting-style"}, {SettingsPage::savedDrafts, "saved-drafts"},
-        {SettingsPage::dictionary, "dictionary"},   {SettingsPage::about, "about"},
+        {SettingsPage::general, "general"},
+        {SettingsPage::api, "api"},
+        {SettingsPage::draftingStyle, "drafting-style"},
+        {SettingsPage::savedDrafts, "saved-drafts"},
+        {SettingsPage::dictionary, "dictionary"},
+        {SettingsPage::about, "about"},
         {SettingsPage::diagnostics, "diagnostics"},
     };
     for (const bool dark : {false, true}) {

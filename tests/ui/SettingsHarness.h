@@ -10,9 +10,9 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,9 @@ public:
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) override {
         window->showDrafts(drafts, selected);
     }
-    void showLoginState(const std::string& label, LoginSwitchState state) override { window->showLoginState(label, state); }
+    void showLoginState(const std::string& label, LoginSwitchState state) override {
+        window->showLoginState(label, state);
+    }
     void showShortcutTitle(const std::string& title) override {
         if (window) window->showShortcutTitle(title);
     }
@@ -68,12 +70,12 @@ public:
     SettingsTest() : defaults(std::make_shared<InMemoryDefaults>()), view(std::make_shared<SettingsOnlyView>()) {
         defaults->write(stored::standaloneSetupComplete, true);
         view->makeWindow = [this] {
-            return std::make_unique<SettingsWindow>(
-                *app, SettingsWindow::Environment{.services = app->services(),
-                                                  .defaults = app->defaults(),
-                                                  .providerClient = app->providerClient(),
-                                                  .version = app->appVersion(),
-                                                  .build = app->appBuild()});
+            return std::make_unique<SettingsWindow>(*app,
+                                                    SettingsWindow::Environment{.services = app->services(),
+                                                                                .defaults = app->defaults(),
+                                                                                .providerClient = app->providerClient(),
+                                                                                .version = app->appVersion(),
+                                                                                .build = app->appBuild()});
         };
     }
 

@@ -11,8 +11,8 @@
 
 #include <QDate>
 #include <QLabel>
-#include <QLocale>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -113,7 +113,8 @@ TEST_F(DictionaryPageTest, RefusedEntriesKeepTheEditorOpenWithTheDictionarysOwnM
     page().addTerm();
     TermEditor& duplicate = save("Talk Wren", "talk wren");
     EXPECT_TRUE(duplicate.isVisible());
-    EXPECT_EQ(duplicate.errorLabel()->text().toStdString(), "Another entry already uses this spelling or transcript phrase.");
+    EXPECT_EQ(duplicate.errorLabel()->text().toStdString(),
+              "Another entry already uses this spelling or transcript phrase.");
     duplicate.reject();
     QApplication::processEvents();
     EXPECT_EQ(PersonalDictionary(*defaults).terms().size(), 1u);
@@ -145,7 +146,8 @@ public:
         for (const auto& [text, age] : drafts) {
             const Date created = Date::fromTimePoint(std::chrono::system_clock::now() - age);
             json += R"({"id":")" + Uuid::random().toString() + R"(","text":")" + text + R"(","created":)" +
-                    std::to_string(created.secondsSinceReferenceDate) + R"(,"transcript":")" + text + R"(","transcriptOnly":false},)";
+                    std::to_string(created.secondsSinceReferenceDate) + R"(,"transcript":")" + text +
+                    R"(","transcriptOnly":false},)";
         }
         json.back() = ']';
         json += '}';
@@ -165,7 +167,9 @@ public:
 };
 
 TEST_F(DraftsPageTest, DraftsAreGroupedByDayNewestFirstAndFollowTheSelection) {
-    storeDrafts({{"last week", std::chrono::hours(24 * 8)}, {"yesterday", std::chrono::hours(24)}, {"earlier", std::chrono::hours(0)},
+    storeDrafts({{"last week", std::chrono::hours(24 * 8)},
+                 {"yesterday", std::chrono::hours(24)},
+                 {"earlier", std::chrono::hours(0)},
                  {"newest", std::chrono::hours(0)}});
     launch();
     // The drafts loaded at launch reach the page when the user opens the window.
@@ -196,7 +200,8 @@ TEST_F(DraftsPageTest, DayTitlesAndDetailLines) {
     EXPECT_EQ(DraftHistory::dayTitle(today, today), "Today");
     EXPECT_EQ(DraftHistory::dayTitle(today.addDays(-1), today), "Yesterday");
     EXPECT_EQ(DraftHistory::dayTitle(QDate(2025, 12, 31), QDate(2026, 1, 1)), "Yesterday");
-    EXPECT_EQ(DraftHistory::dayTitle(today.addDays(-2), today), QLocale().toString(today.addDays(-2), QLocale::ShortFormat));
+    EXPECT_EQ(DraftHistory::dayTitle(today.addDays(-2), today),
+              QLocale().toString(today.addDays(-2), QLocale::ShortFormat));
 
     SavedDraft draft{Uuid::random(), "text", Date::now(), "  spoken\n\n words  ", DraftingStyle::verbatim, true};
     EXPECT_EQ(DraftHistory::titleLine(draft), "spoken words");
@@ -218,7 +223,8 @@ TEST_F(DraftsPageTest, ThePreviewSaysWhatIsMissingAndEnablesOnlyWhatApplies) {
     const Uuid transcriptOnly = drafts.append("spoken only", std::string("spoken only"), true, std::nullopt);
     const Uuid migrated = drafts.append("old draft", std::nullopt, false, std::nullopt);
     window().showDrafts(drafts, transcriptOnly);
-    EXPECT_EQ(page().draftView()->toPlainText().toStdString(), "A drafted prompt is not available for this transcript.");
+    EXPECT_EQ(page().draftView()->toPlainText().toStdString(),
+              "A drafted prompt is not available for this transcript.");
     EXPECT_FALSE(page().button("Copy draft")->isEnabled());
     EXPECT_TRUE(page().button("Copy transcript")->isEnabled());
     window().showDrafts(drafts, migrated);

@@ -1,9 +1,9 @@
 #include "SettingsHarness.h"
 
 #include "platform/linux/KeyCodes.h"
+#include "platform/linux/XInputEventTap.h"
 #include "services/APIKeyStore.h"
 #include "session/RecordingFiles.h"
-#include "platform/linux/XInputEventTap.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/SavedDraftsPage.h"
 #include "ui/style/SettingsTabButton.h"
@@ -13,7 +13,6 @@
 #include <QPushButton>
 
 #include <fstream>
-
 
 namespace talkwren::testing {
 namespace {
@@ -72,7 +71,8 @@ TEST_F(WindowTest, TheGeneralPageAsksForTheGuideAndOpensTheKeyboardSettings) {
 TEST_F(WindowTest, TheComparisonStacksBelowNineHundredTwentyPointsAndSitsSideBySideFromThere) {
     launch();
     window().show();
-    for (const auto& [width, sideBySide] : {std::pair{700, false}, {919, false}, {920, true}, {1200, true}, {800, false}}) {
+    for (const auto& [width, sideBySide] :
+         {std::pair{700, false}, {919, false}, {920, true}, {1200, true}, {800, false}}) {
         window().resize(width, 600);
         QApplication::processEvents();
         EXPECT_EQ(window().savedDrafts().isSideBySide(), sideBySide) << width;
@@ -97,10 +97,10 @@ TEST_F(WindowTest, PermissionRowsShowEachReadingWithItsButton) {
          "\u25cb Not allowed", "Open Settings\u2026", "\u25cb Not allowed", "Open Settings\u2026"},
         {MicrophoneAuthorization::restricted, true, true, "\u25cb Restricted", "Open Settings\u2026", "\u2713 Allowed",
          "Manage\u2026", "\u2713 Allowed", "Manage\u2026"},
-        {MicrophoneAuthorization::denied, false, true, "\u25cb Not allowed", "Open Settings\u2026", "\u25cb Not allowed",
-         "Open Settings\u2026", "\u2713 Allowed", "Manage\u2026"},
-        {MicrophoneAuthorization::authorized, true, false, "\u2713 Allowed", "Manage\u2026", "\u2713 Allowed", "Manage\u2026",
-         "\u25cb Not allowed", "Open Settings\u2026"},
+        {MicrophoneAuthorization::denied, false, true, "\u25cb Not allowed", "Open Settings\u2026",
+         "\u25cb Not allowed", "Open Settings\u2026", "\u2713 Allowed", "Manage\u2026"},
+        {MicrophoneAuthorization::authorized, true, false, "\u2713 Allowed", "Manage\u2026", "\u2713 Allowed",
+         "Manage\u2026", "\u25cb Not allowed", "Open Settings\u2026"},
     };
     launch();
     for (const PermissionCase& reading : cases) {
@@ -195,7 +195,8 @@ class ShortcutCaptureTest : public SettingsTest {
 public:
     void launchWithLinuxKeyTable() {
         PlatformServices services = platform.services();
-        services.eventTap = std::make_shared<XInputEventTap>(":none", std::make_shared<OwnInput>(), platform.mainThread);
+        services.eventTap =
+            std::make_shared<XInputEventTap>(":none", std::make_shared<OwnInput>(), platform.mainThread);
         launch(services);
         window().show();
     }

@@ -25,7 +25,9 @@ namespace talkwren::testing {
 // until advance().
 class SetupGuideTest : public ::testing::Test {
 public:
-    SetupGuideTest() : defaults(std::make_shared<InMemoryDefaults>()), view(std::make_shared<DesktopSessionView>(platform.services())) {
+    SetupGuideTest()
+        : defaults(std::make_shared<InMemoryDefaults>()),
+          view(std::make_shared<DesktopSessionView>(platform.services())) {
         std::string pattern = (std::filesystem::temp_directory_path() / "talkwren-guide-XXXXXX").string();
         EXPECT_NE(mkdtemp(pattern.data()), nullptr);
         directory = pattern;

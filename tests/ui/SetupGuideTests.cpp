@@ -125,7 +125,8 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
         {"a key error", SetupStep::provider, with([](auto& f) { f.keyMessage = "Enter a valid OpenAI API key."; }),
          "Enter a valid OpenAI API key.", "", false, false, false},
         {"a saved key", SetupStep::provider, with([](auto& f) { f.keySaved = true; }), "", "", false, true, true},
-        {"practice not tried", SetupStep::practice, with([](auto&) {}), "Ready to set up", "Record", false, true, false},
+        {"practice not tried", SetupStep::practice, with([](auto&) {}), "Ready to set up", "Record", false, true,
+         false},
         {"practice recording", SetupStep::practice, with([](auto& f) {
              f.recording = f.busy = true;
              f.statusLine = "Recording \u00b7 release to finish";
@@ -147,9 +148,11 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
 
 TEST(SetupPage, TheShortcutAndProviderTextsNameWhatTheUserHas) {
     const SetupPage shortcut = SetupPage::decide(SetupStep::shortcut, with([](auto& f) { f.keyEventsAllowed = true; }));
-    EXPECT_EQ(shortcut.detail, "Hold Right Ctrl to record and release to draft. Keep Right Ctrl free of other shortcuts "
-                               "in your desktop\u2019s keyboard settings.");
-    const SetupPage provider = SetupPage::decide(SetupStep::provider, with([](auto& f) { f.dataHandling = "Sent to X."; }));
+    EXPECT_EQ(shortcut.detail,
+              "Hold Right Ctrl to record and release to draft. Keep Right Ctrl free of other shortcuts "
+              "in your desktop\u2019s keyboard settings.");
+    const SetupPage provider =
+        SetupPage::decide(SetupStep::provider, with([](auto& f) { f.dataHandling = "Sent to X."; }));
     EXPECT_EQ(provider.detail, "Sent to X. Your key is stored in your desktop\u2019s keyring.");
 }
 

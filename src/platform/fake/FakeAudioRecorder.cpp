@@ -5,8 +5,7 @@
 
 namespace talkwren {
 
-FakeAudioRecorder::FakeAudioRecorder(std::shared_ptr<FakeMainThread> mainThread)
-    : mainThread_(std::move(mainThread)) {}
+FakeAudioRecorder::FakeAudioRecorder(std::shared_ptr<FakeMainThread> mainThread) : mainThread_(std::move(mainThread)) {}
 
 std::optional<std::string> FakeAudioRecorder::start(const std::string& path, EncodeErrorHandler onEncodeError) {
     stop();
@@ -37,10 +36,10 @@ void FakeAudioRecorder::interrupt() {
 void FakeAudioRecorder::failEncoding(std::optional<std::string> description) {
     if (!onEncodeError_) return;
     if (recording_) finish();
-    mainThread_->post([weakHandler = std::weak_ptr<EncodeErrorHandler>(onEncodeError_),
-                       description = std::move(description)] {
-        if (const auto handler = weakHandler.lock(); handler && *handler) (*handler)(description);
-    });
+    mainThread_->post(
+        [weakHandler = std::weak_ptr<EncodeErrorHandler>(onEncodeError_), description = std::move(description)] {
+            if (const auto handler = weakHandler.lock(); handler && *handler) (*handler)(description);
+        });
 }
 
 double FakeAudioRecorder::currentTime() const { return recording_ ? mainThread_->now() - startedAt_ : length_; }

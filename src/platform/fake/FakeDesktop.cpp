@@ -132,20 +132,21 @@ void FakeDesktop::send(const std::shared_ptr<FakeNode>& node, std::string_view n
     std::erase_if(observers_, [](const auto& observer) { return observer.expired(); });
     for (const auto& weakObserver : observers_) {
         const auto observer = weakObserver.lock();
-        const bool subscribed = std::any_of(observer->subscriptions.begin(), observer->subscriptions.end(),
-                                            [&](const Subscription& subscription) {
-                                                return subscription.identity == node->identity &&
-                                                       subscription.notification == notification;
-                                            });
+        const bool subscribed = std::any_of(
+            observer->subscriptions.begin(), observer->subscriptions.end(), [&](const Subscription& subscription) {
+                return subscription.identity == node->identity && subscription.notification == notification;
+            });
         if (!subscribed) continue;
-        mainThread_->post([weakObserver, name = std::string(notification), element = FakeElementReference::handle(node)] {
-            // Held for the call, so a handler that destroys its own observer finishes safely.
-            if (const auto live = weakObserver.lock()) live->handler(name, element);
-        });
+        mainThread_->post(
+            [weakObserver, name = std::string(notification), element = FakeElementReference::handle(node)] {
+                // Held for the call, so a handler that destroys its own observer finishes safely.
+                if (const auto live = weakObserver.lock()) live->handler(name, element);
+            });
     }
 }
 
-bool FakeDesktop::subscribe(ObserverState& observer, const AccessibleElement& element, std::string_view notification) const {
+bool FakeDesktop::subscribe(ObserverState& observer, const AccessibleElement& element,
+                            std::string_view notification) const {
     const auto node = reachable(element);
     if (!node || node->pid != observer.pid || node->refusedNotifications.contains(notification)) return false;
     observer.subscriptions.push_back(Subscription{node->identity, std::string(notification)});
@@ -167,7 +168,8 @@ bool FakeDesktop::answers(const FakeNode& node, std::string_view attribute) cons
     return true;
 }
 
-std::optional<FakeAttributeValue> FakeDesktop::read(const AccessibleElement& element, std::string_view attribute) const {
+std::optional<FakeAttributeValue> FakeDesktop::read(const AccessibleElement& element,
+                                                    std::string_view attribute) const {
     const auto node = reachable(element);
     if (!node || !answers(*node, attribute)) return std::nullopt;
     if (node == systemWide_ && attribute == AXAttribute::focusedUIElement) {
@@ -217,7 +219,8 @@ std::optional<AccessibleElement> FakeDesktop::elementAttribute(const AccessibleE
     return node ? std::optional(FakeElementReference::handle(node)) : std::nullopt;
 }
 
-std::optional<std::string> FakeDesktop::textAttribute(const AccessibleElement& element, std::string_view attribute) const {
+std::optional<std::string> FakeDesktop::textAttribute(const AccessibleElement& element,
+                                                      std::string_view attribute) const {
     return readAs<std::string>(element, attribute);
 }
 
@@ -225,7 +228,8 @@ std::optional<bool> FakeDesktop::booleanAttribute(const AccessibleElement& eleme
     return readAs<bool>(element, attribute);
 }
 
-std::optional<TextRange> FakeDesktop::rangeAttribute(const AccessibleElement& element, std::string_view attribute) const {
+std::optional<TextRange> FakeDesktop::rangeAttribute(const AccessibleElement& element,
+                                                     std::string_view attribute) const {
     return readAs<TextRange>(element, attribute);
 }
 
@@ -251,8 +255,8 @@ bool FakeDesktop::setBooleanAttribute(const AccessibleElement& element, std::str
     const bool accepted = node && node->settable.contains(attribute);
     if (accepted) node->attributes.insert_or_assign(std::string(attribute), value);
     const FakeElementReference* reference = fakeReference(element);
-    booleanWrites_.push_back(BooleanWrite{reference && reference->pid() ? *reference->pid() : 0,
-                                          std::string(attribute), value, accepted});
+    booleanWrites_.push_back(
+        BooleanWrite{reference && reference->pid() ? *reference->pid() : 0, std::string(attribute), value, accepted});
     return accepted;
 }
 

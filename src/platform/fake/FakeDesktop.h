@@ -93,9 +93,11 @@ public:
     void setMessagingTimeout(const AccessibleElement& application, double seconds) override;
     std::optional<AccessibleElement> elementAttribute(const AccessibleElement& element,
                                                       std::string_view attribute) const override;
-    std::optional<std::string> textAttribute(const AccessibleElement& element, std::string_view attribute) const override;
+    std::optional<std::string> textAttribute(const AccessibleElement& element,
+                                             std::string_view attribute) const override;
     std::optional<bool> booleanAttribute(const AccessibleElement& element, std::string_view attribute) const override;
-    std::optional<TextRange> rangeAttribute(const AccessibleElement& element, std::string_view attribute) const override;
+    std::optional<TextRange> rangeAttribute(const AccessibleElement& element,
+                                            std::string_view attribute) const override;
     std::optional<std::string> stringForRange(const AccessibleElement& element, TextRange range) const override;
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;

@@ -71,7 +71,9 @@ FakeMainThread::FakeMainThread() : state_(std::make_shared<State>()) {}
 
 void FakeMainThread::post(Task task) { state_->schedule(0, Entry{std::move(task), std::nullopt, 0}); }
 
-void FakeMainThread::runAfter(double seconds, Task task) { state_->schedule(seconds, Entry{std::move(task), std::nullopt, 0}); }
+void FakeMainThread::runAfter(double seconds, Task task) {
+    state_->schedule(seconds, Entry{std::move(task), std::nullopt, 0});
+}
 
 MainThread::Timer FakeMainThread::runEvery(double interval, Task task) {
     const Nanoseconds step = toNanoseconds(interval);

@@ -12,9 +12,10 @@ void FakeMicrophoneAccess::requestAccess(std::function<void(bool granted)> compl
     if (authorization == MicrophoneAuthorization::notDetermined) {
         authorization = userGrants ? MicrophoneAuthorization::authorized : MicrophoneAuthorization::denied;
     }
-    mainThread_->post([completion = std::move(completion), granted = authorization == MicrophoneAuthorization::authorized] {
-        if (completion) completion(granted);
-    });
+    mainThread_->post(
+        [completion = std::move(completion), granted = authorization == MicrophoneAuthorization::authorized] {
+            if (completion) completion(granted);
+        });
 }
 
 } // namespace talkwren

@@ -14,9 +14,7 @@ PasteboardItem plainTextItem(std::string_view text) {
 
 void FakePasteboard::copyAsUser(std::vector<PasteboardItem> items) { replaceItems(std::move(items)); }
 
-void FakePasteboard::copyTextAsUser(std::string_view text) {
-    replaceItems({plainTextItem(text)});
-}
+void FakePasteboard::copyTextAsUser(std::string_view text) { replaceItems({plainTextItem(text)}); }
 
 void FakePasteboard::makeUnreadable(std::string type) { unreadableTypes_.insert(std::move(type)); }
 

@@ -33,7 +33,9 @@ void FakeWorkspace::wake() {
     });
 }
 
-std::optional<RunningApplication> FakeWorkspace::frontmostApplication() const { return desktop_->frontmostApplication(); }
+std::optional<RunningApplication> FakeWorkspace::frontmostApplication() const {
+    return desktop_->frontmostApplication();
+}
 
 void FakeWorkspace::setHandlers(WorkspaceHandlers handlers) { *handlers_ = std::move(handlers); }
 

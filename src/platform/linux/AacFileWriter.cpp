@@ -39,8 +39,10 @@ struct IOFreer {
 
 int createPrivateFile(const std::string& path) {
     // O_EXCL with O_CREAT refuses any existing name, a link included.
-    const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    if (descriptor < 0) throw AudioFileError("The recording file could not be created: " + std::string(std::strerror(errno)));
+    const int descriptor =
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (descriptor < 0)
+        throw AudioFileError("The recording file could not be created: " + std::string(std::strerror(errno)));
     return descriptor;
 }
 

@@ -202,7 +202,8 @@ std::optional<std::string> AtspiAccessibility::unreachableFocusRemedy(const Acce
         const auto remedy = atspi::remedyOffTheBus(target->pid());
         return remedy ? std::optional<std::string>(*remedy) : std::nullopt;
     }
-    if (toolkitName(root.get()) == "chromium" && !focusedElement(target->pid())) return std::string(atspi::chromiumRemedy);
+    if (toolkitName(root.get()) == "chromium" && !focusedElement(target->pid()))
+        return std::string(atspi::chromiumRemedy);
     return std::nullopt;
 }
 

@@ -13,8 +13,8 @@ namespace talkwren {
 namespace {
 
 constexpr std::array<const char*, 6> eventTypes{
-    "object:state-changed",         "window:activate",        "window:deactivate",
-    "object:text-changed",          "object:text-caret-moved", "object:text-selection-changed",
+    "object:state-changed", "window:activate",         "window:deactivate",
+    "object:text-changed",  "object:text-caret-moved", "object:text-selection-changed",
 };
 
 // The notification an event stands for; absent for events of no interest.
@@ -54,9 +54,8 @@ struct AtspiEventHub::Subscriptions {
             return std::find(applicationNotifications.begin(), applicationNotifications.end(), notification) !=
                    applicationNotifications.end();
         }
-        return std::any_of(elementNotifications.begin(), elementNotifications.end(), [&](const auto& entry) {
-            return entry.second == notification && entry.first == source;
-        });
+        return std::any_of(elementNotifications.begin(), elementNotifications.end(),
+                           [&](const auto& entry) { return entry.second == notification && entry.first == source; });
     }
 };
 
@@ -76,8 +75,8 @@ public:
             subscriptions_->applicationNotifications.push_back(notification);
             return true;
         }
-        const bool textNotification = notification == AXNotification::valueChanged ||
-                                      notification == AXNotification::selectedTextChanged;
+        const bool textNotification =
+            notification == AXNotification::valueChanged || notification == AXNotification::selectedTextChanged;
         if (!textNotification || target->kind() != AtspiElement::Kind::object || !hub_->canObserve(*target)) {
             return false;
         }

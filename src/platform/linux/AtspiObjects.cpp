@@ -83,8 +83,7 @@ bool isTopLevel(AtspiAccessible* accessible) {
 
 } // namespace
 
-std::optional<std::string> roleName(AtspiAccessible* accessible, AtspiRole role,
-                                    const std::optional<States>& states) {
+std::optional<std::string> roleName(AtspiAccessible* accessible, AtspiRole role, const std::optional<States>& states) {
     switch (role) {
     case ATSPI_ROLE_INVALID: return std::nullopt;
     case ATSPI_ROLE_PASSWORD_TEXT:
@@ -143,9 +142,9 @@ std::optional<Accessible> firstFocusedUnder(AtspiAccessible* root) {
     g_array_append_val(wanted, focused);
     AtspiStateSet* states = atspi_state_set_new(wanted);
     g_array_free(wanted, TRUE);
-    AtspiMatchRule* rule = atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE,
-                                                nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
-                                                ATSPI_Collection_MATCH_NONE, FALSE);
+    AtspiMatchRule* rule =
+        atspi_match_rule_new(states, ATSPI_Collection_MATCH_ALL, nullptr, ATSPI_Collection_MATCH_NONE, nullptr,
+                             ATSPI_Collection_MATCH_NONE, nullptr, ATSPI_Collection_MATCH_NONE, FALSE);
     GErrorSlot error;
     GArray* matches =
         atspi_collection_get_matches(collection, rule, ATSPI_Collection_SORT_ORDER_CANONICAL, 1, TRUE, error.out());

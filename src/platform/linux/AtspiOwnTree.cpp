@@ -76,9 +76,9 @@ public:
     }
 
     std::optional<pid_t> processOf(const QString& service) const {
-        const auto reply = call({QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")},
-                                QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"),
-                                {service});
+        const auto reply =
+            call({QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus")},
+                 QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetConnectionUnixProcessID"), {service});
         if (!reply || reply->isEmpty()) return std::nullopt;
         return static_cast<pid_t>(reply->constFirst().toUInt());
     }

@@ -85,11 +85,13 @@ DesktopEntries DesktopEntries::installed() {
 }
 
 const DesktopEntries::Entry* DesktopEntries::withID(std::string_view id) const {
-    const auto found = std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.id == id; });
+    const auto found =
+        std::find_if(entries_.begin(), entries_.end(), [&](const Entry& entry) { return entry.id == id; });
     return found == entries_.end() ? nullptr : &*found;
 }
 
-const DesktopEntries::Entry* DesktopEntries::forWindowClass(std::string_view instance, std::string_view className) const {
+const DesktopEntries::Entry* DesktopEntries::forWindowClass(std::string_view instance,
+                                                            std::string_view className) const {
     for (const auto& entry : entries_) {
         if (!entry.startupWMClass.empty() && (entry.startupWMClass == className || entry.startupWMClass == instance)) {
             return &entry;

@@ -21,12 +21,18 @@ struct DesktopSettings {
 };
 
 const DesktopSettings knownDesktops[] = {
-    {"GNOME", {"gnome-control-center", {"sound"}}, {"gnome-control-center", {"universal-access"}},
+    {"GNOME",
+     {"gnome-control-center", {"sound"}},
+     {"gnome-control-center", {"universal-access"}},
      {"gnome-control-center", {"keyboard"}}},
-    {"KDE", {"systemsettings", {"kcm_pulseaudio"}}, {"systemsettings", {"kcm_access"}},
+    {"KDE",
+     {"systemsettings", {"kcm_pulseaudio"}},
+     {"systemsettings", {"kcm_access"}},
      {"systemsettings", {"kcm_keys"}}},
     {"XFCE", {}, {"xfce4-accessibility-settings", {}}, {"xfce4-keyboard-settings", {}}},
-    {"X-Cinnamon", {"cinnamon-settings", {"sound"}}, {"cinnamon-settings", {"universal-access"}},
+    {"X-Cinnamon",
+     {"cinnamon-settings", {"sound"}},
+     {"cinnamon-settings", {"universal-access"}},
      {"cinnamon-settings", {"keyboard"}}},
     {"MATE", {"mate-volume-control", {}}, {"mate-at-properties", {}}, {"mate-keyboard-properties", {}}},
     {"LXQt", {"pavucontrol-qt", {}}, {}, {"lxqt-config-input", {}}},

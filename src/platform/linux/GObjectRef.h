@@ -17,7 +17,8 @@ public:
     // Adds a reference of its own.
     static GObjectRef retain(T* object) { return GObjectRef(object ? static_cast<T*>(g_object_ref(object)) : nullptr); }
 
-    GObjectRef(const GObjectRef& other) : object_(other.object_ ? static_cast<T*>(g_object_ref(other.object_)) : nullptr) {}
+    GObjectRef(const GObjectRef& other)
+        : object_(other.object_ ? static_cast<T*>(g_object_ref(other.object_)) : nullptr) {}
     GObjectRef(GObjectRef&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
     GObjectRef& operator=(GObjectRef other) noexcept {
         std::swap(object_, other.object_);

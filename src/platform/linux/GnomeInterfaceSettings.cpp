@@ -13,8 +13,9 @@ GSettings* interfaceSettingsWithAnimations() {
     if (!source) return nullptr;
     GSettingsSchema* schema = g_settings_schema_source_lookup(source, "org.gnome.desktop.interface", TRUE);
     if (!schema) return nullptr;
-    GSettings* settings =
-        g_settings_schema_has_key(schema, "enable-animations") ? g_settings_new_full(schema, nullptr, nullptr) : nullptr;
+    GSettings* settings = g_settings_schema_has_key(schema, "enable-animations")
+                              ? g_settings_new_full(schema, nullptr, nullptr)
+                              : nullptr;
     g_settings_schema_unref(schema);
     return settings;
 }

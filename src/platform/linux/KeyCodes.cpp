@@ -17,39 +17,40 @@ namespace {
 constexpr unsigned evdevOffset = 8;
 
 // (evdev code, stored key code) for the keys a shortcut can use.
+// clang-format off: one row per key group, commented as on the keyboard
 constexpr std::array<std::pair<unsigned, std::int64_t>, 91> keyTable{{
-    {1, 0x35},   // Escape
-    {2, 0x12},   {3, 0x13},  {4, 0x14},  {5, 0x15},  {6, 0x17},  {7, 0x16},  {8, 0x1A},  {9, 0x1C},
-    {10, 0x19},  {11, 0x1D},  // 1 to 0
-    {12, 0x1B},  // minus
-    {13, 0x18},  // equal
-    {14, 0x33},  // backspace (Delete)
-    {15, 0x30},  // tab
-    {16, 0x0C},  {17, 0x0D}, {18, 0x0E}, {19, 0x0F}, {20, 0x11}, {21, 0x10}, {22, 0x20}, {23, 0x22},
-    {24, 0x1F},  {25, 0x23},  // Q W E R T Y U I O P
-    {26, 0x21},  // [
-    {27, 0x1E},  // ]
-    {28, 0x24},  // return
-    {29, 0x3B},  // left control
-    {30, 0x00},  {31, 0x01}, {32, 0x02}, {33, 0x03}, {34, 0x05}, {35, 0x04}, {36, 0x26}, {37, 0x28},
-    {38, 0x25},  // A S D F G H J K L
-    {39, 0x29},  // ;
-    {40, 0x27},  // '
-    {41, 0x32},  // `
-    {42, 0x38},  // left shift
-    {43, 0x2A},  // backslash
-    {44, 0x06},  {45, 0x07}, {46, 0x08}, {47, 0x09}, {48, 0x0B}, {49, 0x2D}, {50, 0x2E},  // Z X C V B N M
-    {51, 0x2B},  // ,
-    {52, 0x2F},  // .
-    {53, 0x2C},  // /
-    {54, 0x3C},  // right shift
-    {56, 0x3A},  // left alt (Option)
-    {57, 0x31},  // space
-    {58, 0x39},  // caps lock
-    {59, 0x7A},  {60, 0x78}, {61, 0x63}, {62, 0x76}, {63, 0x60}, {64, 0x61}, {65, 0x62}, {66, 0x64},
-    {67, 0x65},  {68, 0x6D}, {87, 0x67}, {88, 0x6F},  // F1 to F12
+    {1, 0x35}, // Escape
+    {2, 0x12},   {3, 0x13},   {4, 0x14},   {5, 0x15},   {6, 0x17},   {7, 0x16},   {8, 0x1A},
+    {9, 0x1C},   {10, 0x19},  {11, 0x1D}, // 1 to 0
+    {12, 0x1B},                           // minus
+    {13, 0x18},                           // equal
+    {14, 0x33},                           // backspace (Delete)
+    {15, 0x30},                           // tab
+    {16, 0x0C},  {17, 0x0D},  {18, 0x0E},  {19, 0x0F},  {20, 0x11},  {21, 0x10},  {22, 0x20},
+    {23, 0x22},  {24, 0x1F},  {25, 0x23}, // Q W E R T Y U I O P
+    {26, 0x21},                           // [
+    {27, 0x1E},                           // ]
+    {28, 0x24},                           // return
+    {29, 0x3B},                           // left control
+    {30, 0x00},  {31, 0x01},  {32, 0x02},  {33, 0x03},  {34, 0x05},  {35, 0x04},  {36, 0x26},
+    {37, 0x28},  {38, 0x25},                                                                  // A S D F G H J K L
+    {39, 0x29},                                                                               // ;
+    {40, 0x27},                                                                               // '
+    {41, 0x32},                                                                               // `
+    {42, 0x38},                                                                               // left shift
+    {43, 0x2A},                                                                               // backslash
+    {44, 0x06},  {45, 0x07},  {46, 0x08},  {47, 0x09},  {48, 0x0B},  {49, 0x2D},  {50, 0x2E}, // Z X C V B N M
+    {51, 0x2B},                                                                               // ,
+    {52, 0x2F},                                                                               // .
+    {53, 0x2C},                                                                               // /
+    {54, 0x3C},                                                                               // right shift
+    {56, 0x3A},                                                                               // left alt (Option)
+    {57, 0x31},                                                                               // space
+    {58, 0x39},                                                                               // caps lock
+    {59, 0x7A},  {60, 0x78},  {61, 0x63},  {62, 0x76},  {63, 0x60},  {64, 0x61},  {65, 0x62},
+    {66, 0x64},  {67, 0x65},  {68, 0x6D},  {87, 0x67},  {88, 0x6F}, // F1 to F12
     {183, 0x69}, {184, 0x6B}, {185, 0x71}, {186, 0x6A}, {187, 0x40}, {188, 0x4F}, {189, 0x50},
-    {190, 0x5A},  // F13 to F20
+    {190, 0x5A}, // F13 to F20
     {97, 0x3E},  // right control
     {100, 0x3D}, // right alt
     {102, 0x73}, // home
@@ -65,6 +66,7 @@ constexpr std::array<std::pair<unsigned, std::int64_t>, 91> keyTable{{
     {125, 0x37}, // left super (Command)
     {126, 0x36}, // right super
 }};
+// clang-format on
 
 enum class ModifierMeaning { none, option, command, levelShift };
 

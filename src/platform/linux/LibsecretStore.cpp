@@ -52,7 +52,9 @@ struct ValueReleaser {
 };
 using Value = std::unique_ptr<SecretValue, ValueReleaser>;
 
-Value valueOf(std::string_view secret) { return Value(secret_value_new(secret.data(), gssize(secret.size()), "text/plain")); }
+Value valueOf(std::string_view secret) {
+    return Value(secret_value_new(secret.data(), gssize(secret.size()), "text/plain"));
+}
 
 std::int32_t statusOf(const GError* error) {
     if (!error) return SecretStatus::success;
@@ -85,9 +87,9 @@ std::int32_t connect(Service* service) {
 // could not be shown).
 std::int32_t findItems(const Service& service, const Attributes& attributes, SecretSearchFlags flags, GList** items) {
     GErrorSlot error;
-    *items = secret_service_search_sync(service.get(), &schema(), attributes.get(),
-                                        static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_UNLOCK), nullptr,
-                                        error.out());
+    *items =
+        secret_service_search_sync(service.get(), &schema(), attributes.get(),
+                                   static_cast<SecretSearchFlags>(flags | SECRET_SEARCH_UNLOCK), nullptr, error.out());
     if (error) return statusOf(error.get());
     for (GList* item = *items; item; item = item->next) {
         if (secret_item_get_locked(SECRET_ITEM(item->data))) return SecretStatus::userCanceled;
@@ -116,7 +118,8 @@ SecretRead readItem(std::string_view service, std::string_view account) {
     Service secrets;
     ItemList found;
     std::int32_t status = connect(&secrets);
-    if (status == SecretStatus::success) status = findItems(secrets, attributes, SECRET_SEARCH_LOAD_SECRETS, &found.items);
+    if (status == SecretStatus::success)
+        status = findItems(secrets, attributes, SECRET_SEARCH_LOAD_SECRETS, &found.items);
     if (status != SecretStatus::success) return {status, {}};
     if (!found.items) return {SecretStatus::itemNotFound, {}};
     const Value value(secret_item_get_secret(SECRET_ITEM(found.items->data)));
@@ -152,8 +155,8 @@ std::int32_t addItem(std::string_view service, std::string_view account, std::st
     GErrorSlot error;
     ItemList existing;
     // Locked items count too: without unlocking, nothing is asked of the user here.
-    existing.items = secret_service_search_sync(secrets.get(), &schema(), attributes.get(), SECRET_SEARCH_NONE,
-                                                nullptr, error.out());
+    existing.items = secret_service_search_sync(secrets.get(), &schema(), attributes.get(), SECRET_SEARCH_NONE, nullptr,
+                                                error.out());
     if (error) return statusOf(error.get());
     if (existing.items) return SecretStatus::duplicateItem;
     if (status = requireDefaultCollection(secrets); status != SecretStatus::success) return status;
@@ -218,9 +221,9 @@ void LibsecretStore::close() {
 }
 
 SecretRead LibsecretStore::read(std::string_view service, std::string_view account) {
-    return closable<SecretRead>([service = std::string(service), account = std::string(account)] {
-        return readItem(service, account);
-    }, SecretRead{SecretStatus::userCanceled, {}});
+    return closable<SecretRead>(
+        [service = std::string(service), account = std::string(account)] { return readItem(service, account); },
+        SecretRead{SecretStatus::userCanceled, {}});
 }
 
 std::int32_t LibsecretStore::update(std::string_view service, std::string_view account, std::string_view secret) {
@@ -236,9 +239,9 @@ std::int32_t LibsecretStore::add(std::string_view service, std::string_view acco
 }
 
 std::int32_t LibsecretStore::remove(std::string_view service, std::string_view account) {
-    return closable<std::int32_t>([service = std::string(service), account = std::string(account)] {
-        return removeItem(service, account);
-    }, SecretStatus::userCanceled);
+    return closable<std::int32_t>(
+        [service = std::string(service), account = std::string(account)] { return removeItem(service, account); },
+        SecretStatus::userCanceled);
 }
 
 } // namespace talkwren

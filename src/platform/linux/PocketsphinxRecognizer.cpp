@@ -47,7 +47,7 @@ std::string PocketsphinxRecognizer::currentLocale() {
 }
 
 std::optional<PocketsphinxRecognizer::Model> PocketsphinxRecognizer::modelFor(const std::string& locale,
-                                                                             const std::string& modelDirectory) {
+                                                                              const std::string& modelDirectory) {
     if (languageOf(locale) != "en") return std::nullopt;
     const std::string base = modelDirectory + "/en-us/";
     Model model{base + "en-us", base + "en-us.lm.bin", base + "cmudict-en-us.dict"};

@@ -6,7 +6,8 @@
 namespace talkwren {
 
 MicrophoneAuthorization QtMicrophoneAccess::status() const {
-    return QMediaDevices::audioInputs().isEmpty() ? MicrophoneAuthorization::denied : MicrophoneAuthorization::authorized;
+    return QMediaDevices::audioInputs().isEmpty() ? MicrophoneAuthorization::denied
+                                                  : MicrophoneAuthorization::authorized;
 }
 
 void QtMicrophoneAccess::requestAccess(std::function<void(bool granted)> completion) {

@@ -61,11 +61,12 @@ void QtPasteboard::readSnapshot(SnapshotHandler done) {
     }
     using Snapshot = std::optional<std::vector<PasteboardItem>>;
     // A read that failed is an unreadable clipboard, as one whose owner does not answer.
-    runInBackground<Snapshot>(mainThread_, {.lane = Lane::quick, .owner = lifetime_.token()},
-                              [](std::stop_token) { return x11::readClipboard(readBound); },
-                              [done = std::move(done)](Outcome<Snapshot> outcome) {
-                                  done(outcome.succeeded() ? std::move(outcome.value()) : std::nullopt);
-                              });
+    runInBackground<Snapshot>(
+        mainThread_, {.lane = Lane::quick, .owner = lifetime_.token()},
+        [](std::stop_token) { return x11::readClipboard(readBound); },
+        [done = std::move(done)](Outcome<Snapshot> outcome) {
+            done(outcome.succeeded() ? std::move(outcome.value()) : std::nullopt);
+        });
 }
 
 void QtPasteboard::clear() { replace(nullptr); }

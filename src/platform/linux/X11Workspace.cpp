@@ -3,10 +3,10 @@
 #include "platform/linux/XDisplay.h"
 
 #include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusMessage>
 #include <QDesktopServices>
 #include <QUrl>
 
@@ -112,8 +112,9 @@ const DesktopEntries& X11Workspace::desktopEntries() const {
 void X11Workspace::watchSessionBuses() {
     auto system = QDBusConnection::systemBus();
     if (system.isConnected()) {
-        system.connect(login1, QStringLiteral("/org/freedesktop/login1"), QStringLiteral("org.freedesktop.login1.Manager"),
-                       QStringLiteral("PrepareForSleep"), this, SLOT(prepareForSleep(bool)));
+        system.connect(login1, QStringLiteral("/org/freedesktop/login1"),
+                       QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForSleep"), this,
+                       SLOT(prepareForSleep(bool)));
         watchOwnLoginSession();
     }
     auto session = QDBusConnection::sessionBus();

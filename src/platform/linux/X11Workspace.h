@@ -35,7 +35,8 @@ private slots:
     void prepareForSleep(bool sleeping);
     void screenSaverActiveChanged(bool active);
     void sessionLocked();
-    void sessionPropertiesChanged(const QString& interfaceName, const QVariantMap& changed, const QStringList& invalidated);
+    void sessionPropertiesChanged(const QString& interfaceName, const QVariantMap& changed,
+                                  const QStringList& invalidated);
 
 private:
     void watchActiveWindow();

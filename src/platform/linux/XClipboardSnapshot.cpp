@@ -35,9 +35,9 @@ struct Disconnect {
 // How to ask rather than what is offered (TEXT asks the owner to pick a plain-text target);
 // requests that make the owner act (DELETE removes the selected text); server resources, which
 // are no content of their own.
-constexpr std::array<std::string_view, 12> skippedTargets{
-    "TARGETS",          "MULTIPLE",        "TIMESTAMP", "SAVE_TARGETS", "TEXT",     "DELETE",
-    "INSERT_SELECTION", "INSERT_PROPERTY", "PIXMAP",    "BITMAP",       "DRAWABLE", "COLORMAP"};
+constexpr std::array<std::string_view, 12> skippedTargets{"TARGETS", "MULTIPLE", "TIMESTAMP",        "SAVE_TARGETS",
+                                                          "TEXT",    "DELETE",   "INSERT_SELECTION", "INSERT_PROPERTY",
+                                                          "PIXMAP",  "BITMAP",   "DRAWABLE",         "COLORMAP"};
 
 // The plain text's targets, best first; STRING is Latin-1.
 constexpr std::array<std::string_view, 3> plainTextTargets{"UTF8_STRING", "text/plain", "STRING"};

@@ -21,8 +21,8 @@ XIOErrorHandler previousIOErrorHandler = nullptr;
 
 XDisplay* registered(Display* display) {
     const std::lock_guard lock(registryMutex);
-    const auto found = std::find_if(registry.begin(), registry.end(),
-                                    [&](XDisplay* entry) { return entry->get() == display; });
+    const auto found =
+        std::find_if(registry.begin(), registry.end(), [&](XDisplay* entry) { return entry->get() == display; });
     return found == registry.end() ? nullptr : *found;
 }
 
@@ -103,9 +103,7 @@ bool XDisplay::succeeds(const std::function<void()>& requests) { return !errorOf
 
 std::optional<int> XDisplay::errorOf(const std::function<void()>& requests) { return trapErrors(requests, true); }
 
-bool XDisplay::succeedsByReply(const std::function<void()>& requests) {
-    return !trapErrors(requests, false) && !lost_;
-}
+bool XDisplay::succeedsByReply(const std::function<void()>& requests) { return !trapErrors(requests, false) && !lost_; }
 
 std::optional<int> XDisplay::trapErrors(const std::function<void()>& requests, bool waitForServer) {
     if (lost_) return BadImplementation;

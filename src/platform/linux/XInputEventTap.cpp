@@ -84,17 +84,15 @@ OwnKeyPress XInputEventTap::ownKeyPress(std::uint32_t nativeKeyCode, std::uint32
     return {InputEvent{InputEventType::keyDown, *keyCode, mapping.storedFlags(nativeModifiers), false}, {}};
 }
 
-std::optional<SessionLimitation> XInputEventTap::sessionLimitation() const {
-    return sessionLimitationOf(sessionType_);
-}
+std::optional<SessionLimitation> XInputEventTap::sessionLimitation() const { return sessionLimitationOf(sessionType_); }
 
 bool XInputEventTap::start(std::optional<Shortcut> consumed, Handler handler) {
     stop();
     shortcutTaken_ = false;
     display_ = x11::XDisplay::open(displayName_.empty() ? nullptr : displayName_.c_str());
     if (display_) modifiers_ = x11::ModifierMapping::of(display_->get());
-    if (!display_ || !offersXInput2(display_->get(), &inputOpcode_) || !selectRawEvents() ||
-        !detectAutoRepeat() || (consumed && !grab(*consumed))) {
+    if (!display_ || !offersXInput2(display_->get(), &inputOpcode_) || !selectRawEvents() || !detectAutoRepeat() ||
+        (consumed && !grab(*consumed))) {
         stop();
         return false;
     }
@@ -138,7 +136,8 @@ bool XInputEventTap::selectRawEvents() {
 
 void XInputEventTap::releaseGrabAndSelection() {
     Display* display = display_->get();
-    if (grabbedKeyCode_ != 0) XUngrabKey(display, static_cast<int>(grabbedKeyCode_), AnyModifier, display_->rootWindow());
+    if (grabbedKeyCode_ != 0)
+        XUngrabKey(display, static_cast<int>(grabbedKeyCode_), AnyModifier, display_->rootWindow());
     std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> none{};
     XIEventMask mask{XIAllMasterDevices, static_cast<int>(none.size()), none.data()};
     XISelectEvents(display, display_->rootWindow(), &mask, 1);

@@ -35,7 +35,8 @@ public:
     static constexpr std::int64_t unknownKeyCode = -1;
 
     // `displayName` empty: the display of $DISPLAY.
-    XInputEventTap(std::string displayName, std::shared_ptr<OwnInput> ownInput, std::shared_ptr<const MainThread> clock);
+    XInputEventTap(std::string displayName, std::shared_ptr<OwnInput> ownInput,
+                   std::shared_ptr<const MainThread> clock);
     ~XInputEventTap() override;
 
     bool preflightListenAccess() const override;

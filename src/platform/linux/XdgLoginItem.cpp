@@ -96,7 +96,9 @@ std::optional<std::string> XdgLoginItem::registerItem() {
                               "Type=Application\n"
                               "Name=Talkwren\n"
                               "Comment=Push-to-talk dictation\n"
-                              "Exec=" + execValue(executable_) + " " + std::string(loginLaunchArgument) + "\n"
+                              "Exec=" +
+                              execValue(executable_) + " " + std::string(loginLaunchArgument) +
+                              "\n"
                               "Terminal=false\n"
                               "X-GNOME-Autostart-enabled=true\n";
     file.write(entry.data(), static_cast<qint64>(entry.size()));

@@ -86,8 +86,9 @@ void CameraIndicator::step() {
     const double p = std::min(t / (opening ? openSeconds : closeSeconds), 1.0);
     const double q = std::clamp((t - glowFadeStart) / glowFadeSeconds, 0.0, 1.0);
     capsule_.reveal = startReveal_ + (target_ - startReveal_) * easeOutCubic(p);
-    capsule_.glowBoost = opening ? (startGlow_ + (1 - startGlow_) * std::min(t / glowRiseSeconds, 1.0)) * (1 - smoothstep(q))
-                                 : startGlow_ * (1 - p);
+    capsule_.glowBoost =
+        opening ? (startGlow_ + (1 - startGlow_) * std::min(t / glowRiseSeconds, 1.0)) * (1 - smoothstep(q))
+                : startGlow_ * (1 - p);
     capsule_.update();
     if (p < 1) return;
     if (!opening) {

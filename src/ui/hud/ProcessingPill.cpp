@@ -1,8 +1,8 @@
 #include "ui/hud/ProcessingPill.h"
 
 #include "ui/hud/OverlayWindow.h"
-#include "ui/style/WindowShape.h"
 #include "ui/style/Appearance.h"
+#include "ui/style/WindowShape.h"
 
 #include <QCoreApplication>
 #include <QCursor>
@@ -26,7 +26,8 @@ QColor textColor() {
 }
 
 QColor fillColor() {
-    return Appearance::shared().isDark() ? QColor::fromRgbF(0.267f, 0.188f, 0.314f) : QColor::fromRgbF(0.914f, 0.847f, 0.984f);
+    return Appearance::shared().isDark() ? QColor::fromRgbF(0.267f, 0.188f, 0.314f)
+                                         : QColor::fromRgbF(0.914f, 0.847f, 0.984f);
 }
 
 } // namespace

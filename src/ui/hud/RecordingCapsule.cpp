@@ -1,7 +1,7 @@
 #include "ui/hud/RecordingCapsule.h"
 
-#include "ui/style/WindowShape.h"
 #include "ui/style/SettingsStyle.h"
+#include "ui/style/WindowShape.h"
 
 #include <QCoreApplication>
 #include <QPainter>

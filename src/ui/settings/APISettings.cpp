@@ -42,8 +42,8 @@ APISettings::APISettings(Defaults& defaults, const PlatformServices& services, O
       projectField_(textField()), message_(SettingsStyle::note(tr("All changes saved"))),
       modelStatus_(SettingsStyle::note(tr("Open this tab to load available prompt models."))),
       refreshModelsButton_(new QPushButton(tr("Refresh models"))),
-      highlightedText_(new QCheckBox(tr("Use highlighted text when drafting"))),
-      advancedToggle_(new QToolButton), advancedFields_(nullptr), scopeGroup_(nullptr) {
+      highlightedText_(new QCheckBox(tr("Use highlighted text when drafting"))), advancedToggle_(new QToolButton),
+      advancedFields_(nullptr), scopeGroup_(nullptr) {
     std::vector<QWidget*> views{buildProviderGroup()};
     for (const APIProvider provider : APIProvider::allCases) {
         auto* editor = new ProviderKeyEditor(provider, services_.secretStore, services_.mainThread);
@@ -85,7 +85,8 @@ QLineEdit* APISettings::textField() {
 QWidget* APISettings::buildProviderGroup() {
     for (const APIProvider provider : APIProvider::allCases) providerPicker_->addItem(qText(provider.displayName()));
     connect(providerPicker_, &QComboBox::activated, this, [this](int index) {
-        if (index >= 0 && index < static_cast<int>(APIProvider::allCases.size())) applyProvider(APIProvider::allCases[index]);
+        if (index >= 0 && index < static_cast<int>(APIProvider::allCases.size()))
+            applyProvider(APIProvider::allCases[index]);
     });
     return SettingsStyle::group({SettingsStyle::row(tr("Provider"), providerPicker_)});
 }
@@ -254,12 +255,10 @@ void APISettings::listingFinished(std::uint64_t request, const Listing& listing)
     refreshModelsButton_->setEnabled(true);
     switch (listing.kind) {
     case Listing::Kind::cancelled: return;
-    case Listing::Kind::noKey:
-        modelStatus_->setText(tr("Save an API key to load available models."));
-        return;
+    case Listing::Kind::noKey: modelStatus_->setText(tr("Save an API key to load available models.")); return;
     case Listing::Kind::failed:
-        modelStatus_->setText(tr("Couldn\u2019t load models. %1 Use Refresh models to retry.")
-                                  .arg(translatedMessage(listing.message)));
+        modelStatus_->setText(
+            tr("Couldn\u2019t load models. %1 Use Refresh models to retry.").arg(translatedMessage(listing.message)));
         return;
     case Listing::Kind::models: break;
     }

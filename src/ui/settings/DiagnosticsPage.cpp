@@ -22,10 +22,9 @@ DiagnosticsPage::DiagnosticsPage(SessionControls& session, const QString& versio
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
     for (QWidget* view : std::initializer_list<QWidget*>{
-             SettingsStyle::body(tr("%1 (build %2)").arg(version, build)), buildAudioGroup(),
-             buildLogGroup(),
-             SettingsStyle::inlineStack({SettingsStyle::note(tr("Credentials and content excluded from exports.")),
-                                         nullptr, cancel})}) {
+             SettingsStyle::body(tr("%1 (build %2)").arg(version, build)), buildAudioGroup(), buildLogGroup(),
+             SettingsStyle::inlineStack(
+                 {SettingsStyle::note(tr("Credentials and content excluded from exports.")), nullptr, cancel})}) {
         layout->addWidget(view);
     }
 }
@@ -40,9 +39,9 @@ QWidget* DiagnosticsPage::buildAudioGroup() {
     SettingsStyle::tint(remove, &SettingsStyle::systemRed);
     return SettingsStyle::group(
         {SettingsStyle::heading(tr("Audio")), level_,
-         SettingsStyle::inlineStack(
-             {commandButton(tr("Play last audio"), session_, &SessionControls::playRecording),
-              commandButton(tr("Retry audio"), session_, &SessionControls::retryAudio), remove, nullptr})});
+         SettingsStyle::inlineStack({commandButton(tr("Play last audio"), session_, &SessionControls::playRecording),
+                                     commandButton(tr("Retry audio"), session_, &SessionControls::retryAudio), remove,
+                                     nullptr})});
 }
 
 QWidget* DiagnosticsPage::buildLogGroup() {
@@ -55,9 +54,8 @@ QWidget* DiagnosticsPage::buildLogGroup() {
     logView_->viewport()->setAutoFillBackground(false);
     logView_->setAccessibleName(tr("Activity log"));
     return SettingsStyle::group(
-        {SettingsStyle::inlineStack(
-             {SettingsStyle::heading(tr("Activity log")), nullptr,
-              commandButton(tr("Copy diagnostics"), session_, &SessionControls::copyLogs)}),
+        {SettingsStyle::inlineStack({SettingsStyle::heading(tr("Activity log")), nullptr,
+                                     commandButton(tr("Copy diagnostics"), session_, &SessionControls::copyLogs)}),
          SettingsStyle::separatorLine(), logView_});
 }
 

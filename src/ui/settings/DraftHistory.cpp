@@ -109,7 +109,8 @@ void DraftHistory::selectionMoved() {
     const auto* draft = std::get_if<SavedDraft>(&entries_[index]);
     if (!draft || !didSelect) return;
     // Reported once the list's own signal is over: the answer rebuilds the list.
-    QMetaObject::invokeMethod(this, [this, chosen = *draft] { didSelect(chosen); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, chosen = *draft] { didSelect(chosen); }, Qt::QueuedConnection);
 }
 
 } // namespace talkwren

@@ -40,7 +40,8 @@ QString memberNames(DraftingGroup group) {
 // and the entry's Name; absent when the file is no application's entry.
 std::optional<std::pair<std::string, std::string>> desktopEntry(const QString& path) {
     QFile file(path);
-    if (!path.endsWith(QStringLiteral(".desktop")) || !file.open(QIODevice::ReadOnly | QIODevice::Text)) return std::nullopt;
+    if (!path.endsWith(QStringLiteral(".desktop")) || !file.open(QIODevice::ReadOnly | QIODevice::Text))
+        return std::nullopt;
     QString name;
     bool inEntry = false;
     bool isApplication = false;
@@ -114,10 +115,10 @@ QWidget* DraftingStyleSettings::buildGroupStyles() {
                 }
                 store();
             });
-        rows.push_back(SettingsStyle::stack(
-            {SettingsStyle::inlineStack({SettingsStyle::heading(name), nullptr, picker}),
-             SettingsStyle::note(memberNames(group))},
-            3));
+        rows.push_back(
+            SettingsStyle::stack({SettingsStyle::inlineStack({SettingsStyle::heading(name), nullptr, picker}),
+                                  SettingsStyle::note(memberNames(group))},
+                                 3));
     }
     return SettingsStyle::group(rows);
 }

@@ -14,8 +14,8 @@
 namespace talkwren {
 
 GeneralPage::GeneralPage(SessionControls& session, Permissions& permissions, QWidget* parent)
-    : QWidget(parent), session_(session), shortcutLabel_(new QLabel),
-      loginLabel_(SettingsStyle::note({})), loginSwitch_(new QCheckBox) {
+    : QWidget(parent), session_(session), shortcutLabel_(new QLabel), loginLabel_(SettingsStyle::note({})),
+      loginSwitch_(new QCheckBox) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(12);
@@ -35,18 +35,19 @@ QWidget* GeneralPage::buildShortcutGroup() {
     shortcutLabel_->setFont(SettingsStyle::monospaced(12, QFont::Medium));
     SettingsStyle::followLabelColour(shortcutLabel_, false);
     QPushButton* change = commandButton(tr("Change\u2026"), session_, &SessionControls::captureShortcut);
-    SettingsStyle::tint(change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
+    SettingsStyle::tint(
+        change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
     return SettingsStyle::group(
-        {SettingsStyle::inlineStack({SettingsStyle::heading(tr("Recording shortcut")), nullptr, shortcutLabel_, change}),
+        {SettingsStyle::inlineStack(
+             {SettingsStyle::heading(tr("Recording shortcut")), nullptr, shortcutLabel_, change}),
          SettingsStyle::note(tr("Inserts into focused fields. Password fields and terminals save to drafts.")),
          SettingsStyle::separatorLine(),
-         SettingsStyle::inlineStack({SettingsStyle::note(
-                                         tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
-                                            "key shortcut, other keys you type do not reach the program you are typing "
-                                            "in.")),
-                                     commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn),
-                                     commandButton(tr("Keyboard settings\u2026"), session_,
-                                                   &SessionControls::openKeyboardSettings)})});
+         SettingsStyle::inlineStack(
+             {SettingsStyle::note(tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
+                                     "key shortcut, other keys you type do not reach the program you are typing "
+                                     "in.")),
+              commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn),
+              commandButton(tr("Keyboard settings\u2026"), session_, &SessionControls::openKeyboardSettings)})});
 }
 
 QWidget* GeneralPage::buildLoginGroup() {

@@ -59,7 +59,8 @@ PermissionRow::PermissionRow(const QString& name, const QString& iconName, const
     // The granted state's green follows the appearance too.
     connect(&Appearance::shared(), &Appearance::changed, this, [this] {
         QPalette palette = stateLabel_->palette();
-        palette.setColor(QPalette::WindowText, granted_ ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
+        palette.setColor(QPalette::WindowText,
+                         granted_ ? SettingsStyle::systemGreen() : SettingsStyle::secondaryLabel());
         stateLabel_->setPalette(palette);
     });
 }

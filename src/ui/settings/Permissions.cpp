@@ -49,9 +49,9 @@ PermissionRow* Permissions::makeMicrophoneRow() {
 }
 
 PermissionRow* Permissions::makeAccessibilityRow() {
-    accessibility_ = new PermissionRow(
-        tr("Accessibility"), QStringLiteral("preferences-desktop-accessibility"),
-        tr("To insert drafts, Talkwren needs the desktop\u2019s accessibility support switched on."));
+    accessibility_ =
+        new PermissionRow(tr("Accessibility"), QStringLiteral("preferences-desktop-accessibility"),
+                          tr("To insert drafts, Talkwren needs the desktop\u2019s accessibility support switched on."));
     connect(accessibility_->actionButton(), &QPushButton::clicked, this, &Permissions::handleAccessibility);
     return accessibility_;
 }

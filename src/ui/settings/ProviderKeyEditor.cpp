@@ -17,7 +17,9 @@ namespace talkwren {
 
 namespace {
 
-QString rawName(APIProvider provider) { return QString::fromUtf8(provider.rawValue().data(), static_cast<qsizetype>(provider.rawValue().size())); }
+QString rawName(APIProvider provider) {
+    return QString::fromUtf8(provider.rawValue().data(), static_cast<qsizetype>(provider.rawValue().size()));
+}
 
 } // namespace
 
@@ -25,14 +27,13 @@ ProviderKeyEditor::ProviderKeyEditor(APIProvider provider, std::shared_ptr<Secre
                                      std::shared_ptr<MainThread> mainThread, QWidget* parent)
     : QWidget(parent), provider_(provider), store_(std::move(store)), mainThread_(std::move(mainThread)),
       keyStatus_(SettingsStyle::body(tr("API key"))), keyField_(new QLineEdit),
-      replaceButton_(new QPushButton(tr("Replace key\u2026"))),
-      removeButton_(new QPushButton(tr("Remove\u2026"))),
+      replaceButton_(new QPushButton(tr("Replace key\u2026"))), removeButton_(new QPushButton(tr("Remove\u2026"))),
       saveButton_(new QPushButton(tr("Save key"))), cancelButton_(new QPushButton(tr("Cancel"))),
       keyEditor_(buildKeyEditor()) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(SettingsStyle::group({SettingsStyle::heading(tr("%1 API key").arg(rawName(provider_))),
-                                            buildHeader(), keyEditor_}));
+    layout->addWidget(SettingsStyle::group(
+        {SettingsStyle::heading(tr("%1 API key").arg(rawName(provider_))), buildHeader(), keyEditor_}));
     connect(replaceButton_, &QPushButton::clicked, this, &ProviderKeyEditor::editKey);
     connect(removeButton_, &QPushButton::clicked, this, &ProviderKeyEditor::deleteKey);
     connect(saveButton_, &QPushButton::clicked, this, &ProviderKeyEditor::saveKey);
@@ -62,14 +63,17 @@ QWidget* ProviderKeyEditor::buildKeyEditor() {
     keyField_->setPlaceholderText(tr("Paste API key"));
     keyField_->setAccessibleName(tr("%1 API key").arg(rawName(provider_)));
     SettingsStyle::setFont(keyField_, 13);
-    auto* editor = SettingsStyle::stack({keyField_, SettingsStyle::inlineStack({saveButton_, cancelButton_, nullptr})}, 10);
+    auto* editor =
+        SettingsStyle::stack({keyField_, SettingsStyle::inlineStack({saveButton_, cancelButton_, nullptr})}, 10);
     editor->hide();
     return editor;
 }
 
 void ProviderKeyEditor::refresh() {
     runStoreCall(
-        [store = APIKeyStore(store_, provider_)] { return Answer{std::nullopt, store.read().has_value()}; },
+        [store = APIKeyStore(store_, provider_)] {
+            return Answer{std::nullopt, store.read().has_value()};
+        },
         [this](const Answer& answer) {
             if (answer.error) {
                 showReadFailure(*answer.error);
@@ -175,8 +179,9 @@ void ProviderKeyEditor::runStoreCall(StoreCall call, std::function<void(const An
         // Told even when the card moved on meanwhile: whoever uses the key must not keep the old one.
         if (answer.changedStore && onChange) onChange();
     };
-    runInBackground<Answer>(mainThread_, {.lane = Lane::quick, .owner = lifetime_.token()},
-                            [call = std::move(call)](std::stop_token) { return call(); }, std::move(answered));
+    runInBackground<Answer>(
+        mainThread_, {.lane = Lane::quick, .owner = lifetime_.token()},
+        [call = std::move(call)](std::stop_token) { return call(); }, std::move(answered));
 }
 
 void ProviderKeyEditor::setWorking(bool working) {

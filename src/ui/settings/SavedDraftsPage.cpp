@@ -55,10 +55,12 @@ bool sameText(const std::string& a, const std::string& b) {
 } // namespace
 
 SavedDraftsPage::SavedDraftsPage(SessionControls& session, QWidget* parent)
-    : QWidget(parent), session_(session), history_(new DraftHistory), draftView_(textView()), transcriptView_(textView()),
-      draftEmpty_(SettingsStyle::note(tr("No saved drafts. Hold the shortcut in an editable field, speak, then release."))),
-      draftCount_(SettingsStyle::note({})), comparison_(new QWidget), comparisonLayout_(new QBoxLayout(QBoxLayout::TopToBottom, comparison_)),
-      transcriptPanel_(nullptr) {
+    : QWidget(parent), session_(session), history_(new DraftHistory), draftView_(textView()),
+      transcriptView_(textView()),
+      draftEmpty_(
+          SettingsStyle::note(tr("No saved drafts. Hold the shortcut in an editable field, speak, then release."))),
+      draftCount_(SettingsStyle::note({})), comparison_(new QWidget),
+      comparisonLayout_(new QBoxLayout(QBoxLayout::TopToBottom, comparison_)), transcriptPanel_(nullptr) {
     history_->didSelect = [this](const SavedDraft& draft) { session_.selectDraft(draft.id); };
     QPushButton* copyTranscript = actionButton(tr("Copy transcript"), &SessionControls::copyTranscript);
     QPushButton* copyDraft = actionButton(tr("Copy draft"), &SessionControls::copyDraft);
@@ -88,7 +90,8 @@ QPushButton* SavedDraftsPage::actionButton(const QString& title, void (SessionCo
 }
 
 QPushButton* SavedDraftsPage::button(const QString& title) const {
-    const auto found = std::find_if(actions_.begin(), actions_.end(), [&](QPushButton* button) { return button->text() == title; });
+    const auto found =
+        std::find_if(actions_.begin(), actions_.end(), [&](QPushButton* button) { return button->text() == title; });
     return found == actions_.end() ? nullptr : *found;
 }
 
@@ -115,8 +118,8 @@ void SavedDraftsPage::showDrafts(const DraftStore& drafts, const std::optional<U
 void SavedDraftsPage::updatePreview(const SavedDraft* draft) {
     const std::optional<std::string> drafted =
         draft && !draft->isTranscriptOnly() ? std::optional<std::string>(draft->text) : std::nullopt;
-    showText(draftView_, drafted ? QString::fromStdString(*drafted)
-                                 : tr("A drafted prompt is not available for this transcript."));
+    showText(draftView_,
+             drafted ? QString::fromStdString(*drafted) : tr("A drafted prompt is not available for this transcript."));
     showText(transcriptView_, draft && draft->transcript ? QString::fromStdString(*draft->transcript)
                                                          : tr("This draft was saved without a transcript."));
     comparison_->setVisible(draft != nullptr);

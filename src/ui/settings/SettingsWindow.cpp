@@ -98,7 +98,8 @@ std::optional<std::string> charactersIgnoringModifiers(const QKeyEvent& event) {
 
 // "development", else the version after a "v".
 QString shownVersion(const std::string& version) {
-    return version == "development" ? QString::fromStdString(version) : QStringLiteral("v") + QString::fromStdString(version);
+    return version == "development" ? QString::fromStdString(version)
+                                    : QStringLiteral("v") + QString::fromStdString(version);
 }
 
 } // namespace
@@ -172,8 +173,10 @@ QWidget* SettingsWindow::buildSidebar() {
     sidebar->setFixedWidth(176);
     std::vector<QWidget*> tabs;
     for (std::size_t index = 0; index < pageInfo.size(); ++index) {
-        auto* tab = new SettingsTabButton(tr(pageInfo[index].title), QIcon::fromTheme(QString::fromLatin1(pageInfo[index].icon)));
-        connect(tab, &SettingsTabButton::clicked, this, [this, index] { selectPage(static_cast<SettingsPage>(index)); });
+        auto* tab = new SettingsTabButton(tr(pageInfo[index].title),
+                                          QIcon::fromTheme(QString::fromLatin1(pageInfo[index].icon)));
+        connect(tab, &SettingsTabButton::clicked, this,
+                [this, index] { selectPage(static_cast<SettingsPage>(index)); });
         tabButtons_.push_back(tab);
         tabs.push_back(tab);
     }

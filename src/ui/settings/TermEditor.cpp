@@ -23,8 +23,7 @@ QLineEdit* field(const QString& text, const QString& placeholder, const QString&
 
 TermEditor::TermEditor(bool editing, const QString& spelling, const QString& heardAs, QWidget* parent)
     : QDialog(parent), spellingField_(field(spelling, tr("Talkwren"), tr("Preferred spelling"))),
-      heardAsField_(field(heardAs, tr("Talk Wren"), tr("Heard as"))),
-      errorLabel_(SettingsStyle::note({})) {
+      heardAsField_(field(heardAs, tr("Talk Wren"), tr("Heard as"))), errorLabel_(SettingsStyle::note({})) {
     const QString title = editing ? tr("Edit dictionary term") : tr("Add dictionary term");
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -35,10 +34,10 @@ TermEditor::TermEditor(bool editing, const QString& spelling, const QString& hea
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
     QLabel* message = SettingsStyle::heading(title);
     SettingsStyle::setFont(message, 15, QFont::DemiBold);
-    QWidget* fields = SettingsStyle::stack({SettingsStyle::heading(tr("Preferred spelling")), spellingField_,
-                                            SettingsStyle::heading(tr("Heard as (optional)")), heardAsField_,
-                                            errorLabel_},
-                                           5);
+    QWidget* fields =
+        SettingsStyle::stack({SettingsStyle::heading(tr("Preferred spelling")), spellingField_,
+                              SettingsStyle::heading(tr("Heard as (optional)")), heardAsField_, errorLabel_},
+                             5);
     fields->setFixedWidth(300);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(message);

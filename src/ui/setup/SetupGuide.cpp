@@ -42,11 +42,11 @@ constexpr int iconSide = 88;
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
 // Scroll bars of the dark page: a thin muted handle, no arrows.
-const QString darkScrollBars = QStringLiteral(
-    "QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
-    "QScrollBar::handle:vertical { background: #453A50; border-radius: 4px; min-height: 24px; }"
-    "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-    "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
+const QString darkScrollBars =
+    QStringLiteral("QScrollBar:vertical { background: transparent; width: 8px; margin: 0; }"
+                   "QScrollBar::handle:vertical { background: #453A50; border-radius: 4px; min-height: 24px; }"
+                   "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+                   "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }");
 
 QLabel* label(int pixelSize, int weight, const QColor& colour) {
     auto* label = new QLabel;
@@ -83,8 +83,9 @@ QPixmap stepSymbol(SetupStep step) {
         drawSymbol(painter, Symbol::waveform, box, SetupColor::lavender());
         return pixmap;
     }
-    const QIcon icon = QIcon::fromTheme(step == SetupStep::microphone ? QStringLiteral("audio-input-microphone-symbolic")
-                                                                       : QStringLiteral("insert-text-symbolic"));
+    const QIcon icon =
+        QIcon::fromTheme(step == SetupStep::microphone ? QStringLiteral("audio-input-microphone-symbolic")
+                                                       : QStringLiteral("insert-text-symbolic"));
     painter.drawPixmap(box.toRect(), icon.pixmap(54, 54));
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(pixmap.rect(), SetupColor::lavender());
@@ -93,13 +94,15 @@ QPixmap stepSymbol(SetupStep step) {
 
 } // namespace
 
-SetupGuide::SetupGuide(SessionControls& session, SettingsWindow& settings, PlatformServices services, Defaults& defaults)
+SetupGuide::SetupGuide(SessionControls& session, SettingsWindow& settings, PlatformServices services,
+                       Defaults& defaults)
     : session_(session), settings_(settings), services_(std::move(services)), defaults_(defaults),
       apiSettings_(settings.apiSettings()), permissions_(new Permissions(services_, this)),
       probe_(services_.audioRecorder), proof_(services_.accessibility, services_.mainThread, [this] { refresh(); }),
       sidebar_(new SetupSidebar), title_(label(30, QFont::Bold, Qt::white)),
-      detail_(label(19, QFont::Normal, SetupColor::secondary())), state_(label(15, QFont::Normal, SetupColor::secondary())),
-      icon_(new QLabel), illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
+      detail_(label(19, QFont::Normal, SetupColor::secondary())),
+      state_(label(15, QFont::Normal, SetupColor::secondary())), icon_(new QLabel),
+      illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
       level_(new QProgressBar), output_(new QTextEdit), outputPane_(nullptr), action_(new SetupButton),
       back_(new SetupButton(tr("\u2190  Back"))), next_(new SetupButton(tr("Continue"))) {
     setWindowTitle(tr("Talkwren Setup"));
@@ -144,7 +147,8 @@ QWidget* SetupGuide::buildPage() {
     level_->setAccessibleName(tr("Microphone level"));
     level_->setStyleSheet(QStringLiteral("QProgressBar { background: #33203E; border: none; border-radius: 4px; }"
                                          "QProgressBar::chunk { background: #9EE7C7; border-radius: 4px; }"));
-    auto* column = SettingsStyle::stack({buildHeader(), buildProviderControls(), state_, level_, buildOutputPane()}, 26);
+    auto* column =
+        SettingsStyle::stack({buildHeader(), buildProviderControls(), state_, level_, buildOutputPane()}, 26);
     auto* document = new QWidget;
     auto* documentLayout = new QVBoxLayout(document);
     documentLayout->setContentsMargins(2, 4, 2, 4);
@@ -277,9 +281,9 @@ SetupFacts SetupGuide::facts() const {
             .shortcutActive = session_.isMonitorEnabled(),
             .shortcutSeen = shortcutSeen_,
             .shortcutTitle = session_.shownShortcutTitle(),
-            .shortcutStatus = SettingsWindow::shortcutStatusText(session_.isMonitorEnabled(), session_.isPaused(),
-                                                                 keyEventsAllowed)
-                                  .toStdString(),
+            .shortcutStatus =
+                SettingsWindow::shortcutStatusText(session_.isMonitorEnabled(), session_.isPaused(), keyEventsAllowed)
+                    .toStdString(),
             .dataHandling = SessionSettings(defaults_).provider().dataHandling(),
             .keyMessage = keyMessage_,
             .keySaved = current->hasKey(),
@@ -336,8 +340,8 @@ void SetupGuide::showButtons(SetupStep step, const SetupPage& page) {
     next_->setPrimary(!page.actionIsPrimary);
     next_->setVisible(step != SetupStep::microphone || page.nextEnabled);
     next_->setText(step == SetupStep::practice ? tr("Finish setup")
-                   : page.actionIsPrimary     ? tr("Skip for now")
-                                              : tr("Continue"));
+                   : page.actionIsPrimary      ? tr("Skip for now")
+                                               : tr("Continue"));
     next_->setEnabled(page.nextEnabled);
     back_->setEnabled(step != SetupStep::microphone && !busy());
 }
@@ -436,8 +440,9 @@ void SetupGuide::prepareProvider() {
 
 void SetupGuide::changeProvider() {
     const QString chosen = picker_->currentText();
-    const auto found = std::find_if(APIProvider::allCases.begin(), APIProvider::allCases.end(),
-                                    [&chosen](APIProvider provider) { return qText(provider.displayName()) == chosen; });
+    const auto found =
+        std::find_if(APIProvider::allCases.begin(), APIProvider::allCases.end(),
+                     [&chosen](APIProvider provider) { return qText(provider.displayName()) == chosen; });
     if (found == APIProvider::allCases.end()) return;
     apiSettings_.applyProvider(*found);
     prepareProvider();

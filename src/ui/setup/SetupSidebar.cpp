@@ -1,8 +1,8 @@
 #include "ui/setup/SetupSidebar.h"
 
+#include "ui/style/SettingsLayout.h"
 #include "ui/style/SetupColor.h"
 #include "ui/style/SetupStepMarker.h"
-#include "ui/style/SettingsLayout.h"
 #include "ui/style/Symbols.h"
 
 #include <QApplication>
@@ -11,7 +11,6 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
-
 
 namespace talkwren {
 
@@ -135,7 +134,9 @@ void SetupSidebar::showRow(SetupStep step, bool current, bool done) {
     const int number = static_cast<int>(step) + 1;
     const bool marked = current || done;
     markers_[index(step)]->setLook({.text = done ? QStringLiteral("\u2713") : QString::number(number),
-                                    .fill = current ? SetupColor::lavender() : done ? SetupColor::mint() : pendingMarkerFill,
+                                    .fill = current ? SetupColor::lavender()
+                                            : done  ? SetupColor::mint()
+                                                    : pendingMarkerFill,
                                     .border = SetupColor::secondary(),
                                     .borderWidth = marked ? 0 : 1,
                                     .textColor = marked ? markedText : SetupColor::secondary()});

@@ -7,7 +7,8 @@
 
 namespace talkwren {
 
-SettingsBackgroundView::SettingsBackgroundView(bool isSidebar, QWidget* parent) : QWidget(parent), isSidebar_(isSidebar) {
+SettingsBackgroundView::SettingsBackgroundView(bool isSidebar, QWidget* parent)
+    : QWidget(parent), isSidebar_(isSidebar) {
     connect(&Appearance::shared(), &Appearance::changed, this, qOverload<>(&QWidget::update));
 }
 

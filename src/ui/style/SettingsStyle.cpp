@@ -17,7 +17,9 @@ QColor withOpacity(QColor color, double opacity) {
 bool dark(const QWidget* in) { return Appearance::shared().isDark(in); }
 } // namespace
 
-QColor surface(std::uint32_t light, std::uint32_t dark, const QWidget* in) { return rgb(SettingsStyle::dark(in) ? dark : light); }
+QColor surface(std::uint32_t light, std::uint32_t dark, const QWidget* in) {
+    return rgb(SettingsStyle::dark(in) ? dark : light);
+}
 
 QColor panel(const QWidget* in) { return surface(0xFFFFFF, 0x222226, in); }
 QColor canvas(const QWidget* in) { return surface(0xF5F5F7, 0x1A1A1D, in); }

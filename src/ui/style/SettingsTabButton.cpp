@@ -12,7 +12,8 @@ namespace {
 constexpr int iconSide = 17;
 } // namespace
 
-SettingsTabButton::SettingsTabButton(const QString& title, const QIcon& icon, QWidget* parent) : QAbstractButton(parent) {
+SettingsTabButton::SettingsTabButton(const QString& title, const QIcon& icon, QWidget* parent)
+    : QAbstractButton(parent) {
     setText(title);
     setIcon(icon);
     setAccessibleName(title);

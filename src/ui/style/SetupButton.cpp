@@ -28,9 +28,7 @@ void SetupButton::setPrimary(bool primary) {
     update();
 }
 
-QSize SetupButton::sizeHint() const {
-    return {QPushButton::sizeHint().width() + extraWidth, buttonHeight};
-}
+QSize SetupButton::sizeHint() const { return {QPushButton::sizeHint().width() + extraWidth, buttonHeight}; }
 
 void SetupButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);

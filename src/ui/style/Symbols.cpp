@@ -25,7 +25,8 @@ void waveform(QPainter& painter, const QRectF& box) {
 }
 
 void document(QPainter& painter, const QRectF& box) {
-    const QRectF page = box.adjusted(box.width() * 0.18, box.height() * 0.06, -box.width() * 0.18, -box.height() * 0.06);
+    const QRectF page =
+        box.adjusted(box.width() * 0.18, box.height() * 0.06, -box.width() * 0.18, -box.height() * 0.06);
     painter.drawRoundedRect(page, box.width() * 0.08, box.width() * 0.08);
     for (const double row : {0.35, 0.55, 0.75}) {
         const double y = page.top() + page.height() * row;
@@ -51,7 +52,10 @@ void polyline(QPainter& painter, const QRectF& box, std::initializer_list<QPoint
     bool first = true;
     for (const QPointF& unit : unitPoints) {
         const QPointF point(box.left() + unit.x() * box.width(), box.top() + unit.y() * box.height());
-        if (first) path.moveTo(point); else path.lineTo(point);
+        if (first)
+            path.moveTo(point);
+        else
+            path.lineTo(point);
         first = false;
     }
     painter.drawPath(path);
@@ -61,7 +65,8 @@ void power(QPainter& painter, const QRectF& box) {
     const QRectF ring = box.adjusted(box.width() * 0.1, box.height() * 0.14, -box.width() * 0.1, -box.height() * 0.06);
     // A ring open at the top, where the stroke stands.
     painter.drawArc(ring, 60 * 16, -300 * 16);
-    painter.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.04), QPointF(box.center().x(), box.center().y()));
+    painter.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.04),
+                     QPointF(box.center().x(), box.center().y()));
 }
 
 } // namespace
@@ -80,7 +85,10 @@ void drawSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColo
     case Symbol::sliders: sliders(painter, box); break;
     case Symbol::checkmark: polyline(painter, box, {{0.15, 0.52}, {0.4, 0.78}, {0.88, 0.22}}); break;
     case Symbol::minus: polyline(painter, box, {{0.18, 0.5}, {0.82, 0.5}}); break;
-    case Symbol::circle: painter.drawEllipse(box.adjusted(box.width() * 0.12, box.height() * 0.12, -box.width() * 0.12, -box.height() * 0.12)); break;
+    case Symbol::circle:
+        painter.drawEllipse(
+            box.adjusted(box.width() * 0.12, box.height() * 0.12, -box.width() * 0.12, -box.height() * 0.12));
+        break;
     case Symbol::power: power(painter, box); break;
     case Symbol::chevronRight: polyline(painter, box, {{0.35, 0.18}, {0.68, 0.5}, {0.35, 0.82}}); break;
     }

@@ -27,17 +27,19 @@ std::string utf8(const QString& text) { return text.toStdString(); }
 PopoverModel PopoverModel::derive(const Inputs& in) {
     PopoverModel model;
     const bool ready = in.monitorEnabled && in.status.kind == SessionStatus::Kind::ready;
-    model.indicator = ready ? Indicator::ready
-                      : in.recording ? Indicator::recording
+    model.indicator = ready           ? Indicator::ready
+                      : in.recording  ? Indicator::recording
                       : in.processing ? Indicator::processing
                                       : Indicator::other;
     model.badge = ready ? utf8(QCoreApplication::translate("talkwren::PopoverModel", "Active")) : in.status.headline;
     model.keyName = in.keyName;
     if (!ready) {
         if (in.recording) {
-            model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Release %1 to draft.").arg(QString::fromStdString(in.keyName)));
+            model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Release %1 to draft.")
+                                    .arg(QString::fromStdString(in.keyName)));
         } else if (in.status.kind == SessionStatus::Kind::paused) {
-            model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Choose On to resume recording."));
+            model.detail =
+                utf8(QCoreApplication::translate("talkwren::PopoverModel", "Choose On to resume recording."));
         } else {
             model.detail = in.status.detail;
         }
@@ -79,8 +81,10 @@ std::string PopoverModel::shortcutTooltip() const {
 }
 
 std::string PopoverModel::loginTitle() const {
-    return utf8(login == LoginSwitchState::mixed ? QCoreApplication::translate("talkwren::PopoverModel", "Launch at login \u00b7 approval needed\u2026")
-                                                  : QCoreApplication::translate("talkwren::PopoverModel", "Launch at login"));
+    return utf8(
+        login == LoginSwitchState::mixed
+            ? QCoreApplication::translate("talkwren::PopoverModel", "Launch at login \u00b7 approval needed\u2026")
+            : QCoreApplication::translate("talkwren::PopoverModel", "Launch at login"));
 }
 
 std::string draftMenuTitle(const SavedDraft& draft) {
@@ -88,7 +92,9 @@ std::string draftMenuTitle(const SavedDraft& draft) {
         QString::fromStdString(draft.text).split(QRegularExpression("\\s+"), Qt::SkipEmptyParts).join(' ');
     const qsizetype cut = graphemeBoundary(words, menuTitleCharacters);
     const QString title = cut < 0 ? words : words.left(cut) + QString::fromUtf8("\u2026");
-    return utf8(draft.isTranscriptOnly() ? QCoreApplication::translate("talkwren::PopoverModel", "Transcript: %1").arg(title) : title);
+    return utf8(draft.isTranscriptOnly()
+                    ? QCoreApplication::translate("talkwren::PopoverModel", "Transcript: %1").arg(title)
+                    : title);
 }
 
 } // namespace talkwren

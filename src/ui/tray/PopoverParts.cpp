@@ -120,7 +120,8 @@ void SwitchSegment::paintEvent(QPaintEvent*) {
 }
 
 ShortcutStrip::ShortcutStrip(QWidget* parent)
-    : QWidget(parent), keyCapsule_(new QWidget(this)), on_(new SwitchSegment(QCoreApplication::translate("talkwren::ShortcutStrip", "On"), true, this)),
+    : QWidget(parent), keyCapsule_(new QWidget(this)),
+      on_(new SwitchSegment(QCoreApplication::translate("talkwren::ShortcutStrip", "On"), true, this)),
       paused_(new SwitchSegment(QCoreApplication::translate("talkwren::ShortcutStrip", "Paused"), false, this)) {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 8, 12, 8);
@@ -180,7 +181,8 @@ void PopoverDivider::paintEvent(QPaintEvent*) {
     painter.drawLine(QPointF(0, height() / 2.0), QPointF(width(), height() / 2.0));
 }
 
-PopoverRow::PopoverRow(Symbol symbol, const QString& title, QWidget* parent) : QAbstractButton(parent), symbol_(symbol) {
+PopoverRow::PopoverRow(Symbol symbol, const QString& title, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol) {
     setText(title);
     setAccessibleName(title);
     setMinimumHeight(28);

@@ -78,9 +78,15 @@ public:
     PopoverRow(Symbol symbol, const QString& title, QWidget* parent);
     void setSymbol(Symbol symbol, bool accented);
     // Text after the title, in the secondary colour (e.g. the paste key).
-    void setTrailingText(const QString& text) { trailing_ = text; update(); }
+    void setTrailingText(const QString& text) {
+        trailing_ = text;
+        update();
+    }
     // A count in a small capsule followed by a chevron (the saved drafts).
-    void setCount(std::optional<std::size_t> count) { count_ = count; update(); }
+    void setCount(std::optional<std::size_t> count) {
+        count_ = count;
+        update();
+    }
     bool isHovered() const { return hovered_; }
     QSize sizeHint() const override;
 

@@ -5,7 +5,6 @@
 #include "ui/style/WindowShape.h"
 #include "ui/tray/PopoverParts.h"
 
-
 #include <QDateTime>
 #include <QGuiApplication>
 #include <QLabel>
@@ -30,11 +29,12 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // The creation time as the menu's first, disabled line: the abbreviated date and the short time.
 QString createdLine(const SavedDraft& draft) {
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(
-        draft.created.timePoint().time_since_epoch());
+    const auto milliseconds =
+        std::chrono::duration_cast<std::chrono::milliseconds>(draft.created.timePoint().time_since_epoch());
     const QDateTime created = QDateTime::fromMSecsSinceEpoch(milliseconds.count());
     const QLocale locale;
-    return locale.toString(created.date(), "MMM d, yyyy") + ", " + locale.toString(created.time(), QLocale::ShortFormat);
+    return locale.toString(created.date(), "MMM d, yyyy") + ", " +
+           locale.toString(created.time(), QLocale::ShortFormat);
 }
 
 // The menu in the popover's own appearance, which may differ from the toolkit's palette (the
@@ -149,7 +149,9 @@ void StatusPopover::show(const PopoverModel& model) {
     if (model.retryTitle) retry_->setText(text(*model.retryTitle));
     drafts_->setCount(model.draftCount);
     const bool loginOn = model.login == LoginSwitchState::on;
-    login_->setSymbol(loginOn ? Symbol::checkmark : model.login == LoginSwitchState::mixed ? Symbol::minus : Symbol::circle,
+    login_->setSymbol(loginOn                                  ? Symbol::checkmark
+                      : model.login == LoginSwitchState::mixed ? Symbol::minus
+                                                               : Symbol::circle,
                       loginOn);
     login_->setText(text(model.loginTitle()));
     login_->setAccessibleName(text(model.loginTitle()));

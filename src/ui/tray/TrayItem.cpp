@@ -77,7 +77,8 @@ QRect TrayItem::anchor() const {
 }
 
 void TrayItem::redraw() {
-    const QColor color = selected_ ? SettingsStyle::systemPurple() : QApplication::palette().color(QPalette::WindowText);
+    const QColor color =
+        selected_ ? SettingsStyle::systemPurple() : QApplication::palette().color(QPalette::WindowText);
     QIcon icon;
     for (const int size : {22, 44}) icon.addPixmap(drawIcon(size, hasStatus_, color));
     icon_.setIcon(icon);
