@@ -77,7 +77,7 @@ bool measure(const PlatformServices& services, const char* field, const QString&
     if (ready) {
         const auto captured = Destination::capture(services);
         auto* destination = dynamic_cast<Destination*>(captured.get());
-        if (destination && destination->observe([](const std::string&) {})) {
+        if (destination && destination->observe([](const Message&) {})) {
             for (int tick = 0; tick < ticks; ++tick) {
                 QCoreApplication::processEvents();
                 QElapsedTimer elapsed;

@@ -4,6 +4,7 @@
 
 namespace talkwren {
 
-DescribedError::DescribedError(std::string description) : description_(std::move(description)) {}
+DescribedError::DescribedError(Message description)
+    : description_(std::move(description)), english_(description_.english()) {}
 
 } // namespace talkwren

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "core/Message.h"
+
 #include <optional>
-#include <string>
 
 namespace talkwren {
 
@@ -10,18 +11,18 @@ namespace talkwren {
 class InsertionGate {
 public:
     // Why insertion is refused; absent while the gate is open.
-    const std::optional<std::string>& reason() const { return reason_; }
+    const std::optional<Message>& reason() const { return reason_; }
     bool attempted() const { return attempted_; }
 
     // Closes the gate with this reason unless it already has one: the first reason wins.
-    void invalidate(std::string reason);
+    void invalidate(Message reason);
 
     // True exactly once per gate, for the first call made while the gate is open and the live focus
     // still matches the destination. A mismatch closes the gate with "Destination changed".
     bool claimAttempt(bool destinationMatches);
 
 private:
-    std::optional<std::string> reason_;
+    std::optional<Message> reason_;
     bool attempted_ = false;
 };
 

@@ -8,7 +8,7 @@ namespace talkwren {
 
 namespace {
 
-std::string describe(int statusCode) {
+Message describe(int statusCode) {
     switch (statusCode) {
     case 401: return QT_TRANSLATE_NOOP("talkwren::Message", "OpenAI rejected the key. Replace it in API Settings.");
     case 403:
@@ -21,7 +21,10 @@ std::string describe(int statusCode) {
         return QT_TRANSLATE_NOOP("talkwren::Message",
                                  "OpenAI rate or quota limit reached. Check the intended organization\u2019s credits "
                                  "and usage, then retry.");
-    default: return "OpenAI request failed (HTTP " + std::to_string(statusCode) + "). Retry when service is available.";
+    default:
+        return {
+            QT_TRANSLATE_NOOP("talkwren::Message", "OpenAI request failed (HTTP %1). Retry when service is available."),
+            {std::to_string(statusCode)}};
     }
 }
 
@@ -55,8 +58,10 @@ std::string describe(OpenAIError::Kind kind) {
     return {};
 }
 
-std::string named(APIProvider provider, std::string_view rest) {
-    return std::string(provider.displayName()) + std::string(rest);
+// A sentence about the provider, whose name fills its %1.
+Message named(APIProvider provider, const char* pattern, std::vector<Message> more = {}) {
+    more.insert(more.begin(), Message(std::string(provider.displayName())));
+    return {pattern, std::move(more)};
 }
 
 } // namespace
@@ -77,15 +82,19 @@ std::optional<int> OpenAIError::statusCode() const noexcept {
     return std::nullopt;
 }
 
-DraftingFailure::DraftingFailure(std::string message) : DescribedError(std::move(message)) {}
+DraftingFailure::DraftingFailure(Message message) : DescribedError(std::move(message)) {}
 
 DraftingFailure DraftingFailure::requestFailed(APIProvider provider, int statusCode) {
-    return DraftingFailure(named(provider, " request failed (HTTP " + std::to_string(statusCode) +
-                                               "). Check your API key, model access, and quota."));
+    return DraftingFailure(
+        named(provider,
+              QT_TRANSLATE_NOOP("talkwren::Message",
+                                "%1 request failed (HTTP %2). Check your API key, model access, and quota."),
+              {std::to_string(statusCode)}));
 }
 
 DraftingFailure DraftingFailure::unreadableTranscript(APIProvider provider) {
-    return DraftingFailure(named(provider, " returned an unreadable transcript."));
+    return DraftingFailure(
+        named(provider, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable transcript.")));
 }
 
 DraftingFailure DraftingFailure::transcribedOnDevice() {
@@ -98,11 +107,11 @@ DraftingFailure DraftingFailure::wavConversionFailed() {
 }
 
 DraftingFailure DraftingFailure::unreadableDraft(APIProvider provider) {
-    return DraftingFailure(named(provider, " returned an unreadable draft."));
+    return DraftingFailure(named(provider, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable draft.")));
 }
 
 DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) {
-    return DraftingFailure(named(provider, " returned an empty draft."));
+    return DraftingFailure(named(provider, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an empty draft.")));
 }
 
 DraftingFailure DraftingFailure::geminiModelInvalid() {
@@ -110,8 +119,9 @@ DraftingFailure DraftingFailure::geminiModelInvalid() {
 }
 
 DraftingFailure DraftingFailure::geminiRequestFailed(int statusCode) {
-    return DraftingFailure("Gemini request failed (HTTP " + std::to_string(statusCode) +
-                           "). Check the provider key, model, and quota in API Settings.");
+    return DraftingFailure({QT_TRANSLATE_NOOP("talkwren::Message", "Gemini request failed (HTTP %1). Check the "
+                                                                   "provider key, model, and quota in API Settings."),
+                            {std::to_string(statusCode)}});
 }
 
 DraftingFailure DraftingFailure::geminiUnreadable() {

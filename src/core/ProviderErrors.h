@@ -38,7 +38,7 @@ private:
 // A provider failure whose wording names a provider or condition OpenAIError has no case for.
 class DraftingFailure : public DescribedError {
 public:
-    explicit DraftingFailure(std::string message);
+    explicit DraftingFailure(Message message);
 
     const std::string& message() const noexcept { return errorDescription(); }
 

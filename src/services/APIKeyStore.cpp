@@ -11,12 +11,15 @@ namespace talkwren {
 
 namespace {
 
-// The key store by the name this desktop gives it: the Secret Service's keyring.
-constexpr std::string_view keyStoreName = "Keyring";
+// What the store's failure says, naming it as this desktop does (the Secret Service's keyring),
+// with the store's status in place of %1.
+constexpr const char* readFailed = QT_TRANSLATE_NOOP("talkwren::Message", "Keyring could not read the API key (%1).");
+constexpr const char* saveFailed = QT_TRANSLATE_NOOP("talkwren::Message", "Keyring could not save the API key (%1).");
+constexpr const char* removeFailed =
+    QT_TRANSLATE_NOOP("talkwren::Message", "Keyring could not remove the API key (%1).");
 
-Failure statusFailure(std::string_view action, std::int32_t status) {
-    return Failure(std::string(keyStoreName) + " could not " + std::string(action) + " the API key (" +
-                   std::to_string(status) + ").");
+Failure statusFailure(const char* failed, std::int32_t status) {
+    return Failure(Message(failed, {std::to_string(status)}));
 }
 
 } // namespace
@@ -27,19 +30,19 @@ APIKeyStore::APIKeyStore(std::shared_ptr<SecretStore> store, APIProvider provide
 std::optional<std::string> APIKeyStore::read() const {
     SecretRead answer = store_->read(service_, account);
     if (answer.status == SecretStatus::itemNotFound) return std::nullopt;
-    if (answer.status != SecretStatus::success) throw statusFailure("read", answer.status);
+    if (answer.status != SecretStatus::success) throw statusFailure(readFailed, answer.status);
     // Undecodable data is reported as a read with status 0, as there is no status to show.
-    if (!unicode::isValidUtf8(answer.data)) throw statusFailure("read", SecretStatus::success);
+    if (!unicode::isValidUtf8(answer.data)) throw statusFailure(readFailed, SecretStatus::success);
     return std::move(answer.data);
 }
 
 void APIKeyStore::save(std::string_view key) const {
     // A key that is not plain text is never stored: it could end a request header early. As with
     // unreadable stored data there is no store status to show, hence 0.
-    if (!unicode::isPlainText(key)) throw statusFailure("save", SecretStatus::success);
+    if (!unicode::isPlainText(key)) throw statusFailure(saveFailed, SecretStatus::success);
     std::int32_t status = store_->update(service_, account, key);
     if (status == SecretStatus::itemNotFound) status = store_->add(service_, account, key);
-    if (status != SecretStatus::success) throw statusFailure("save", status);
+    if (status != SecretStatus::success) throw statusFailure(saveFailed, status);
     if (read() != key) {
         throw Failure(
             QT_TRANSLATE_NOOP("talkwren::Message", "Keyring verification failed. Please save the key again."));
@@ -48,7 +51,8 @@ void APIKeyStore::save(std::string_view key) const {
 
 void APIKeyStore::deleteKey() const {
     const std::int32_t status = store_->remove(service_, account);
-    if (status != SecretStatus::success && status != SecretStatus::itemNotFound) throw statusFailure("remove", status);
+    if (status != SecretStatus::success && status != SecretStatus::itemNotFound)
+        throw statusFailure(removeFailed, status);
 }
 
 } // namespace talkwren

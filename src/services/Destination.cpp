@@ -1,5 +1,7 @@
 #include "services/Destination.h"
 
+#include "core/Translatable.h"
+
 #include "core/TextRules.h"
 #include "core/Unicode.h"
 #include "platform/AccessibilityNames.h"
@@ -39,12 +41,15 @@ std::unique_ptr<PasteDestination> Destination::capture(const PlatformServices& s
 std::unique_ptr<Destination> Destination::build(const PlatformServices& services,
                                                 const std::optional<RunningApplication>& frontmost) {
     Accessibility& accessibility = *services.accessibility;
-    if (!accessibility.isProcessTrusted()) throw Failure("Accessibility permission is missing");
+    if (!accessibility.isProcessTrusted())
+        throw Failure(QT_TRANSLATE_NOOP("talkwren::Message", "Accessibility permission is missing"));
     if (!frontmost || frontmost->isCurrentProcess) {
-        throw Failure("Focus an editable field in another app; draft will be saved");
+        throw Failure(
+            QT_TRANSLATE_NOOP("talkwren::Message", "Focus an editable field in another app; draft will be saved"));
     }
     if (isTerminalApplication(frontmost->bundleIdentifier.value_or(""))) {
-        throw Failure("Terminal destinations require manual copying; draft will be saved");
+        throw Failure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                        "Terminal destinations require manual copying; draft will be saved"));
     }
 
     const AccessibleElement app = accessibility.applicationElement(frontmost->pid);
@@ -52,16 +57,18 @@ std::unique_ptr<Destination> Destination::build(const PlatformServices& services
     FocusedField focused = requireFocusedField(services, *frontmost, app);
 
     std::optional<AccessibleElement> window = focusedWindow(accessibility, app, focused.element);
-    if (!window) throw Failure("Focused window is unavailable through Accessibility");
+    if (!window)
+        throw Failure(QT_TRANSLATE_NOOP("talkwren::Message", "Focused window is unavailable through Accessibility"));
     std::string role = accessibility.textAttribute(focused.element, AXAttribute::role).value_or("unknown");
     if (!isEditable(accessibility, focused.element, role)) {
-        throw Failure("Focused control does not expose editable text; draft will be saved");
+        throw Failure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                        "Focused control does not expose editable text; draft will be saved"));
     }
 
     std::optional<std::string> original = accessibility.textAttribute(focused.element, AXAttribute::value);
     const std::optional<TextRange> range = axRange(accessibility, focused.element);
     if (original && range && !TextReplacement::isValid(*range, unicode::utf16Length(*original))) {
-        throw Failure("Field returned an invalid selection");
+        throw Failure(QT_TRANSLATE_NOOP("talkwren::Message", "Field returned an invalid selection"));
     }
     return std::unique_ptr<Destination>(
         new Destination(services, Capture{frontmost->pid, app, std::move(focused.element), std::move(*window),
@@ -92,7 +99,7 @@ Destination::FocusedField Destination::requireFocusedField(const PlatformService
     if (focused) return std::move(*focused);
     // A program that needs a setting only its user can make is named with that setting.
     if (const std::optional<std::string> remedy = services.accessibility->unreachableFocusRemedy(app)) {
-        throw Failure(*remedy + "; draft will be saved");
+        throw Failure(Message(QT_TRANSLATE_NOOP("talkwren::Message", "%1; draft will be saved"), {*remedy}));
     }
     throw UnavailableFocus(frontmost.localizedName.value_or("the foreground app"));
 }

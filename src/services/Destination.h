@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Message.h"
 #include "core/TextRange.h"
 #include "platform/Accessibility.h"
 #include "platform/RunningApplication.h"
@@ -20,7 +21,9 @@ namespace talkwren {
 // observation, the live match and the read-back in DestinationObservation.cpp.
 class Destination final : public PasteDestination {
 public:
-    using ChangeHandler = std::function<void(const std::string& text)>;
+    // Why the field no longer matches, for the user.
+    using ChangeHandler = std::function<void(const Message& change)>;
+    using DiagnosticHandler = std::function<void(const std::string& line)>;
 
     // The focused field of the frontmost application as a Destination or, for the chat application
     // whose field cannot be reached, its front window as a ChatWindowDestination. Throws Failure
@@ -61,7 +64,7 @@ public:
     static constexpr double lateArrivalBound = 2.0;
 
     // Diagnostic lines for the session log about selection notifications; set before observe().
-    ChangeHandler onDiagnostic;
+    DiagnosticHandler onDiagnostic;
 
     // Reports "Accessibility change: " and the notification's name to `onChange` whenever the
     // application's focus or window, or the field's value or selection changes; a selection

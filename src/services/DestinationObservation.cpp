@@ -1,4 +1,5 @@
 #include "core/TextRules.h"
+#include "core/Translatable.h"
 #include "core/Unicode.h"
 #include "platform/AccessibilityNames.h"
 #include "services/AccessibilityReading.h"
@@ -112,7 +113,9 @@ void Destination::stopObserving() {
 void Destination::notificationArrived(std::string_view notification) {
     if (notification == AXNotification::selectedTextChanged && isRedundantSelectionNotification()) return;
     // A copy: the owner may stop observing from inside its callback.
-    if (const ChangeHandler onChange = onChange_) onChange("Accessibility change: " + std::string(notification));
+    if (const ChangeHandler onChange = onChange_)
+        onChange(
+            Message(QT_TRANSLATE_NOOP("talkwren::Message", "Accessibility change: %1"), {std::string(notification)}));
 }
 
 bool Destination::isRedundantSelectionNotification() {
@@ -132,7 +135,7 @@ bool Destination::isRedundantSelectionNotification() {
 }
 
 void Destination::diagnose(const std::string& line) const {
-    if (const ChangeHandler callback = onDiagnostic) callback(line);
+    if (const DiagnosticHandler callback = onDiagnostic) callback(line);
 }
 
 } // namespace talkwren

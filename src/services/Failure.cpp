@@ -4,6 +4,6 @@
 
 namespace talkwren {
 
-Failure::Failure(std::string message) : DescribedError(std::move(message)) {}
+Failure::Failure(Message message) : DescribedError(std::move(message)) {}
 
 } // namespace talkwren

@@ -9,7 +9,7 @@ namespace talkwren {
 // The application's own error: one message, shown to the user as it stands.
 class Failure : public DescribedError {
 public:
-    explicit Failure(std::string message);
+    explicit Failure(Message message);
 
     const std::string& message() const noexcept { return errorDescription(); }
 };

@@ -1,13 +1,16 @@
 #include "services/ShortcutMonitor.h"
 
+#include "core/Translatable.h"
+
 #include <utility>
 
 namespace talkwren {
 
 namespace {
 
-const std::string interferenceText = "Keyboard or mouse interaction occurred";
-const std::string failureText = "Keyboard monitoring was interrupted. Re-enable monitoring.";
+const char* const interferenceText = QT_TRANSLATE_NOOP("talkwren::Message", "Keyboard or mouse interaction occurred");
+const char* const failureText =
+    QT_TRANSLATE_NOOP("talkwren::Message", "Keyboard monitoring was interrupted. Re-enable monitoring.");
 
 // Fn together with any of Command, Option, Control or Shift is not the modifier-only shortcut.
 constexpr std::uint64_t modifierOnlyMask = ModifierFlag::secondaryFn | ModifierFlag::keyShortcutMask;

@@ -1,10 +1,13 @@
 #include "services/UnavailableFocus.h"
 
+#include "core/Translatable.h"
+
 #include <utility>
 
 namespace talkwren {
 
 UnavailableFocus::UnavailableFocus(std::string name)
-    : DescribedError("Focused field is unavailable in " + name), name_(std::move(name)) {}
+    : DescribedError(Message(QT_TRANSLATE_NOOP("talkwren::Message", "Focused field is unavailable in %1"), {name})),
+      name_(std::move(name)) {}
 
 } // namespace talkwren

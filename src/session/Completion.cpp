@@ -1,6 +1,6 @@
 #include "session/DiagnosticApp.h"
 
-#include "platform/PlatformTexts.h"
+#include "core/Translatable.h"
 
 namespace talkwren {
 
@@ -29,7 +29,7 @@ void DiagnosticApp::completeDraft(const std::string& draft, const std::string& t
         pasteDraft(draft, savedID);
         return;
     }
-    if (!destinationMatches) gate_.invalidate("Destination changed");
+    if (!destinationMatches) gate_.invalidate(QT_TRANSLATE_NOOP("talkwren::Message", "Destination changed"));
     keepDraft();
 }
 
@@ -42,9 +42,8 @@ void DiagnosticApp::pasteDraft(const std::string& draft, const Uuid& savedID) {
     destination_->paste(draft, [this, alive = std::weak_ptr(alive_), token = generation_, draft,
                                 savedID](const PasteResult& result) {
         if (alive.expired() || generation_ != token) return;
-        log(result.posted
-                ? platformText("Command-V dispatched to captured application process. No Return or Send action.")
-                : "Paste aborted: " + result.refusal + ".");
+        log(result.posted ? "Ctrl+V dispatched to captured application process. No Return or Send action."
+                          : "Paste aborted: " + result.refusal + ".");
         PasteOutcome outcome{token, result.posted, destination_, draft, savedID};
         mainThread().runAfter(readBackDelay, guarded([this, outcome = std::move(outcome)] { verifyPaste(outcome); }));
     });
@@ -53,16 +52,17 @@ void DiagnosticApp::pasteDraft(const std::string& draft, const Uuid& savedID) {
 void DiagnosticApp::keepDraft() {
     processing_ = false;
     dropDestination();
-    const std::string reason = gate_.reason().value_or("destination unavailable");
-    status({SessionStatus::Kind::draftKept, "Draft available", reason});
-    log("No insertion: " + reason + ". Use Copy draft.");
+    const Message reason = gate_.reason().value_or(QT_TRANSLATE_NOOP("talkwren::Message", "destination unavailable"));
+    status({SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Draft available"), reason});
+    log("No insertion: " + reason.english() + ". Use Copy draft.");
 }
 
 void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
     if (generation_ != outcome.token) return;
     if (!outcome.dispatched) {
         endCompletion();
-        status({SessionStatus::Kind::draftKept, "Insertion unavailable", "draft saved"});
+        status({SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Insertion unavailable"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "draft saved")});
         log(notVerified);
         return;
     }
@@ -73,14 +73,15 @@ void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
         if (alive.expired() || generation_ != token) return;
         endCompletion();
         if (!verified) {
-            status({SessionStatus::Kind::draftKept, "Insertion attempted",
-                    "draft saved; check the destination before copying"});
+            status({SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Insertion attempted"),
+                    QT_TRANSLATE_NOOP("talkwren::Message", "draft saved; check the destination before copying")});
             log(notVerified);
             return;
         }
         drafts_.remove(savedID);
         refreshDrafts();
-        status({SessionStatus::Kind::inserted, "Inserted and verified", "edit and send yourself"});
+        status({SessionStatus::Kind::inserted, QT_TRANSLATE_NOOP("talkwren::Message", "Inserted and verified"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "edit and send yourself")});
         log("Read-back matched exact expected text, including surrounding content.");
     });
 }

@@ -1,6 +1,6 @@
 #include "session/DiagnosticApp.h"
 
-#include "platform/PlatformTexts.h"
+#include "core/Translatable.h"
 
 #include "session/PipelineRun.h"
 
@@ -23,7 +23,8 @@ DiagnosticApp::DiagnosticApp(SessionEnvironment environment)
     defaults_->onWriteFailure([this](std::string_view key) {
         log("Settings not saved (" + std::string(key) + ").");
         status({SessionStatus::Kind::problem,
-                "Settings could not be saved. Check free disk space and that the settings file can be written."});
+                QT_TRANSLATE_NOOP("talkwren::Message", "Settings could not be saved. Check free disk space and that "
+                                                       "the settings file can be written.")});
     });
 }
 
@@ -56,16 +57,19 @@ void DiagnosticApp::status(SessionStatus shown, bool showProcessingHUD) {
 bool DiagnosticApp::isPaused() const { return defaults_->value(stored::shortcutPaused); }
 
 SessionStatus DiagnosticApp::readyStatus() const {
-    return {SessionStatus::Kind::ready, "Ready", "hold " + shownTitle(monitor_.shortcut) + " to record"};
+    return {SessionStatus::Kind::ready, QT_TRANSLATE_NOOP("talkwren::Message", "Ready"),
+            Message(QT_TRANSLATE_NOOP("talkwren::Message", "hold %1 to record"), {shownTitle(monitor_.shortcut)})};
 }
 
 SessionStatus DiagnosticApp::pausedStatus() {
-    return {SessionStatus::Kind::paused, "Paused", platformText("resume from the menu bar")};
+    return {SessionStatus::Kind::paused, QT_TRANSLATE_NOOP("talkwren::Message", "Paused"),
+            QT_TRANSLATE_NOOP("talkwren::Message", "resume from the tray")};
 }
 
 // A stop with a saved draft says the draft is there; the reason follows.
-SessionStatus DiagnosticApp::stoppedStatus(const std::string& reason) const {
-    if (selectedDraft()) return {SessionStatus::Kind::draftKept, "Draft available", reason};
+SessionStatus DiagnosticApp::stoppedStatus(const Message& reason) const {
+    if (selectedDraft())
+        return {SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Draft available"), reason};
     return {SessionStatus::Kind::problem, reason};
 }
 
@@ -106,18 +110,24 @@ void DiagnosticApp::updateLoginState() {
 
 void DiagnosticApp::showLoginState() {
     switch (services_.loginItem->status()) {
-    case LoginItemStatus::enabled: view_->showLoginState("Launch at login is enabled.", LoginSwitchState::on); return;
+    case LoginItemStatus::enabled:
+        view_->showLoginState(QT_TRANSLATE_NOOP("talkwren::Message", "Launch at login is enabled."),
+                              LoginSwitchState::on);
+        return;
     case LoginItemStatus::requiresApproval:
-        view_->showLoginState(platformText("Approve Talkwren in Login Items to finish setup."),
-                              LoginSwitchState::mixed);
+        view_->showLoginState(
+            QT_TRANSLATE_NOOP("talkwren::Message",
+                              "Approve Talkwren in your desktop's autostart settings to finish setup."),
+            LoginSwitchState::mixed);
         return;
     case LoginItemStatus::notFound:
-        view_->showLoginState(platformText("Install the app in Applications before enabling login startup."),
-                              LoginSwitchState::off);
+        view_->showLoginState(
+            QT_TRANSLATE_NOOP("talkwren::Message", "Install Talkwren (cmake --install) before enabling login startup."),
+            LoginSwitchState::off);
         return;
     case LoginItemStatus::notRegistered: break;
     }
-    view_->showLoginState("Launch at login is off.", LoginSwitchState::off);
+    view_->showLoginState(QT_TRANSLATE_NOOP("talkwren::Message", "Launch at login is off."), LoginSwitchState::off);
 }
 
 void DiagnosticApp::toggleLogin() {
@@ -134,7 +144,7 @@ void DiagnosticApp::toggleLogin() {
         updateLoginState();
         return;
     }
-    const std::string label = "Could not change login startup: " + *failure;
+    const Message label(QT_TRANSLATE_NOOP("talkwren::Message", "Could not change login startup: %1"), {*failure});
     view_->showLoginState(label, current == LoginItemStatus::enabled ? LoginSwitchState::on : LoginSwitchState::off);
     status({SessionStatus::Kind::problem, label});
     log("Login registration failed: " + *failure);

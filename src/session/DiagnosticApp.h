@@ -79,8 +79,8 @@ public:
     // The recording session.
     void startRecording(bool fromSetupButton) override;
     void finishRecording() override;
-    void cancel(const std::string& reason) override;
-    void invalidate(const std::string& reason);
+    void cancel(const Message& reason) override;
+    void invalidate(const Message& reason);
     void removeAudio();
     void playRecording() override;
     void deleteAudio() override;
@@ -161,7 +161,7 @@ private:
     MainThread& mainThread() const { return *services_.mainThread; }
     SessionStatus readyStatus() const;
     static SessionStatus pausedStatus();
-    SessionStatus stoppedStatus(const std::string& reason) const;
+    SessionStatus stoppedStatus(const Message& reason) const;
     void announceChange() { view_->stateChanged(); }
     // The title the user sees: the system's own name for the modifier-only key, else the stored title.
     std::string shownTitle(const Shortcut& shortcut) const;

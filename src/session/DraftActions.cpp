@@ -1,11 +1,11 @@
 #include "session/DiagnosticApp.h"
 
-#include "platform/PlatformTexts.h"
+#include "core/Translatable.h"
 
 namespace talkwren {
 
 namespace {
-constexpr std::string_view manualRetry = "Manual retry; draft available in menu bar";
+constexpr const char* manualRetry = QT_TRANSLATE_NOOP("talkwren::Message", "Manual retry; draft available in the tray");
 } // namespace
 
 void DiagnosticApp::selectDraft(const Uuid& id) {
@@ -17,7 +17,7 @@ void DiagnosticApp::selectDraft(const Uuid& id) {
 void DiagnosticApp::retryWithClosedGate() {
     generation_ = Uuid::random();
     gate_ = InsertionGate();
-    gate_.invalidate(platformText(manualRetry));
+    gate_.invalidate(manualRetry);
     dropDestination();
 }
 
@@ -36,7 +36,8 @@ void DiagnosticApp::retryAudio() {
 void DiagnosticApp::retryDrafting() {
     const SavedDraft* draft = selectedDraft();
     if (recording_ || processing_ || !draft || !draft->transcript) {
-        status({SessionStatus::Kind::problem, "Select a draft with a transcript to retry"});
+        status({SessionStatus::Kind::problem,
+                QT_TRANSLATE_NOOP("talkwren::Message", "Select a draft with a transcript to retry")});
         return;
     }
     const std::string transcript = *draft->transcript;
@@ -70,7 +71,8 @@ void DiagnosticApp::discardDraft() {
     if (selectedDraftID_) drafts_.remove(*selectedDraftID_);
     refreshDrafts();
     log("Selected draft discarded.");
-    status({SessionStatus::Kind::done, "Draft discarded", "ready to record"});
+    status({SessionStatus::Kind::done, QT_TRANSLATE_NOOP("talkwren::Message", "Draft discarded"),
+            QT_TRANSLATE_NOOP("talkwren::Message", "ready to record")});
 }
 
 void DiagnosticApp::copyLogs() { writePasteboard(logs_.text()); }
@@ -81,7 +83,8 @@ void DiagnosticApp::copyMenuDraft(std::string_view representedObject) {
     for (const SavedDraft& draft : drafts_.items()) {
         if (draft.id != *id) continue;
         writePasteboard(draft.text);
-        status({SessionStatus::Kind::done, "Draft copied", "paste it wherever you choose"});
+        status({SessionStatus::Kind::done, QT_TRANSLATE_NOOP("talkwren::Message", "Draft copied"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "paste it wherever you choose")});
         return;
     }
 }
@@ -93,6 +96,8 @@ void DiagnosticApp::discardMenuDraft(std::string_view representedObject) {
     refreshDrafts();
 }
 
-void DiagnosticApp::cancelClicked() { cancel("Recording or processing cancelled"); }
+void DiagnosticApp::cancelClicked() {
+    cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Recording or processing cancelled"));
+}
 
 } // namespace talkwren

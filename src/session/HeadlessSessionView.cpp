@@ -9,6 +9,7 @@ const std::string& HeadlessSessionView::status() const {
 
 void HeadlessSessionView::showStatus(const SessionStatus& status, bool showProcessingPanel) {
     current = status;
+    shown.push_back(status);
     statuses.push_back({status.text(), showProcessingPanel});
     if (onStatus) onStatus(statuses.back().text);
 }
@@ -18,8 +19,8 @@ void HeadlessSessionView::showDrafts(const DraftStore& store, const std::optiona
     selectedDraft = selected;
 }
 
-void HeadlessSessionView::showLoginState(const std::string& label, LoginSwitchState state) {
-    loginLabel = label;
+void HeadlessSessionView::showLoginState(const Message& label, LoginSwitchState state) {
+    loginLabel = label.english();
     loginState = state;
 }
 

@@ -19,6 +19,8 @@ public:
     // Every status shown as its text, oldest first, and the last one as it was given.
     std::vector<Status> statuses;
     SessionStatus current;
+    // Every status as it was given, oldest first.
+    std::vector<SessionStatus> shown;
     std::vector<std::string> log;
     DraftStore drafts;
     std::optional<Uuid> selectedDraft;
@@ -56,7 +58,7 @@ public:
     void showStatus(const SessionStatus& status, bool showProcessingPanel) override;
     void showLog(const std::vector<std::string>& lines) override { log = lines; }
     void showDrafts(const DraftStore& store, const std::optional<Uuid>& selected) override;
-    void showLoginState(const std::string& label, LoginSwitchState state) override;
+    void showLoginState(const Message& label, LoginSwitchState state) override;
     void showShortcutTitle(const std::string& title) override { shortcutTitle = title; }
     void openRecordingIndicator() override;
     void closeRecordingIndicator() override { recordingIndicatorOpen = false; }

@@ -1,6 +1,6 @@
 #include "session/DiagnosticApp.h"
 
-#include "platform/PlatformTexts.h"
+#include "core/Translatable.h"
 
 #include "services/Destination.h"
 #include "session/PipelineRun.h"
@@ -47,7 +47,7 @@ void DiagnosticApp::applicationWillTerminate() {
 void DiagnosticApp::apiSettingsChanged() {
     keyLoadID_.reset();
     cachedKey_.reset();
-    cancel("API settings updated");
+    cancel(QT_TRANSLATE_NOOP("talkwren::Message", "API settings updated"));
     armShortcut();
 }
 
@@ -85,11 +85,13 @@ void DiagnosticApp::keepUnreadableDrafts(const std::string& bytes) {
 void DiagnosticApp::registerWorkspaceObservers() {
     WorkspaceHandlers handlers;
     handlers.applicationActivated = [this](const std::optional<RunningApplication>& application) {
-        invalidate("Application focus changed");
+        invalidate(QT_TRANSLATE_NOOP("talkwren::Message", "Application focus changed"));
         Destination::prepareAccessibility(services_, application);
     };
-    handlers.willSleep = [this] { cancel(platformText("Mac is going to sleep")); };
-    handlers.sessionResignedActive = [this] { cancel("Session locked or became inactive"); };
+    handlers.willSleep = [this] { cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Computer is going to sleep")); };
+    handlers.sessionResignedActive = [this] {
+        cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Session locked or became inactive"));
+    };
     handlers.didWake = [this] {
         if (!isPaused()) armShortcut();
     };

@@ -1,5 +1,7 @@
 #include "session/DiagnosticApp.h"
 
+#include "core/Translatable.h"
+
 #include "core/Cancellation.h"
 #include "core/MuseAudio.h"
 #include "core/ProviderErrors.h"
@@ -29,19 +31,15 @@ std::string fileBytes(const std::filesystem::path& path) {
 }
 
 // What the user is told when a run fails.
-std::string failureMessage(const std::exception_ptr& error) {
+Message failureMessage(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
     } catch (const OperationCancelled&) {
-        return "Request cancelled.";
-    } catch (const DraftingFailure& failure) {
-        return failure.message();
-    } catch (const Failure& failure) {
-        return failure.message();
-    } catch (const OpenAIError& providerError) {
-        return providerError.errorDescription();
+        return QT_TRANSLATE_NOOP("talkwren::Message", "Request cancelled.");
+    } catch (const DescribedError& failure) {
+        return failure.description();
     } catch (...) {
-        return "Processing failed. Retry the available audio or transcript.";
+        return QT_TRANSLATE_NOOP("talkwren::Message", "Processing failed. Retry the available audio or transcript.");
     }
 }
 
@@ -77,7 +75,7 @@ void DiagnosticApp::runPipeline(std::optional<std::filesystem::path> audio, std:
     try {
         run->configuration.validate();
     } catch (const DescribedError& error) {
-        status({SessionStatus::Kind::problem, error.errorDescription()});
+        status({SessionStatus::Kind::problem, error.description()});
         return;
     }
     processing_ = true;
@@ -141,7 +139,7 @@ void DiagnosticApp::obtainTranscript(const Run& run) {
     if (size == 0 || size > OpenAIClient::uploadLimit) {
         return failRun(run, std::make_exception_ptr(OpenAIError(OpenAIError::Kind::audioSize)));
     }
-    status({SessionStatus::Kind::processing, "Transcribing\u2026"}, true);
+    status({SessionStatus::Kind::processing, QT_TRANSLATE_NOOP("talkwren::Message", "Transcribing\u2026")}, true);
     log("Transcription started.");
     if (run->provider == APIProvider::anthropic) {
         inBackground<std::string>(
@@ -184,7 +182,9 @@ void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transc
             if (audioURL_ == run->audio) audioURL_.reset();
         }
     }
-    const char* drafting = run->selection ? "Drafting with highlighted text\u2026" : "Drafting\u2026";
+    const char* drafting = run->selection
+                               ? QT_TRANSLATE_NOOP("talkwren::Message", "Drafting with highlighted text\u2026")
+                               : QT_TRANSLATE_NOOP("talkwren::Message", "Drafting\u2026");
     status({SessionStatus::Kind::processing, drafting}, true);
     log("Transcript received. Prompt generation started.");
     std::string input = run->style == DraftingStyle::verbatim ? transcript : run->dictionary.applying(transcript);
@@ -215,8 +215,8 @@ void DiagnosticApp::failRun(const Run& run, const std::exception_ptr& error) {
     processing_ = false;
     processingTask_.reset();
     dropDestination();
-    const std::string message = failureMessage(error);
-    log(message);
+    const Message message = failureMessage(error);
+    log(message.english());
     // Words that never reached a transcript exist only in the recording; a practice recording is
     // only a try.
     if (run->audio && !run->transcriptOnlyDraft && !run->practice && mayRetrySameRecording(error)) {

@@ -1,5 +1,7 @@
 #include "session/DiagnosticApp.h"
 
+#include "core/Translatable.h"
+
 #include "core/DescribedError.h"
 #include "services/ChatWindowDestination.h"
 #include "services/Destination.h"
@@ -33,9 +35,10 @@ void DiagnosticApp::startRecording(bool fromSetupButton) {
         frontmost && frontmost->bundleIdentifier ? std::optional<std::string_view>(*frontmost->bundleIdentifier)
                                                  : std::nullopt);
     if (view_->offerPracticeRecording(generation_, fromSetupButton)) {
-        const std::string reason = "Setup recording \u00b7 draft available in Get started";
+        const Message reason =
+            QT_TRANSLATE_NOOP("talkwren::Message", "Setup recording \u00b7 draft available in Get started");
         gate_.invalidate(reason);
-        log(reason);
+        log(reason.english());
     } else {
         captureHighlightedText();
         captureDestination(frontmost);
@@ -46,17 +49,19 @@ void DiagnosticApp::startRecording(bool fromSetupButton) {
 // The checks that say why a recording cannot start; the practice recording may start without a key.
 bool DiagnosticApp::mayRecord(bool fromSetupButton) {
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
-        status({SessionStatus::Kind::setupNeeded, "Microphone permission required"});
+        status({SessionStatus::Kind::setupNeeded,
+                QT_TRANSLATE_NOOP("talkwren::Message", "Microphone permission required")});
         return false;
     }
     if (!cachedKey_ && !fromSetupButton && !view_->setupGuideIsPractising()) {
-        status({SessionStatus::Kind::setupNeeded, "Add your project API key in API Settings"});
+        status({SessionStatus::Kind::setupNeeded,
+                QT_TRANSLATE_NOOP("talkwren::Message", "Add your project API key in API Settings")});
         return false;
     }
     try {
         settings_.configuration().validate();
     } catch (const DescribedError& error) {
-        status({SessionStatus::Kind::problem, error.errorDescription()});
+        status({SessionStatus::Kind::problem, error.description()});
         return false;
     }
     return true;
@@ -66,11 +71,13 @@ bool DiagnosticApp::mayRecord(bool fromSetupButton) {
 void DiagnosticApp::captureHighlightedText() {
     if (!settings_.includeHighlightedText()) return;
     recordingSelection_ = Destination::highlightedText(services_);
-    if (recordingSelection_) gate_.invalidate("Highlighted text used \u00b7 copy your draft from the menu");
+    if (recordingSelection_)
+        gate_.invalidate(
+            QT_TRANSLATE_NOOP("talkwren::Message", "Highlighted text used \u00b7 copy your draft from the menu"));
 }
 
 void DiagnosticApp::captureDestination(const std::optional<RunningApplication>& frontmost) {
-    std::string problem = "Recording destination changed";
+    Message problem = QT_TRANSLATE_NOOP("talkwren::Message", "Recording destination changed");
     try {
         std::shared_ptr<PasteDestination> captured = Destination::capture(services_);
         if (frontmost && captured->pid() == frontmost->pid) {
@@ -78,11 +85,11 @@ void DiagnosticApp::captureDestination(const std::optional<RunningApplication>& 
             return;
         }
     } catch (const DescribedError& error) {
-        problem = error.errorDescription();
+        problem = error.description();
     }
     dropDestination();
     gate_.invalidate(problem);
-    log(problem);
+    log(problem.english());
 }
 
 void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) {
@@ -94,18 +101,21 @@ void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) 
     }
     field->onDiagnostic = [this](const std::string& line) { log(line); };
     // A gate closed already (highlighted text) stays closed whatever the field does: nothing to watch.
-    if (!gate_.reason() && !field->observe([this](const std::string& change) { invalidate(change); })) {
-        gate_.invalidate("Focus notifications unavailable; automatic insertion disabled");
+    if (!gate_.reason() && !field->observe([this](const Message& change) { invalidate(change); })) {
+        gate_.invalidate(
+            QT_TRANSLATE_NOOP("talkwren::Message", "Focus notifications unavailable; automatic insertion disabled"));
     }
     log("Target captured: " + field->role() + " via " + std::string(field->focusSource()) +
-        " accessibility focus, insertion mode guarded paste. " + gate_.reason().value_or("Focus observer active."));
+        " accessibility focus, insertion mode guarded paste. " +
+        gate_.reason().value_or("Focus observer active.").english());
 }
 
 void DiagnosticApp::beginRecorder() {
     // Checked at every start: the directory may have gone or been opened up since launch.
     if (!RecordingFiles::isPrivateDirectory(temporaryDirectory_)) {
         dropDestination();
-        status({SessionStatus::Kind::problem, "Recording failed", "no private folder for recordings"});
+        status({SessionStatus::Kind::problem, QT_TRANSLATE_NOOP("talkwren::Message", "Recording failed"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "no private folder for recordings")});
         log("Recording stopped: no folder that only you can open could be made for it, and recordings never go "
             "to a shared folder.");
         return;
@@ -114,13 +124,15 @@ void DiagnosticApp::beginRecorder() {
     const std::optional<std::string> failure = services_.audioRecorder->start(
         path.string(),
         [this, alive = std::weak_ptr<const bool>(alive_)](const std::optional<std::string>& description) {
-            if (alive.lock()) cancel("Audio recording error: " + description.value_or("unknown error"));
+            if (alive.lock())
+                cancel(Message(QT_TRANSLATE_NOOP("talkwren::Message", "Audio recording error: %1"),
+                               {description.value_or(QT_TRANSLATE_NOOP("talkwren::Message", "unknown error"))}));
         });
     if (failure) {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         dropDestination();
-        status({SessionStatus::Kind::problem, "Recording failed"});
+        status({SessionStatus::Kind::problem, QT_TRANSLATE_NOOP("talkwren::Message", "Recording failed")});
         log(*failure);
         return;
     }
@@ -131,8 +143,11 @@ void DiagnosticApp::beginRecorder() {
                           [recorder = services_.audioRecorder] { return recorder->averagePower(); });
     view_->openRecordingIndicator();
     recordingStarted_ = mainThread().now();
-    status(recordingSelection_ ? SessionStatus{SessionStatus::Kind::recording, "Recording with highlighted text"}
-                               : SessionStatus{SessionStatus::Kind::recording, "Recording", "release to finish"});
+    status(recordingSelection_
+               ? SessionStatus{SessionStatus::Kind::recording,
+                               QT_TRANSLATE_NOOP("talkwren::Message", "Recording with highlighted text")}
+               : SessionStatus{SessionStatus::Kind::recording, QT_TRANSLATE_NOOP("talkwren::Message", "Recording"),
+                               QT_TRANSLATE_NOOP("talkwren::Message", "release to finish")});
     log("Recording started locally.");
 }
 
@@ -171,11 +186,11 @@ void DiagnosticApp::tick() {
         const float power = services_.audioRecorder->averagePower();
         view_->showInputLevel(std::min(1.0, std::pow(10.0, power / 20.0)));
         if (!services_.audioRecorder->isRecording()) {
-            cancel("Microphone recording interrupted");
+            cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Microphone recording interrupted"));
             return;
         }
         if (recordingStarted_ && mainThread().now() - *recordingStarted_ > longestRecording) {
-            cancel("Two-minute recording safety limit reached");
+            cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Two-minute recording safety limit reached"));
             return;
         }
     }
@@ -188,10 +203,10 @@ void DiagnosticApp::watchInsertion() {
     if (!recording_ && !processing_) return;
     if (completing_ || gate_.reason()) return;
     if (destination_ && destination_->matches()) return;
-    invalidate("Focused field, caret, text, or permissions changed");
+    invalidate(QT_TRANSLATE_NOOP("talkwren::Message", "Focused field, caret, text, or permissions changed"));
 }
 
-void DiagnosticApp::cancel(const std::string& reason) {
+void DiagnosticApp::cancel(const Message& reason) {
     recordingSelection_.reset();
     if (processingTask_) processingTask_->stop.request_stop();
     processingTask_.reset();
@@ -200,15 +215,15 @@ void DiagnosticApp::cancel(const std::string& reason) {
     processing_ = false;
     completing_ = false;
     dropDestination();
-    log(reason);
+    log(reason.english());
     status(stoppedStatus(reason));
 }
 
-void DiagnosticApp::invalidate(const std::string& reason) {
+void DiagnosticApp::invalidate(const Message& reason) {
     if (!recording_ && !processing_) return;
     if (completing_ || gate_.reason()) return;
     gate_.invalidate(reason);
-    log("Automatic insertion cancelled: " + reason + ". Draft will remain available.");
+    log("Automatic insertion cancelled: " + reason.english() + ". Draft will remain available.");
     // The first reason is final: nothing the field does from now on can change the outcome, so it is
     // no longer watched (typing on would otherwise cost a check and a log line per key).
     if (destination_) destination_->stopObserving();

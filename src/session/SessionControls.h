@@ -51,7 +51,7 @@ public:
     // Recording.
     virtual void startRecording(bool fromSetupButton) = 0;
     virtual void finishRecording() = 0;
-    virtual void cancel(const std::string& reason) = 0;
+    virtual void cancel(const Message& reason) = 0;
     virtual void cancelClicked() = 0;
     virtual void retryAudio() = 0;
     virtual void playRecording() = 0;

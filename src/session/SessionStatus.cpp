@@ -2,6 +2,8 @@
 
 namespace talkwren {
 
-std::string SessionStatus::text() const { return detail ? headline + " \u00b7 " + *detail : headline; }
+std::string SessionStatus::text() const {
+    return detail ? headline.english() + " \u00b7 " + detail->english() : headline.english();
+}
 
 } // namespace talkwren

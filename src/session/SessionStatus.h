@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/Message.h"
+
 #include <optional>
 #include <string>
 
@@ -34,10 +36,11 @@ struct SessionStatus {
 
     // Before the first status: waiting, with nothing to say.
     Kind kind = Kind::waiting;
-    std::string headline;
-    std::optional<std::string> detail = std::nullopt;
+    Message headline = std::string();
+    std::optional<Message> detail = std::nullopt;
 
-    // The status line: the headline, then the detail after " · ".
+    // The status line in English: the headline, then the detail after " · ". The interface
+    // translates the parts and joins them the same way.
     std::string text() const;
     bool operator==(const SessionStatus&) const = default;
 };

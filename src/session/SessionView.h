@@ -34,7 +34,7 @@ public:
     virtual void showLog(const std::vector<std::string>& lines) = 0;
     // The saved drafts with the selected one (absent when there are none).
     virtual void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) = 0;
-    virtual void showLoginState(const std::string& label, LoginSwitchState state) = 0;
+    virtual void showLoginState(const Message& label, LoginSwitchState state) = 0;
     virtual void showShortcutTitle(const std::string& title) = 0;
 
     // The floating recording indicator and its waveform (0 to 1).

@@ -1,7 +1,8 @@
 #include "session/DiagnosticApp.h"
 
+#include "core/Translatable.h"
+
 #include "platform/Background.h"
-#include "platform/PlatformTexts.h"
 
 #include "core/DescribedError.h"
 #include "services/APIKeyStore.h"
@@ -49,13 +50,15 @@ void DiagnosticApp::armShortcut() {
         return;
     }
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
-        status({SessionStatus::Kind::setupNeeded, "Setup needed", "allow microphone access in Settings"});
+        status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "allow microphone access in Settings")});
         return;
     }
     const Uuid readID = Uuid::random();
     keyLoadID_ = readID;
     // A recording in progress keeps its own status line.
-    if (!recording_) status({SessionStatus::Kind::waiting, "Unlocking saved API key\u2026"});
+    if (!recording_)
+        status({SessionStatus::Kind::waiting, QT_TRANSLATE_NOOP("talkwren::Message", "Unlocking saved API key\u2026")});
     runInBackground<std::optional<std::string>>(
         services_.mainThread, {.lane = Lane::quick, .owner = alive_},
         [store = APIKeyStore(services_.secretStore, settings_.provider())](std::stop_token) { return store.read(); },
@@ -71,12 +74,14 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
     if (isPaused()) return;
     if (failed) {
         cachedKey_.reset();
-        status({SessionStatus::Kind::setupNeeded, "Keychain access needed", "open API Settings"});
+        status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Keychain access needed"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "open API Settings")});
         return;
     }
     cachedKey_ = std::move(key);
     if (!cachedKey_) {
-        status({SessionStatus::Kind::setupNeeded, "Setup needed", "add a project key in API Settings"});
+        status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "add a project key in API Settings")});
         return;
     }
     // A running monitor already watches the current shortcut (changing it stops the monitor first);
@@ -91,18 +96,21 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
         log("Shortcut monitoring active.");
     } else if (monitor_.shortcutTaken()) {
         const std::string title = shownTitle(monitor_.shortcut);
-        status({SessionStatus::Kind::setupNeeded, "Shortcut unavailable",
-                title + " is taken by another program; choose another in Settings"});
+        status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Shortcut unavailable"),
+                Message(QT_TRANSLATE_NOOP("talkwren::Message",
+                                          "%1 is taken by another program; choose another in Settings"),
+                        {title})});
         log("Shortcut monitoring unavailable: another program holds " + title + ".");
     } else {
-        status({SessionStatus::Kind::setupNeeded, "Setup needed", "allow keyboard monitoring in Settings"});
+        status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
+                QT_TRANSLATE_NOOP("talkwren::Message", "allow keyboard monitoring in Settings")});
         log("Shortcut monitoring unavailable.");
     }
 }
 
 void DiagnosticApp::pauseMonitoring() {
     defaults_->write(stored::shortcutPaused, true);
-    cancel("Shortcut paused");
+    cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Shortcut paused"));
     monitor_.stop();
     monitorEnabled_ = false;
     cachedKey_.reset();
@@ -121,7 +129,9 @@ void DiagnosticApp::captureShortcut() {
     pauseMonitoring();
     shortcutCapture_ = true;
     view_->beginShortcutCapture();
-    status({SessionStatus::Kind::capturingShortcut, "Press a key combination in this window", "Escape cancels"});
+    status({SessionStatus::Kind::capturingShortcut,
+            QT_TRANSLATE_NOOP("talkwren::Message", "Press a key combination in this window"),
+            QT_TRANSLATE_NOOP("talkwren::Message", "Escape cancels")});
 }
 
 bool DiagnosticApp::shortcutCaptureKeyDown(std::int64_t keyCode, std::uint64_t modifierFlags,

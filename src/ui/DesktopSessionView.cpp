@@ -1,6 +1,7 @@
 #include "ui/DesktopSessionView.h"
 
 #include "session/DiagnosticApp.h"
+#include "ui/TranslatedMessage.h"
 #include "ui/hud/CameraIndicator.h"
 #include "ui/hud/ProcessingPill.h"
 #include "ui/settings/SettingsWindow.h"
@@ -110,7 +111,7 @@ void DesktopSessionView::refresh() {
 }
 
 void DesktopSessionView::showStatus(const SessionStatus& status, bool showProcessingPanel) {
-    const QString shown = QString::fromStdString(status.text());
+    const QString shown = translatedStatusLine(status);
     if (tray_) tray_->showStatus(shown);
     settings_->showStatus(status);
     if (showProcessingPanel) {
@@ -128,10 +129,11 @@ void DesktopSessionView::showDrafts(const DraftStore& drafts, const std::optiona
     settings_->showDrafts(drafts, selected);
 }
 
-void DesktopSessionView::showLoginState(const std::string& label, LoginSwitchState state) {
-    loginLabel_ = label;
+void DesktopSessionView::showLoginState(const Message& label, LoginSwitchState state) {
+    const QString shown = translated(label);
+    loginLabel_ = shown.toStdString();
     loginState_ = state;
-    settings_->showLoginState(label, state);
+    settings_->showLoginState(shown, state);
 }
 
 // The stored shortcut is loaded before the windows exist; they show it once built.

@@ -51,7 +51,7 @@ public:
     void showStatus(const SessionStatus& status, bool showProcessingPanel) override;
     void showLog(const std::vector<std::string>& lines) override;
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) override;
-    void showLoginState(const std::string& label, LoginSwitchState state) override;
+    void showLoginState(const Message& label, LoginSwitchState state) override;
     void showShortcutTitle(const std::string& title) override;
     void openRecordingIndicator() override;
     void closeRecordingIndicator() override;

@@ -56,7 +56,7 @@ TEST_P(ObservedField, StopsMatchingOnceTheUserActs) {
     const auto captured = Destination::capture(services);
     auto* destination = dynamic_cast<Destination*>(captured.get());
     ASSERT_TRUE(destination);
-    ASSERT_TRUE(destination->observe([](const std::string&) {}));
+    ASSERT_TRUE(destination->observe([](const Message&) {}));
     // Ticks while nothing happens, so that what they read is what the next ones keep.
     for (int tick = 0; tick < 5; ++tick) {
         letTimePass(0.1);

@@ -21,7 +21,8 @@ const std::string redundantLine =
 struct ObservedField : EditorDesktop {
     ObservedField() : destination(captureField()) {
         destination->onDiagnostic = [this](const std::string& line) { log.push_back("diagnostic: " + line); };
-        observing = destination->observe([this](const std::string& text) { log.push_back("change: " + text); });
+        observing =
+            destination->observe([this](const Message& change) { log.push_back("change: " + change.english()); });
     }
 
     void deliver() { platform.mainThread->runPending(); }
@@ -123,13 +124,13 @@ TEST(DestinationObservation, ReportsValueFocusAndWindowChangesWithoutComparing) 
 TEST(DestinationObservation, FailsWhenTheApplicationRefusesItsFocusNotifications) {
     EditorDesktop refusingObservers;
     refusingObservers.desktop.refuseObservers(EditorDesktop::editorPid);
-    EXPECT_FALSE(refusingObservers.captureField()->observe([](const std::string&) {}));
+    EXPECT_FALSE(refusingObservers.captureField()->observe([](const Message&) {}));
 
     EditorDesktop refusingWindowChanges;
     refusingWindowChanges.editor.refuseNotification(AXNotification::focusedWindowChanged);
     std::vector<std::string> changes;
     const auto destination = refusingWindowChanges.captureField();
-    EXPECT_FALSE(destination->observe([&](const std::string& text) { changes.push_back(text); }));
+    EXPECT_FALSE(destination->observe([&](const Message& change) { changes.push_back(change.english()); }));
     EXPECT_THAT(refusingWindowChanges.desktop.observedNotifications(refusingWindowChanges.editor), IsEmpty());
     refusingWindowChanges.desktop.focus(refusingWindowChanges.otherField);
     refusingWindowChanges.platform.mainThread->runPending();
@@ -139,7 +140,7 @@ TEST(DestinationObservation, FailsWhenTheApplicationRefusesItsFocusNotifications
     EditorDesktop quietField;
     quietField.field.refuseNotification(AXNotification::valueChanged)
         .refuseNotification(AXNotification::selectedTextChanged);
-    EXPECT_TRUE(quietField.captureField()->observe([](const std::string&) {}));
+    EXPECT_TRUE(quietField.captureField()->observe([](const Message&) {}));
 }
 
 TEST(DestinationObservation, NothingArrivesAfterStoppingOrDestroying) {
@@ -162,8 +163,8 @@ TEST(DestinationObservation, NothingArrivesAfterStoppingOrDestroying) {
 TEST(DestinationObservation, TheOwnerMayStopObservingFromItsOwnCallback) {
     ObservedField observed;
     std::vector<std::string> changes;
-    observed.destination->observe([&](const std::string& text) {
-        changes.push_back(text);
+    observed.destination->observe([&](const Message& change) {
+        changes.push_back(change.english());
         observed.destination->stopObserving();
     });
     observed.field.setText(AXAttribute::value, "one");

@@ -9,6 +9,8 @@
 #include "session/DiagnosticApp.h"
 #include "session/HeadlessSessionView.h"
 
+#include "StatusTranslation.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -96,7 +98,9 @@ public:
         platform.mainThread->runPending();
     }
 
+    // Every status any session test shows is translatable.
     ~SessionTest() override {
+        for (const SessionStatus& status : view->shown) expectTranslatable(status);
         app.reset();
         std::filesystem::remove_all(directory);
     }

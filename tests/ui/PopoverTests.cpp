@@ -94,7 +94,7 @@ TEST(PopoverModel, OffersRetryAudioWhileAKeptRecordingWaitsAndNothingRuns) {
         SCOPED_TRACE(name);
         const PopoverModel model = PopoverModel::derive(in);
         EXPECT_EQ(model.retryTitle, retry ? std::optional<std::string>("Retry audio") : std::nullopt);
-        EXPECT_EQ(model.badge, in.status.headline) << "the failure's own text stays as it is";
+        EXPECT_EQ(model.badge, in.status.headline.english()) << "the failure's own text stays as it is";
     }
 }
 

@@ -37,8 +37,8 @@ public:
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) override {
         window->showDrafts(drafts, selected);
     }
-    void showLoginState(const std::string& label, LoginSwitchState state) override {
-        window->showLoginState(label, state);
+    void showLoginState(const Message& label, LoginSwitchState state) override {
+        window->showLoginState(QString::fromStdString(label.english()), state);
     }
     void showShortcutTitle(const std::string& title) override {
         if (window) window->showShortcutTitle(title);

@@ -1,5 +1,7 @@
 #include "platform/linux/SessionType.h"
 
+#include "core/Translatable.h"
+
 #include <cstdlib>
 #include <string_view>
 
@@ -18,7 +20,8 @@ SessionType currentSessionType() {
 std::optional<SessionLimitation> sessionLimitationOf(SessionType type) {
     if (type == SessionType::x11) return std::nullopt;
     return SessionLimitation{
-        "Wayland session", "the shortcut needs an X11 session; choose one when you log in",
+        QT_TRANSLATE_NOOP("talkwren::Message", "Wayland session"),
+        QT_TRANSLATE_NOOP("talkwren::Message", "the shortcut needs an X11 session; choose one when you log in"),
         "This is a Wayland session. Wayland keeps the keyboard and the focused window of other programs "
         "from Talkwren, so the recording shortcut cannot be heard and a draft cannot be pasted into a "
         "Wayland window. Saved drafts, the settings and the setup guide still work. To dictate with the "

@@ -76,8 +76,8 @@ QWidget* GeneralPage::buildSetupGuideButton() {
 
 void GeneralPage::showShortcutTitle(const QString& title) { shortcutLabel_->setText(title); }
 
-void GeneralPage::showLoginState(const std::string& label, LoginSwitchState state) {
-    loginLabel_->setText(QString::fromStdString(label));
+void GeneralPage::showLoginState(const QString& label, LoginSwitchState state) {
+    loginLabel_->setText(label);
     loginSwitch_->setTristate(state == LoginSwitchState::mixed);
     loginSwitch_->setCheckState(state == LoginSwitchState::on      ? Qt::Checked
                                 : state == LoginSwitchState::mixed ? Qt::PartiallyChecked

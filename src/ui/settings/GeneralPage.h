@@ -24,7 +24,7 @@ public:
     GeneralPage(SessionControls& session, Permissions& permissions, QWidget* parent = nullptr);
 
     void showShortcutTitle(const QString& title);
-    void showLoginState(const std::string& label, LoginSwitchState state);
+    void showLoginState(const QString& label, LoginSwitchState state);
 
     QLabel* shortcutLabel() const { return shortcutLabel_; }
     PermissionRow* microphoneRow() const { return microphoneRow_; }

@@ -1,5 +1,6 @@
 #include "ui/settings/SettingsWindow.h"
 
+#include "ui/TranslatedMessage.h"
 #include "ui/settings/APISettings.h"
 #include "ui/settings/AboutPage.h"
 #include "ui/settings/CommandButton.h"
@@ -258,9 +259,7 @@ void SettingsWindow::bringToFront() {
     activateWindow();
 }
 
-void SettingsWindow::showStatus(const SessionStatus& status) {
-    statusLabel_->setText(QString::fromStdString(status.text()));
-}
+void SettingsWindow::showStatus(const SessionStatus& status) { statusLabel_->setText(translatedStatusLine(status)); }
 
 // A hidden window is not rewritten for every log line and saved draft, which arrive in the middle of
 // a dictation: it catches up when it is shown.
@@ -286,7 +285,7 @@ void SettingsWindow::showEvent(QShowEvent* event) {
     if (std::exchange(draftsStale_, false)) showDrafts(session_.drafts(), session_.selectedDraftID());
 }
 
-void SettingsWindow::showLoginState(const std::string& label, LoginSwitchState state) {
+void SettingsWindow::showLoginState(const QString& label, LoginSwitchState state) {
     general_->showLoginState(label, state);
 }
 

@@ -62,7 +62,7 @@ public:
     void showStatus(const SessionStatus& status);
     void showLog(const std::vector<std::string>& lines);
     void showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected);
-    void showLoginState(const std::string& label, LoginSwitchState state);
+    void showLoginState(const QString& label, LoginSwitchState state);
     void showShortcutTitle(const std::string& title);
     void showInputLevel(double level);
     // The permission rows and the sidebar's shortcut status, read again (the controller's tick).

@@ -1,7 +1,7 @@
 #include "ui/setup/SetupGuide.h"
 
 #include "core/APIProvider.h"
-#include "platform/PlatformTexts.h"
+#include "core/Translatable.h"
 #include "session/SessionSettings.h"
 #include "ui/settings/APISettings.h"
 #include "ui/settings/Permissions.h"
@@ -475,7 +475,7 @@ void SetupGuide::closeEvent(QCloseEvent* event) {
 void SetupGuide::windowWillClose() {
     probe_.stop();
     if (trial_ && isTrial(session_.generation()) && (session_.isRecording() || session_.isProcessing())) {
-        session_.cancel("Practice recording cancelled");
+        session_.cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Practice recording cancelled"));
     }
     trial_.reset();
     output_->clear();

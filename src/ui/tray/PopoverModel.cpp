@@ -1,5 +1,7 @@
 #include "ui/tray/PopoverModel.h"
 
+#include "ui/TranslatedMessage.h"
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QString>
@@ -31,7 +33,8 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
                       : in.recording  ? Indicator::recording
                       : in.processing ? Indicator::processing
                                       : Indicator::other;
-    model.badge = ready ? utf8(QCoreApplication::translate("talkwren::PopoverModel", "Active")) : in.status.headline;
+    model.badge =
+        utf8(ready ? QCoreApplication::translate("talkwren::PopoverModel", "Active") : translated(in.status.headline));
     model.keyName = in.keyName;
     if (!ready) {
         if (in.recording) {
@@ -41,7 +44,7 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
             model.detail =
                 utf8(QCoreApplication::translate("talkwren::PopoverModel", "Choose On to resume recording."));
         } else {
-            model.detail = in.status.detail;
+            if (in.status.detail) model.detail = utf8(translated(*in.status.detail));
         }
     }
     if (in.recording) {
