@@ -43,6 +43,8 @@ CommandLine parseCommandLine(const QStringList& arguments) {
         const bool longOption = argument.startsWith(QLatin1String("--"));
         if (argument == loginOption()) {
             line.atLogin = true;
+        } else if (argument == QLatin1String("--toggle")) {
+            line.action = CommandLine::Action::toggle;
         } else if (longOption || (!argument.startsWith(QLatin1Char('-')) && !afterQtOption)) {
             line.action = CommandLine::Action::refuse;
             line.refusal =
@@ -54,7 +56,7 @@ CommandLine parseCommandLine(const QStringList& arguments) {
     return line;
 }
 
-QString usageText() { return text("Usage: talkwren [--login-item] [--help] [--version]\n"); }
+QString usageText() { return text("Usage: talkwren [--login-item] [--toggle] [--help] [--version]\n"); }
 
 QString helpText() {
     return usageText() +
@@ -66,6 +68,10 @@ QString helpText() {
                "  -h, --help      show this help and exit\n"
                "  -v, --version   show the version and build and exit\n"
                "  --login-item    start quietly, as at login: no window opens\n"
+               "  --toggle        start a recording in the running Talkwren, or end it and draft, as\n"
+               "                  holding and letting go of the shortcut do; bind it to a shortcut of\n"
+               "                  your desktop, a mouse button or a pedal (on the session bus: method\n"
+               "                  Toggle of io.talkwren.Talkwren at /io/talkwren/Talkwren)\n"
                "\n"
                "Where things are kept:\n"
                "  settings and saved drafts    %1\n"

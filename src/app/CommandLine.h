@@ -7,7 +7,8 @@ namespace talkwren {
 
 // What the program was asked to do by its command line.
 struct CommandLine {
-    enum class Action { run, showHelp, showVersion, refuse };
+    // toggle: asks the running Talkwren to start a recording or end the running one.
+    enum class Action { run, toggle, showHelp, showVersion, refuse };
     Action action = Action::run;
     // Started by the desktop at login: no window opens.
     bool atLogin = false;

@@ -1,5 +1,7 @@
 #include "app/Program.h"
 
+#include "app/SingleInstance.h"
+#include "app/ToggleService.h"
 #include "platform/PlatformServices.h"
 #include "session/DiagnosticApp.h"
 #include "session/RecordingFiles.h"
@@ -37,6 +39,17 @@ Program::~Program() { view_->detach(); }
 
 void Program::start() {
     QTimer::singleShot(0, [controller = controller_.get()] { controller->applicationDidFinishLaunching(); });
+}
+
+void Program::answerRequests(SingleInstance& instance) {
+    QObject::connect(&instance, &SingleInstance::showRequested, view_.get(), &DesktopSessionView::showLaunchWindow);
+    const auto toggle = [controller = controller_.get()] { controller->toggleRecording(); };
+    QObject::connect(&instance, &SingleInstance::toggleRequested, view_.get(), toggle);
+    toggleService_ = std::make_unique<ToggleService>(toggle);
+    if (const std::optional<QString> failure = toggleService_->publish()) {
+        // The command line's toggle still works; only a desktop's D-Bus binding does not.
+        controller_->log("Toggle over D-Bus unavailable: " + failure->toStdString() + ".");
+    }
 }
 
 } // namespace talkwren

@@ -9,6 +9,8 @@ namespace talkwren {
 
 class DesktopSessionView;
 class DiagnosticApp;
+class SingleInstance;
+class ToggleService;
 
 // Talkwren on this desktop: the real platform backend, the user's stored settings, the session
 // controller and its interface, wired together. The controller launches once the event loop runs
@@ -24,6 +26,9 @@ public:
 
     // Schedules the launch for the first turn of the event loop.
     void start();
+    // Answers what reaches the running program: a later start brings its window forward, and the
+    // toggle command, over the instance's socket or the session bus, starts or ends a recording.
+    void answerRequests(SingleInstance& instance);
 
     DiagnosticApp& controller() { return *controller_; }
     DesktopSessionView& view() { return *view_; }
@@ -31,6 +36,7 @@ public:
 private:
     std::shared_ptr<DesktopSessionView> view_;
     std::unique_ptr<DiagnosticApp> controller_;
+    std::unique_ptr<ToggleService> toggleService_;
 };
 
 } // namespace talkwren

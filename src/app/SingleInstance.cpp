@@ -21,6 +21,12 @@ constexpr int answerMilliseconds = 1000;
 // A start that holds the lock may still be building its windows before it listens.
 constexpr int startingMilliseconds = 5000;
 constexpr QByteArrayView showRequest = "show\n";
+constexpr QByteArrayView toggleRequest = "toggle\n";
+
+bool send(QLocalSocket& socket, QByteArrayView request) {
+    socket.write(request.data(), request.size());
+    return socket.waitForBytesWritten(answerMilliseconds);
+}
 } // namespace
 
 SingleInstance::SingleInstance(const QString& directory)
@@ -29,7 +35,7 @@ SingleInstance::SingleInstance(const QString& directory)
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_.nextPendingConnection()) {
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().startsWith(showRequest.data())) emit showRequested();
+                answer(peer->readAll());
                 peer->disconnectFromServer();
             });
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
@@ -40,6 +46,14 @@ SingleInstance::SingleInstance(const QString& directory)
 SingleInstance::~SingleInstance() {
     server_.close();
     if (lock_ >= 0) ::close(lock_);
+}
+
+void SingleInstance::answer(const QByteArray& request) {
+    if (request == showRequest) {
+        emit showRequested();
+    } else if (request == toggleRequest) {
+        emit toggleRequested();
+    }
 }
 
 std::optional<QString> SingleInstance::defaultDirectory() {
@@ -80,8 +94,13 @@ bool SingleInstance::askRunningToShow() const {
         if (deadline.hasExpired()) return false;
         QThread::msleep(50);
     }
-    socket.write(showRequest.data(), showRequest.size());
-    return socket.waitForBytesWritten(answerMilliseconds);
+    return send(socket, showRequest);
+}
+
+bool SingleInstance::askRunningToToggle() const {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath_);
+    return socket.waitForConnected(answerMilliseconds) && send(socket, toggleRequest);
 }
 
 } // namespace talkwren

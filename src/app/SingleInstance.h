@@ -10,7 +10,7 @@ namespace talkwren {
 
 // One Talkwren per user: the first start holds a lock and listens on a socket, both in the user's
 // private runtime directory; a later start finds the lock taken, asks the running one to come
-// forward, and ends.
+// forward, and ends. The toggle command reaches the running one through the same socket.
 class SingleInstance final : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +35,9 @@ public:
     // Asks the running one to come forward, waiting a few seconds for one still starting; answers
     // whether it heard.
     bool askRunningToShow() const;
+    // Asks the running one to start or end a recording; false when none listens. Waits for no start:
+    // a toggle must not be kept for a Talkwren that may never come.
+    bool askRunningToToggle() const;
 
     QString socketPath() const { return socketPath_; }
     // The user's private runtime directory; absent when there is none (see RecordingFiles).
@@ -43,8 +46,12 @@ public:
 signals:
     // A later start asked this one to come forward.
     void showRequested();
+    // The toggle command asked this one to start or end a recording.
+    void toggleRequested();
 
 private:
+    void answer(const QByteArray& request);
+
     QString lockPath_;
     QString socketPath_;
     int lock_ = -1;

@@ -79,6 +79,8 @@ public:
     // The recording session.
     void startRecording(bool fromSetupButton) override;
     void finishRecording() override;
+    // The toggle command: starts a recording, or ends one it or the setup guide started.
+    void toggleRecording();
     void cancel(const Message& reason) override;
     void invalidate(const Message& reason);
     void removeAudio();
@@ -177,11 +179,18 @@ private:
     void registerWorkspaceObservers();
 
     // Recording.
+    // What started the recording, and so what ends it.
+    enum class RecordingTrigger { shortcut, setupButton, toggle };
+    void beginRecording(RecordingTrigger trigger);
+    void startToggledRecording();
+    void shortcutReleased();
+    void interfere(const Message& reason);
     bool mayRecord(bool fromSetupButton);
     void captureHighlightedText();
     void captureDestination(const std::optional<RunningApplication>& frontmost);
     void keepDestination(std::shared_ptr<PasteDestination> captured);
     void beginRecorder();
+    SessionStatus recordingStatus() const;
     void stopRecorder();
     void dropDestination();
     void watchInsertion();
@@ -233,6 +242,9 @@ private:
     bool wasShortcutPaused_ = false;
 
     bool recording_ = false;
+    RecordingTrigger recordingTrigger_ = RecordingTrigger::shortcut;
+    // Interference during a toggled recording, until the toggle that ends it forgives it.
+    std::optional<Message> heldInterference_;
     std::optional<double> recordingStarted_;
     DraftingStyle recordingStyle_ = DraftingStyle::default_;
     std::optional<std::string> recordingSelection_;

@@ -1,8 +1,7 @@
 #include "session/DiagnosticApp.h"
 
-#include "core/Translatable.h"
-
 #include "core/DescribedError.h"
+#include "core/Translatable.h"
 #include "services/ChatWindowDestination.h"
 #include "services/Destination.h"
 #include "session/PipelineRun.h"
@@ -18,9 +17,17 @@ namespace talkwren {
 namespace {
 constexpr double shortestRecording = 0.15;
 constexpr double longestRecording = 120;
+// From a key or button bound to the toggle command to the command's arrival: 0.1-0.3 s over the
+// session bus, 0.5-1.3 s for a new process of the program, on a loaded two-core machine.
+constexpr double toggleBindingDelay = 2.0;
 } // namespace
 
 void DiagnosticApp::startRecording(bool fromSetupButton) {
+    beginRecording(fromSetupButton ? RecordingTrigger::setupButton : RecordingTrigger::shortcut);
+}
+
+void DiagnosticApp::beginRecording(RecordingTrigger trigger) {
+    const bool fromSetupButton = trigger == RecordingTrigger::setupButton;
     if (recording_ || processing_) {
         log("Shortcut ignored while a recording or API request is active.");
         return;
@@ -43,7 +50,44 @@ void DiagnosticApp::startRecording(bool fromSetupButton) {
         captureHighlightedText();
         captureDestination(frontmost);
     }
+    recordingTrigger_ = trigger;
     beginRecorder();
+}
+
+// The toggle command (bound to a desktop shortcut, a mouse button or a pedal) starts a recording as
+// a press of the shortcut does and ends it as a release does. A hold in progress keeps its recording
+// until it is let go.
+void DiagnosticApp::toggleRecording() {
+    if (processing_) {
+        log("Toggle ignored while the last recording is processed.");
+    } else if (!recording_) {
+        startToggledRecording();
+    } else if (recordingTrigger_ == RecordingTrigger::shortcut) {
+        log("Toggle ignored: the held shortcut ends this recording when it is let go.");
+    } else {
+        log("Toggle: recording ends.");
+        if (heldInterference_) log("Input just before the toggle taken as the toggle's own key or button.");
+        finishRecording();
+    }
+}
+
+void DiagnosticApp::startToggledRecording() {
+    if (isPaused()) {
+        log("Toggle ignored while paused: choose On to resume.");
+        return;
+    }
+    log("Toggle: recording starts.");
+    beginRecording(RecordingTrigger::toggle);
+}
+
+// A hold that began during a toggled recording was ignored at its press; its release leaves the
+// recording to the toggle.
+void DiagnosticApp::shortcutReleased() {
+    if (recording_ && recordingTrigger_ == RecordingTrigger::toggle) {
+        log("Shortcut release ignored: the toggle command ends this recording.");
+        return;
+    }
+    finishRecording();
 }
 
 // The checks that say why a recording cannot start; the practice recording may start without a key.
@@ -143,12 +187,21 @@ void DiagnosticApp::beginRecorder() {
                           [recorder = services_.audioRecorder] { return recorder->averagePower(); });
     view_->openRecordingIndicator();
     recordingStarted_ = mainThread().now();
-    status(recordingSelection_
-               ? SessionStatus{SessionStatus::Kind::recording,
-                               QT_TRANSLATE_NOOP("talkwren::Message", "Recording with highlighted text")}
-               : SessionStatus{SessionStatus::Kind::recording, QT_TRANSLATE_NOOP("talkwren::Message", "Recording"),
-                               QT_TRANSLATE_NOOP("talkwren::Message", "release to finish")});
+    status(recordingStatus());
     log("Recording started locally.");
+}
+
+SessionStatus DiagnosticApp::recordingStatus() const {
+    if (recordingSelection_) {
+        return {SessionStatus::Kind::recording,
+                QT_TRANSLATE_NOOP("talkwren::Message", "Recording with highlighted text")};
+    }
+    const Message recording = QT_TRANSLATE_NOOP("talkwren::Message", "Recording");
+    if (recordingTrigger_ == RecordingTrigger::toggle) {
+        return {SessionStatus::Kind::recording, recording,
+                QT_TRANSLATE_NOOP("talkwren::Message", "toggle again to finish")};
+    }
+    return {SessionStatus::Kind::recording, recording, QT_TRANSLATE_NOOP("talkwren::Message", "release to finish")};
 }
 
 void DiagnosticApp::finishRecording() {
@@ -172,6 +225,7 @@ void DiagnosticApp::finishRecording() {
 // Ends a running recording: the meter stills, the recorder closes its file, the indicator closes.
 void DiagnosticApp::stopRecorder() {
     if (!recording_) return;
+    heldInterference_.reset();
     recordingMeter_.stop();
     services_.audioRecorder->stop();
     recording_ = false;
@@ -217,6 +271,22 @@ void DiagnosticApp::cancel(const Message& reason) {
     dropDestination();
     log(reason.english());
     status(stoppedStatus(reason));
+}
+
+// The key or button that runs the toggle command is itself heard as interference, shortly before the
+// command arrives: during a toggled recording interference waits that long, and the toggle that ends
+// the recording forgives it. The field's own changes still close the gate at once.
+void DiagnosticApp::interfere(const Message& reason) {
+    if (!recording_ || recordingTrigger_ != RecordingTrigger::toggle) {
+        invalidate(reason);
+        return;
+    }
+    if (heldInterference_) return;
+    heldInterference_ = reason;
+    mainThread().runAfter(toggleBindingDelay, guarded([this, generation = generation_] {
+                              if (generation != generation_ || !heldInterference_) return;
+                              invalidate(*std::exchange(heldInterference_, std::nullopt));
+                          }));
 }
 
 void DiagnosticApp::invalidate(const Message& reason) {

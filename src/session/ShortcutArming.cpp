@@ -29,9 +29,9 @@ void DiagnosticApp::loadStoredShortcut() {
 
 void DiagnosticApp::configureMonitor() {
     monitor_.onPress = [this] { startRecording(false); };
-    monitor_.onRelease = [this] { finishRecording(); };
+    monitor_.onRelease = [this] { shortcutReleased(); };
     monitor_.onEvent = [this](const std::string& line) { log(line); };
-    monitor_.onInterference = [this](const std::string& reason) { invalidate(reason); };
+    monitor_.onInterference = [this](const std::string& reason) { interfere(reason); };
     monitor_.onFailure = [this](const std::string& reason) {
         cancel(reason);
         monitorEnabled_ = false;

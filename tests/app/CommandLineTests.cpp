@@ -1,6 +1,9 @@
 #include "app/CommandLine.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +26,10 @@ TEST(TheCommandLine, IsReadOptionByOption) {
         {"help", {"--help"}, Action::showHelp, false},
         {"short help after another option", {"--login-item", "-h"}, Action::showHelp, true},
         {"version", {"--version"}, Action::showVersion, false},
+        {"toggle", {"--toggle"}, Action::toggle, false},
+        {"toggle among Qt's options", {"-platform", "xcb", "--toggle"}, Action::toggle, false},
+        {"help after toggle", {"--toggle", "--help"}, Action::showHelp, false},
+        {"an unknown option after toggle", {"--toggle", "--bogus"}, Action::refuse, false},
         {"Qt's options and their values", {"-platform", "xcb", "-style", "Fusion", "--login-item"}, Action::run, true},
         {"an unknown long option", {"--toggel"}, Action::refuse, false},
         {"a word of its own", {"dictate"}, Action::refuse, false},
@@ -93,6 +100,41 @@ TEST(TheProgramWithoutADesktop, AnswersHelpAndVersionRefusesUnknownOptionsAndSay
     EXPECT_EQ(unreachable.exitCode, 1);
     EXPECT_TRUE(unreachable.errors.contains("The display :4242 named by DISPLAY does not answer."))
         << unreachable.errors.toStdString();
+}
+
+// A toggle from a desktop's binding with no Talkwren running: it says so at once and starts none,
+// display or not, also where a crashed one left its socket behind.
+TEST(TheToggleCommand, WithoutARunningTalkwrenSaysSoAtOnceAndStartsNone) {
+    struct Case {
+        const char* name;
+        const char* leftBehind;
+        bool display;
+    };
+    const Case cases[] = {
+        {"nothing ran, without a display", nullptr, false},
+        {"a crashed one's socket, on the desktop", "talkwren.socket", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir runtime;
+        ASSERT_TRUE(QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        if (c.leftBehind) {
+            QFile file(runtime.filePath(c.leftBehind));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime.path());
+        if (!c.display) environment.remove(QStringLiteral("DISPLAY"));
+        QElapsedTimer elapsed;
+        elapsed.start();
+        const ProgramRun toggle = runProgram({"--toggle"}, environment);
+        EXPECT_LT(elapsed.elapsed(), 3000) << "no wait for a start that never comes";
+        EXPECT_EQ(toggle.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(toggle.exitCode, 1);
+        EXPECT_EQ(toggle.errors, "Talkwren is not running, so there is no recording to start or end. Start Talkwren "
+                                 "first.\n");
+        EXPECT_FALSE(QFile::exists(runtime.filePath("talkwren.lock"))) << "no Talkwren started";
+    }
 }
 
 } // namespace

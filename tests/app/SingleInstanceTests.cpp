@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include <sys/stat.h>
 
 namespace talkwren {
@@ -36,6 +38,33 @@ TEST_F(SingleInstanceTest, TheFirstStartClaimsALaterOneIsToldOneRunsAndIsHeard) 
     const QDeadlineTimer deadline(5000);
     while (!shown && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     EXPECT_TRUE(shown);
+}
+
+// The toggle command and a later start use the same socket; each is heard as itself only.
+TEST_F(SingleInstanceTest, TheRunningOneHearsEachRequestAsWhatItIs) {
+    SingleInstance running(directory.path());
+    ASSERT_EQ(running.claim(), SingleInstance::Claim::claimed) << running.failure().toStdString();
+    int shows = 0;
+    int toggles = 0;
+    QObject::connect(&running, &SingleInstance::showRequested, [&] { ++shows; });
+    QObject::connect(&running, &SingleInstance::toggleRequested, [&] { ++toggles; });
+    const auto heard = [&](int expectedShows, int expectedToggles) {
+        const QDeadlineTimer deadline(5000);
+        while ((shows < expectedShows || toggles < expectedToggles) && !deadline.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+        // A request heard twice, or as the other one, would show up in the meantime.
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 100);
+        return std::pair(shows, toggles);
+    };
+
+    const SingleInstance client(directory.path());
+    ASSERT_TRUE(client.askRunningToToggle());
+    EXPECT_EQ(heard(0, 1), std::pair(0, 1));
+    ASSERT_TRUE(client.askRunningToToggle());
+    EXPECT_EQ(heard(0, 2), std::pair(0, 2));
+    ASSERT_TRUE(client.askRunningToShow());
+    EXPECT_EQ(heard(1, 2), std::pair(1, 2));
 }
 
 // Two starts at the same moment both find no socket: the one that holds the lock but does not listen

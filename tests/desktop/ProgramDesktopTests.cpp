@@ -4,6 +4,7 @@
 #include "app/Program.h"
 #include "app/SingleInstance.h"
 #include "platform/AccessibilityNames.h"
+#include "platform/PlatformServices.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
@@ -31,7 +32,9 @@
 #include <X11/keysym.h>
 
 #include <algorithm>
+#include <iostream>
 #include <set>
+#include <utility>
 
 namespace talkwren::desktop {
 namespace {
@@ -158,6 +161,139 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
         EXPECT_TRUE(overlay->windowFlags() & Qt::WindowDoesNotAcceptFocus);
         EXPECT_TRUE(overlay->testAttribute(Qt::WA_ShowWithoutActivating));
     }
+}
+
+// The toggle command as a desktop runs it from a binding: a new process of the program, or a call on
+// the session bus.
+struct ToggleCommand {
+    const char* name;
+    QString program;
+    QStringList arguments;
+};
+
+const ToggleCommand commandLineToggle{"the command line", QStringLiteral(TALKWREN_PROGRAM), {"--toggle"}};
+const ToggleCommand busToggle{"the session bus",
+                              QStringLiteral("dbus-send"),
+                              {"--session", "--print-reply", "--dest=io.talkwren.Talkwren", "/io/talkwren/Talkwren",
+                               "io.talkwren.Talkwren.Toggle"}};
+
+// The program answering the toggle as the installed one does, with the tests' Qt editor in front.
+class ToggleOnTheDesktop : public ProgramOnTheDesktop {
+protected:
+    static constexpr std::string_view loadedText = "Dear team, ";
+
+    // The editor runs in front before Talkwren starts, as when a user starts Talkwren to dictate into
+    // it; the backend made here turns the desktop's accessibility on first, as a Qt program needs.
+    void startWithTheEditorInFront() {
+        const PlatformServices accessibilityOn = makePlatformServices();
+        editor = testEditor("area", QString::fromUtf8(loadedText.data(), qsizetype(loadedText.size())),
+                            int(loadedText.size()), 0);
+        ActiveWindow active;
+        ASSERT_TRUE(waitUntil([&] { return active.pid() == editor->pid(); }));
+        start();
+        ASSERT_EQ(instance.claim(), SingleInstance::Claim::claimed) << instance.failure().toStdString();
+        program->answerRequests(instance);
+        ASSERT_TRUE(waitUntil([&] { return fieldText() == loadedText; })) << "the editor's field has the focus";
+    }
+
+    void expectDraft(const std::string& draft) {
+        standIn.enqueue(200, R"({"text":"please thank the team"})");
+        standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
+                             R"("status":"completed","content":[{"type":"output_text","text":")" +
+                                 draft + R"("}]}]})");
+    }
+
+    static void toggle(const ToggleCommand& command) {
+        ASSERT_TRUE(outputOf(command.program, command.arguments)) << "the toggle over " << command.name << " failed";
+    }
+
+    // Long enough to be a recording, not a slip.
+    static void speak() {
+        bool spoken = false;
+        QTimer::singleShot(600, [&] { spoken = true; });
+        ASSERT_TRUE(waitUntil([&] { return spoken; }));
+    }
+
+    std::optional<std::string> fieldText() {
+        auto& accessibility = *program->controller().services().accessibility;
+        const auto field =
+            accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+        return field ? accessibility.textAttribute(*field, AXAttribute::value) : std::nullopt;
+    }
+
+    // Once the field holds this text and the run that put it there has verified it.
+    bool insertedAndVerified(const std::string& text) {
+        const DiagnosticApp& app = program->controller();
+        return waitUntil(
+            [&] {
+                return fieldText() == text && !app.isProcessing() &&
+                       app.statusText() == "Inserted and verified \u00b7 edit and send yourself";
+            },
+            20s);
+    }
+
+    bool logged(const std::string& line) {
+        return waitUntil([&] {
+            const auto lines = program->controller().logLines();
+            return std::any_of(lines.begin(), lines.end(),
+                               [&](const std::string& each) { return each.ends_with(line); });
+        });
+    }
+
+    SingleInstance instance{SingleInstance::defaultDirectory().value_or(QString())};
+    std::unique_ptr<Program> editor;
+};
+
+TEST_F(ToggleOnTheDesktop, TwoTogglesDictateIntoTheEditorOverTheCommandLineAndTheBus) {
+    startWithTheEditorInFront();
+    const DiagnosticApp& app = program->controller();
+    std::string expected(loadedText);
+    for (const auto& [command, draft] :
+         {std::pair(commandLineToggle, "Thanks, everyone."), std::pair(busToggle, "See you on Monday.")}) {
+        SCOPED_TRACE(command.name);
+        expectDraft(draft);
+        QElapsedTimer sinceToggle;
+        sinceToggle.start();
+        toggle(command);
+        ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+        std::cout << "A toggle over " << command.name << " started the recording in " << sinceToggle.elapsed()
+                  << " ms.\n";
+        speak();
+        // The key the desktop binds to the toggle, which Talkwren hears too, just before the command.
+        user.tap(XK_F9);
+        toggle(command);
+        expected += draft;
+        EXPECT_TRUE(insertedAndVerified(expected))
+            << app.statusText() << "; the field holds " << fieldText().value_or("nothing readable");
+    }
+}
+
+TEST_F(ToggleOnTheDesktop, AToggleBesideTheHeldShortcutLeavesEachItsOwnRecording) {
+    startWithTheEditorInFront();
+    const DiagnosticApp& app = program->controller();
+    const unsigned rightControl = user.keyCode(XK_Control_R);
+
+    expectDraft("Thanks, everyone.");
+    user.press(rightControl);
+    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+    toggle(commandLineToggle);
+    EXPECT_TRUE(logged("Toggle ignored: the held shortcut ends this recording when it is let go."));
+    EXPECT_TRUE(app.isRecording());
+    speak();
+    user.release(rightControl);
+    EXPECT_TRUE(insertedAndVerified(std::string(loadedText) + "Thanks, everyone.")) << app.statusText();
+
+    expectDraft("See you on Monday.");
+    toggle(commandLineToggle);
+    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+    user.press(rightControl);
+    speak();
+    user.release(rightControl);
+    EXPECT_TRUE(logged("Shortcut release ignored: the toggle command ends this recording."));
+    EXPECT_TRUE(app.isRecording());
+    toggle(commandLineToggle);
+    EXPECT_TRUE(insertedAndVerified(std::string(loadedText) + "Thanks, everyone.See you on Monday."))
+        << app.statusText();
 }
 
 // A program that holds the clipboard but hangs (here stopped) cannot give it: the dictation ends
