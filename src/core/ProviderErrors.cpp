@@ -55,9 +55,7 @@ std::string describe(OpenAIError::Kind kind) {
     return {};
 }
 
-std::string named(APIProvider provider, std::string_view rest) {
-    return std::string(provider.displayName()) + std::string(rest);
-}
+std::string named(std::string_view name, std::string_view rest) { return std::string(name) + std::string(rest); }
 
 } // namespace
 
@@ -80,12 +78,20 @@ std::optional<int> OpenAIError::statusCode() const noexcept {
 DraftingFailure::DraftingFailure(std::string message) : DescribedError(std::move(message)) {}
 
 DraftingFailure DraftingFailure::requestFailed(APIProvider provider, int statusCode) {
-    return DraftingFailure(named(provider, " request failed (HTTP " + std::to_string(statusCode) +
-                                               "). Check your API key, model access, and quota."));
+    return requestFailed(provider.displayName(), statusCode);
+}
+
+DraftingFailure DraftingFailure::requestFailed(std::string_view name, int statusCode) {
+    return DraftingFailure(named(name, " request failed (HTTP " + std::to_string(statusCode) +
+                                           "). Check your API key, model access, and quota."));
 }
 
 DraftingFailure DraftingFailure::unreadableTranscript(APIProvider provider) {
-    return DraftingFailure(named(provider, " returned an unreadable transcript."));
+    return unreadableTranscript(provider.displayName());
+}
+
+DraftingFailure DraftingFailure::unreadableTranscript(std::string_view name) {
+    return DraftingFailure(named(name, " returned an unreadable transcript."));
 }
 
 DraftingFailure DraftingFailure::transcribedOnDevice() {
@@ -98,11 +104,33 @@ DraftingFailure DraftingFailure::wavConversionFailed() {
 }
 
 DraftingFailure DraftingFailure::unreadableDraft(APIProvider provider) {
-    return DraftingFailure(named(provider, " returned an unreadable draft."));
+    return unreadableDraft(provider.displayName());
 }
 
-DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) {
-    return DraftingFailure(named(provider, " returned an empty draft."));
+DraftingFailure DraftingFailure::unreadableDraft(std::string_view name) {
+    return DraftingFailure(named(name, " returned an unreadable draft."));
+}
+
+DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) { return emptyDraft(provider.displayName()); }
+
+DraftingFailure DraftingFailure::emptyDraft(std::string_view name) {
+    return DraftingFailure(named(name, " returned an empty draft."));
+}
+
+DraftingFailure DraftingFailure::unreadableModelList(std::string_view name) {
+    return DraftingFailure(named(name, " returned an unreadable model list."));
+}
+
+DraftingFailure DraftingFailure::invalidServerAddress() {
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "Enter your server\u2019s base URL with http:// or https://, a host, and "
+                                             "an optional port and path, such as http://localhost:8080/v1."));
+}
+
+DraftingFailure DraftingFailure::serverNeedsHttps() {
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "Plain http is only for this computer or a private network address. Use "
+                                             "https for this server."));
 }
 
 DraftingFailure DraftingFailure::geminiModelInvalid() {
