@@ -30,7 +30,8 @@ public:
 
     // The transcript of one recording, trimmed and never empty. `audio` is the m4a file as
     // recorded, or for Meta Muse the WAV file MuseAudio makes of it. Anthropic transcribes on the
-    // device and is refused here.
+    // device and is refused here. The user's own server takes OpenAI's form at the base of
+    // `config.server`, and no key when `key` is empty.
     std::string transcribe(std::string_view audio, APIProvider provider, std::string_view key,
                            const OpenAIConfiguration& config, const std::stop_token& stop) const;
 
@@ -44,17 +45,29 @@ public:
     // them. Only the organization and project of `config` are used.
     std::vector<std::string> promptModels(std::string_view key, const OpenAIConfiguration& config,
                                           const std::stop_token& stop) const;
+    // Every model the user's own server lists, in its order, each once. Only the server of `config`
+    // is used; `key` may be empty.
+    std::vector<std::string> serverModels(std::string_view key, const OpenAIConfiguration& config,
+                                          const std::stop_token& stop) const;
 
     // Reads an OpenAI Responses reply: the draft, or OpenAIError (incomplete, refusal, invalidResponse).
     static std::string parseResponse(std::string_view body);
 
 private:
     // An unsent request for `path` (relative to the provider's base, without a leading slash) of
-    // OpenAI, Groq or Meta Muse, after validating `config` and checking the key.
+    // OpenAI, Groq, Meta Muse or the user's own server, after validating `config` and checking the key.
     HttpRequest request(std::string_view path, APIProvider provider, std::string_view key,
                         const OpenAIConfiguration& config) const;
-    // The body of a 2xx reply; any other status is the provider's HTTP failure.
-    std::string send(const HttpRequest& request, APIProvider provider, const std::stop_token& stop) const;
+    // The same without validating the model ids and scope of `config`.
+    HttpRequest unvalidatedRequest(std::string_view path, APIProvider provider, std::string_view key,
+                                   const OpenAIConfiguration& config) const;
+    std::string requestBase(APIProvider provider, const OpenAIConfiguration& config) const;
+    // Who answers, as failure messages name it: the provider, or the user's server by its address.
+    static std::string answerer(APIProvider provider, const OpenAIConfiguration& config);
+    // The body of a 2xx reply; any other status is the provider's HTTP failure, naming `answerer`
+    // (the provider's display name when empty).
+    std::string send(const HttpRequest& request, APIProvider provider, const std::stop_token& stop,
+                     std::string_view answerer = {}) const;
 
     std::string transcribeWithGemini(std::string_view audio, std::string_view key, const OpenAIConfiguration& config,
                                      const std::stop_token& stop) const;

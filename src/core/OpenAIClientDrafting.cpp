@@ -1,5 +1,5 @@
-// Drafting: OpenAI's Responses form, the chat-completions form of Groq and Meta Muse, Anthropic's
-// Messages form and Gemini's content request.
+// Drafting: OpenAI's Responses form, the chat-completions form of Groq, Meta Muse and the user's own
+// server, Anthropic's Messages form and Gemini's content request.
 #include "core/DraftingConversation.h"
 #include "core/GeminiClient.h"
 #include "core/JsonReading.h"
@@ -32,6 +32,12 @@ Json userMessages(const DraftingConversation& conversation) {
 
 std::string jsonBody(Json body) { return json::write(body); }
 
+// The servers people run themselves know the output limit by its older name; the hosted providers
+// by the newer one.
+std::string_view outputLimitMember(APIProvider provider) {
+    return provider == APIProvider::localServer ? "max_tokens" : "max_completion_tokens";
+}
+
 } // namespace
 
 std::string OpenAIClient::generate(std::string_view transcript, std::optional<std::string_view> highlightedText,
@@ -46,7 +52,8 @@ std::string OpenAIClient::generate(std::string_view transcript, std::optional<st
     switch (provider) {
     case APIProvider::openAI: return draftWithResponses(conversation, key, config, stop);
     case APIProvider::groq:
-    case APIProvider::meta: return draftWithChatCompletions(conversation, provider, key, config, stop);
+    case APIProvider::meta:
+    case APIProvider::localServer: return draftWithChatCompletions(conversation, provider, key, config, stop);
     case APIProvider::anthropic: return draftWithMessages(conversation, key, config, stop);
     case APIProvider::gemini: return draftWithGemini(conversation, key, config, stop);
     }
@@ -77,9 +84,10 @@ std::string OpenAIClient::draftWithChatCompletions(const DraftingConversation& c
     request.body = jsonBody({
         {"model", config.promptModel},
         {"messages", std::move(messages)},
-        {"max_completion_tokens", maximumOutputTokens},
+        {outputLimitMember(provider), maximumOutputTokens},
     });
-    return ProviderReplies::chatCompletion(provider, send(request, provider, stop));
+    const std::string name = answerer(provider, config);
+    return ProviderReplies::chatCompletion(name, send(request, provider, stop, name));
 }
 
 std::string OpenAIClient::draftWithMessages(const DraftingConversation& conversation, std::string_view key,

@@ -1,4 +1,4 @@
-// Model listing: the OpenAI models a key may draft with.
+// Model listing: the OpenAI models a key may draft with, and every model of the user's own server.
 #include "core/OpenAIClient.h"
 #include "core/PromptModelCompatibility.h"
 #include "core/ProviderReplies.h"
@@ -34,6 +34,15 @@ std::vector<std::string> OpenAIClient::promptModels(std::string_view key, const 
     request.method = HttpMethod::get;
     const std::vector<ListedModel> models = ProviderReplies::modelList(send(request, APIProvider::openAI, stop));
     return PromptModelCompatibility::promptModels(models, todayInUTC());
+}
+
+std::vector<std::string> OpenAIClient::serverModels(std::string_view key, const OpenAIConfiguration& config,
+                                                    const std::stop_token& stop) const {
+    // The model ids typed in the settings play no part in the listing.
+    HttpRequest request = unvalidatedRequest("models", APIProvider::localServer, key, config);
+    request.method = HttpMethod::get;
+    const std::string name = answerer(APIProvider::localServer, config);
+    return ProviderReplies::modelIDs(send(request, APIProvider::localServer, stop, name), name);
 }
 
 } // namespace talkwren

@@ -1,5 +1,5 @@
-// Transcription: OpenAI and Groq take the m4a in a multipart form, Meta Muse a WAV file with a JSON
-// request part, Gemini the audio inline in a content request.
+// Transcription: OpenAI, Groq and the user's own server take the m4a in a multipart form, Meta Muse
+// a WAV file with a JSON request part, Gemini the audio inline in a content request.
 #include "core/Base64.h"
 #include "core/GeminiClient.h"
 #include "core/JsonReading.h"
@@ -54,7 +54,8 @@ std::string OpenAIClient::transcribe(std::string_view audio, APIProvider provide
     } else {
         request.body = form.body(recordingParts(audio, config.transcriptionModel));
     }
-    return ProviderReplies::transcript(provider, send(request, provider, stop));
+    const std::string name = answerer(provider, config);
+    return ProviderReplies::transcript(provider, send(request, provider, stop, name), name);
 }
 
 std::string OpenAIClient::transcribeWithGemini(std::string_view audio, std::string_view key,

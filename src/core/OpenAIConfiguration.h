@@ -10,6 +10,8 @@ struct OpenAIConfiguration {
     std::string promptModel;
     std::string organization;
     std::string project;
+    // The base URL of the user's own server (ServerAddress); only the local server's requests use it.
+    std::string server = {};
 
     // Throws OpenAIError(configuration) at the first rule the fields break. Nothing is trimmed.
     void validate() const;

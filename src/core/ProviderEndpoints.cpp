@@ -23,7 +23,8 @@ std::optional<std::string> ProviderEndpoints::requestBase(APIProvider provider) 
     case APIProvider::groq: return groq + "/openai/v1";
     case APIProvider::meta: return meta + "/v1";
     case APIProvider::gemini:
-    case APIProvider::anthropic: return std::nullopt;
+    case APIProvider::anthropic:
+    case APIProvider::localServer: return std::nullopt;
     }
     return std::nullopt;
 }

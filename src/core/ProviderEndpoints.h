@@ -24,7 +24,8 @@ struct ProviderEndpoints {
     static ProviderEndpoints allAt(std::string_view origin);
 
     // The base that request paths of OpenAI, Groq and Meta Muse are relative to, without a trailing
-    // slash; absent for Gemini and Anthropic, whose requests have forms of their own.
+    // slash; absent for Gemini and Anthropic, whose requests have forms of their own, and for the
+    // user's own server, whose base is in the request's configuration.
     std::optional<std::string> requestBase(APIProvider provider) const;
     // Gemini's content generation for a model id already checked against the model pattern.
     std::string geminiGenerateContent(std::string_view model) const;

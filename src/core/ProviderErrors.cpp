@@ -58,9 +58,9 @@ std::string describe(OpenAIError::Kind kind) {
     return {};
 }
 
-// A sentence about the provider, whose name fills its %1.
-Message named(APIProvider provider, const char* pattern, std::vector<Message> more = {}) {
-    more.insert(more.begin(), Message(std::string(provider.displayName())));
+// A sentence about who answered (a provider, the user's own server), whose name fills its %1.
+Message named(std::string_view name, const char* pattern, std::vector<Message> more = {}) {
+    more.insert(more.begin(), Message(std::string(name)));
     return {pattern, std::move(more)};
 }
 
@@ -85,16 +85,24 @@ std::optional<int> OpenAIError::statusCode() const noexcept {
 DraftingFailure::DraftingFailure(Message message) : DescribedError(std::move(message)) {}
 
 DraftingFailure DraftingFailure::requestFailed(APIProvider provider, int statusCode) {
+    return requestFailed(provider.displayName(), statusCode);
+}
+
+DraftingFailure DraftingFailure::requestFailed(std::string_view name, int statusCode) {
     return DraftingFailure(
-        named(provider,
+        named(name,
               QT_TRANSLATE_NOOP("talkwren::Message",
                                 "%1 request failed (HTTP %2). Check your API key, model access, and quota."),
               {std::to_string(statusCode)}));
 }
 
 DraftingFailure DraftingFailure::unreadableTranscript(APIProvider provider) {
+    return unreadableTranscript(provider.displayName());
+}
+
+DraftingFailure DraftingFailure::unreadableTranscript(std::string_view name) {
     return DraftingFailure(
-        named(provider, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable transcript.")));
+        named(name, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable transcript.")));
 }
 
 DraftingFailure DraftingFailure::transcribedOnDevice() {
@@ -107,11 +115,34 @@ DraftingFailure DraftingFailure::wavConversionFailed() {
 }
 
 DraftingFailure DraftingFailure::unreadableDraft(APIProvider provider) {
-    return DraftingFailure(named(provider, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable draft.")));
+    return unreadableDraft(provider.displayName());
 }
 
-DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) {
-    return DraftingFailure(named(provider, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an empty draft.")));
+DraftingFailure DraftingFailure::unreadableDraft(std::string_view name) {
+    return DraftingFailure(named(name, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable draft.")));
+}
+
+DraftingFailure DraftingFailure::emptyDraft(APIProvider provider) { return emptyDraft(provider.displayName()); }
+
+DraftingFailure DraftingFailure::emptyDraft(std::string_view name) {
+    return DraftingFailure(named(name, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an empty draft.")));
+}
+
+DraftingFailure DraftingFailure::unreadableModelList(std::string_view name) {
+    return DraftingFailure(
+        named(name, QT_TRANSLATE_NOOP("talkwren::Message", "%1 returned an unreadable model list.")));
+}
+
+DraftingFailure DraftingFailure::invalidServerAddress() {
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "Enter your server\u2019s base URL with http:// or https://, a host, and "
+                                             "an optional port and path, such as http://localhost:8080/v1."));
+}
+
+DraftingFailure DraftingFailure::serverNeedsHttps() {
+    return DraftingFailure(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "Plain http is only for this computer or a private network address. Use "
+                                             "https for this server."));
 }
 
 DraftingFailure DraftingFailure::geminiModelInvalid() {

@@ -4,6 +4,7 @@
 #include "core/DescribedError.h"
 
 #include <optional>
+#include <string_view>
 #include <variant>
 
 namespace talkwren {
@@ -42,13 +43,23 @@ public:
 
     const std::string& message() const noexcept { return errorDescription(); }
 
-    // A non-2xx status from Groq, Meta Muse or Anthropic.
+    // The messages that name who answered: a provider by its display name, the user's own server
+    // as the client names it.
+    // A non-2xx status from anyone but OpenAI and Gemini.
     static DraftingFailure requestFailed(APIProvider provider, int statusCode);
+    static DraftingFailure requestFailed(std::string_view name, int statusCode);
     static DraftingFailure unreadableTranscript(APIProvider provider);
+    static DraftingFailure unreadableTranscript(std::string_view name);
     static DraftingFailure transcribedOnDevice();
     static DraftingFailure wavConversionFailed();
     static DraftingFailure unreadableDraft(APIProvider provider);
+    static DraftingFailure unreadableDraft(std::string_view name);
     static DraftingFailure emptyDraft(APIProvider provider);
+    static DraftingFailure emptyDraft(std::string_view name);
+    static DraftingFailure unreadableModelList(std::string_view name);
+    // The user's server address is unusable, or public but without TLS.
+    static DraftingFailure invalidServerAddress();
+    static DraftingFailure serverNeedsHttps();
     static DraftingFailure geminiModelInvalid();
     static DraftingFailure geminiRequestFailed(int statusCode);
     static DraftingFailure geminiUnreadable();

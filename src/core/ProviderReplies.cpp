@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 
 namespace talkwren::ProviderReplies {
@@ -140,11 +141,12 @@ ListedModel listedModel(const Json& entry) {
 
 } // namespace
 
-std::string transcript(APIProvider provider, std::string_view body) {
+std::string transcript(APIProvider provider, std::string_view body, std::string_view answerer) {
     const std::optional<Json> reply = object(body);
     const std::string* text =
         reply ? stringMember(*reply, provider == APIProvider::meta ? "transcript" : "text") : nullptr;
-    if (text == nullptr) throw DraftingFailure::unreadableTranscript(provider);
+    if (text == nullptr)
+        throw DraftingFailure::unreadableTranscript(answerer.empty() ? provider.displayName() : answerer);
     std::string trimmed = unicode::trimmed(*text);
     if (trimmed.empty()) throw OpenAIError(Kind::noSpeech);
     return trimmed;
@@ -162,19 +164,23 @@ std::string openAIResponse(std::string_view body) {
 }
 
 std::string chatCompletion(APIProvider provider, std::string_view body) {
+    return chatCompletion(provider.displayName(), body);
+}
+
+std::string chatCompletion(std::string_view answerer, std::string_view body) {
     const std::optional<Json> reply = object(body);
     const Json* choices = reply ? objectArrayMember(*reply, "choices") : nullptr;
-    if (choices == nullptr || choices->empty()) throw DraftingFailure::unreadableDraft(provider);
+    if (choices == nullptr || choices->empty()) throw DraftingFailure::unreadableDraft(answerer);
     const Json& choice = choices->front();
     const Json* message = member(choice, "message");
-    if (message == nullptr || !message->is_object()) throw DraftingFailure::unreadableDraft(provider);
+    if (message == nullptr || !message->is_object()) throw DraftingFailure::unreadableDraft(answerer);
 
     if (stringMember(*message, "refusal") != nullptr) throw OpenAIError(Kind::refusal);
     if (hasString(choice, "finish_reason", "content_filter")) throw OpenAIError(Kind::refusal);
     if (!hasString(choice, "finish_reason", "stop")) throw OpenAIError(Kind::incomplete);
     const std::string* content = stringMember(*message, "content");
     std::string draft = content != nullptr ? unicode::trimmed(*content) : std::string();
-    if (draft.empty()) throw DraftingFailure::emptyDraft(provider);
+    if (draft.empty()) throw DraftingFailure::emptyDraft(answerer);
     return draft;
 }
 
@@ -216,6 +222,20 @@ std::vector<ListedModel> modelList(std::string_view body) {
     models.reserve(data->size());
     for (const Json& entry : *data) models.push_back(listedModel(entry));
     return models;
+}
+
+std::vector<std::string> modelIDs(std::string_view body, std::string_view answerer) {
+    std::vector<ListedModel> models;
+    try {
+        models = modelList(body);
+    } catch (const OpenAIError&) {
+        throw DraftingFailure::unreadableModelList(answerer);
+    }
+    std::vector<std::string> ids;
+    for (ListedModel& model : models) {
+        if (std::find(ids.begin(), ids.end(), model.id) == ids.end()) ids.push_back(std::move(model.id));
+    }
+    return ids;
 }
 
 } // namespace talkwren::ProviderReplies

@@ -35,6 +35,8 @@ inline constexpr TextSetting apiProvider{"apiProvider", "OpenAI"};
 // The OpenAI organization and project sent with requests; none while empty.
 inline constexpr TextSetting apiOrganization{"apiOrganization"};
 inline constexpr TextSetting apiProject{"apiProject"};
+// The base URL of the user's own OpenAI-compatible server, as ServerAddress accepted it.
+inline constexpr TextSetting localServerURL{"localServerURL", "http://localhost:8080/v1"};
 // Whether highlighted text goes with the dictation.
 inline constexpr BooleanSetting includeHighlightedText{"includeHighlightedText", true};
 // The drafting styles (DraftingPreferences, JSON); the default styles while absent or unreadable.
@@ -70,15 +72,16 @@ inline constexpr IntegerSetting setupGuideStep{"setupGuideStep"};
 // Each provider's models, the provider's proposed ones while none is stored. OpenAI's keys have no
 // prefix; the others' start with the provider's raw value.
 inline TextSetting transcriptionModel(APIProvider provider) {
-    constexpr std::array<std::string_view, 5> keys{"transcriptionModel", "GeminiTranscriptionModel",
-                                                   "GroqTranscriptionModel", "Meta MuseTranscriptionModel",
-                                                   "AnthropicTranscriptionModel"};
+    constexpr std::array<std::string_view, 6> keys{"transcriptionModel",          "GeminiTranscriptionModel",
+                                                   "GroqTranscriptionModel",      "Meta MuseTranscriptionModel",
+                                                   "AnthropicTranscriptionModel", "Local serverTranscriptionModel"};
     return {keys[provider], provider.transcriptionModel()};
 }
 
 inline TextSetting draftModel(APIProvider provider) {
-    constexpr std::array<std::string_view, 5> keys{"promptModel", "GeminiDraftModel", "GroqDraftModel",
-                                                   "Meta MuseDraftModel", "AnthropicDraftModel"};
+    constexpr std::array<std::string_view, 6> keys{"promptModel",         "GeminiDraftModel",
+                                                   "GroqDraftModel",      "Meta MuseDraftModel",
+                                                   "AnthropicDraftModel", "Local serverDraftModel"};
     return {keys[provider], provider.defaultModel()};
 }
 

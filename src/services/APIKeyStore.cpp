@@ -25,7 +25,8 @@ Failure statusFailure(const char* failed, std::int32_t status) {
 } // namespace
 
 APIKeyStore::APIKeyStore(std::shared_ptr<SecretStore> store, APIProvider provider)
-    : store_(std::move(store)), service_("app.talkwren.keys." + unicode::lowercased(provider.rawValue())) {}
+    : store_(std::move(store)), provider_(provider),
+      service_("app.talkwren.keys." + unicode::lowercased(provider.rawValue())) {}
 
 std::optional<std::string> APIKeyStore::read() const {
     SecretRead answer = store_->read(service_, account);
@@ -34,6 +35,12 @@ std::optional<std::string> APIKeyStore::read() const {
     // Undecodable data is reported as a read with status 0, as there is no status to show.
     if (!unicode::isValidUtf8(answer.data)) throw statusFailure(readFailed, SecretStatus::success);
     return std::move(answer.data);
+}
+
+std::optional<std::string> APIKeyStore::requestKey() const {
+    std::optional<std::string> key = read();
+    if (!key && !provider_.requiresKey()) return std::string();
+    return key;
 }
 
 void APIKeyStore::save(std::string_view key) const {

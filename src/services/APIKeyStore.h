@@ -26,6 +26,9 @@ public:
 
     // The stored key (possibly empty); absent when there is no item.
     std::optional<std::string> read() const;
+    // The key requests carry: the stored one, else an empty one (no Authorization header) for a
+    // provider that needs none; absent when a needed key is missing.
+    std::optional<std::string> requestKey() const;
     // Stores the key byte for byte and proves it by reading it back. A key that is not UTF-8 or holds
     // a control character is refused before the store is touched.
     void save(std::string_view key) const;
@@ -34,6 +37,7 @@ public:
 
 private:
     std::shared_ptr<SecretStore> store_;
+    APIProvider provider_;
     std::string service_;
 };
 

@@ -116,7 +116,7 @@ void DiagnosticApp::obtainKey(const Run& run) {
     }
     inBackground<std::optional<std::string>>(
         run, Lane::quick,
-        [store = APIKeyStore(services_.secretStore, run->provider)](std::stop_token) { return store.read(); },
+        [store = APIKeyStore(services_.secretStore, run->provider)](std::stop_token) { return store.requestKey(); },
         [this, run](std::optional<std::string> key) {
             if (!key) {
                 failRun(run, std::make_exception_ptr(OpenAIError(OpenAIError::Kind::missingKey)));

@@ -1,6 +1,7 @@
 #include "session/SessionSettings.h"
 
 #include "core/DescribedError.h"
+#include "core/ServerAddress.h"
 
 namespace talkwren {
 
@@ -15,7 +16,19 @@ OpenAIConfiguration SessionSettings::configuration() const {
         defaults_->value(stored::draftModel(chosen)),
         defaults_->value(stored::apiOrganization),
         defaults_->value(stored::apiProject),
+        defaults_->value(stored::localServerURL),
     };
+}
+
+std::string SessionSettings::dataReceiver() const {
+    const APIProvider chosen = provider();
+    if (chosen != APIProvider::localServer) return std::string(chosen.displayName());
+    const std::string url = defaults_->value(stored::localServerURL);
+    try {
+        return ServerAddress::parse(url).name();
+    } catch (const DescribedError&) {
+        return url;
+    }
 }
 
 bool SessionSettings::includeHighlightedText() const { return defaults_->value(stored::includeHighlightedText); }

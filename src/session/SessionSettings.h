@@ -15,9 +15,12 @@ public:
 
     // The chosen provider; OpenAI when none or an unknown one is stored.
     APIProvider provider() const;
-    // The chosen provider's models, with its defaults where none is stored, and the OpenAI
-    // organization and project.
+    // The chosen provider's models, with its defaults where none is stored, the OpenAI
+    // organization and project, and the user's own server.
     OpenAIConfiguration configuration() const;
+    // Who receives the recording, as the data-handling note names it: the chosen provider, or the
+    // user's own server by its address.
+    std::string dataReceiver() const;
     // Whether highlighted text goes with the dictation; true unless false is stored.
     bool includeHighlightedText() const;
     // The drafting styles; the defaults when none or unreadable ones are stored.

@@ -61,7 +61,9 @@ void DiagnosticApp::armShortcut() {
         status({SessionStatus::Kind::waiting, QT_TRANSLATE_NOOP("talkwren::Message", "Unlocking saved API key\u2026")});
     runInBackground<std::optional<std::string>>(
         services_.mainThread, {.lane = Lane::quick, .owner = alive_},
-        [store = APIKeyStore(services_.secretStore, settings_.provider())](std::stop_token) { return store.read(); },
+        [store = APIKeyStore(services_.secretStore, settings_.provider())](std::stop_token) {
+            return store.requestKey();
+        },
         [this, readID](Outcome<std::optional<std::string>> outcome) {
             const bool failed = !outcome.succeeded();
             keyRead(readID, failed, failed ? std::nullopt : std::move(outcome.value()));

@@ -23,6 +23,7 @@ const ProviderRow providerTable[] = {
     {APIProvider::groq, "Groq", "Groq Whisper", "whisper-large-v3-turbo", "openai/gpt-oss-120b"},
     {APIProvider::meta, "Meta Muse", "Meta Muse", "muse-voice-transcribe-1.0", "muse-spark-1.3"},
     {APIProvider::anthropic, "Anthropic", "Anthropic", "apple-on-device", "claude-sonnet-5-5"},
+    {APIProvider::localServer, "Local server", "Local server (OpenAI-compatible)", "whisper-1", ""},
 };
 
 TEST(APIProvider, ListsEveryProviderInPickerOrderWithItsNamesAndModels) {
@@ -53,6 +54,9 @@ TEST(APIProvider, DataHandlingNamesWhoReceivesWhat) {
               "Google Gemini receives your recording for transcription and the transcript for drafting.");
     EXPECT_EQ(APIProvider(APIProvider::anthropic).dataHandling(),
               "Apple transcribes on this Mac. Anthropic receives the transcript for drafting.");
+    EXPECT_EQ(APIProvider(APIProvider::localServer).dataHandling("192.168.1.20:8000"),
+              "Your server at 192.168.1.20:8000 receives your recording for transcription and the transcript for "
+              "drafting. No other service receives them.");
 }
 
 struct ConfigurationCase {

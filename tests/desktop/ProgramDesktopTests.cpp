@@ -90,6 +90,15 @@ protected:
             << program->controller().statusText();
     }
 
+    // Holds the recording shortcut until the recording runs and lets go of it 600 ms later.
+    void speak() {
+        const unsigned rightControl = user.keyCode(XK_Control_R);
+        user.press(rightControl);
+        ASSERT_TRUE(waitUntil([&] { return program->controller().isRecording(); }))
+            << program->controller().statusText();
+        QTimer::singleShot(600, [this, rightControl] { user.release(rightControl); });
+    }
+
     static inline int runs = 0;
     std::shared_ptr<SettingsDefaults> defaults;
     talkwren::testing::ProviderStandIn standIn;
@@ -144,11 +153,8 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
     });
     sampler.start(5);
 
-    const unsigned rightControl = user.keyCode(XK_Control_R);
-    user.press(rightControl);
+    speak();
     DiagnosticApp& app = program->controller();
-    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
-    QTimer::singleShot(600, [&] { user.release(rightControl); });
     EXPECT_TRUE(
         waitUntil([&] { return app.statusText() == "Inserted and verified \u00b7 edit and send yourself"; }, 20s))
         << app.statusText();
@@ -316,10 +322,7 @@ TEST_F(ProgramOnTheDesktop, AHungClipboardOwnerGetsNoPasteTheDraftIsSavedAndItsC
     qint64 longestPause = 0;
     QTimer ticker;
     QObject::connect(&ticker, &QTimer::timeout, [&] { longestPause = std::max(longestPause, sinceTick.restart()); });
-    const unsigned rightControl = user.keyCode(XK_Control_R);
-    user.press(rightControl);
-    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
-    QTimer::singleShot(600, [&] { user.release(rightControl); });
+    speak();
     sinceTick.start();
     ticker.start(10);
     EXPECT_TRUE(waitUntil([&] { return app.statusText() == "Insertion unavailable \u00b7 draft saved"; }, 20s))
@@ -340,6 +343,39 @@ TEST_F(ProgramOnTheDesktop, AHungClipboardOwnerGetsNoPasteTheDraftIsSavedAndItsC
 
     owner->resume();
     EXPECT_TRUE(waitUntil([&] { return clipboardTextOfAnotherProgram() == "the hung program's clipboard"; }));
+}
+
+// The user's own server, here the stand-in behind a path prefix, with no key saved: the dictation
+// goes to it alone in OpenAI's forms without any Authorization header, and ends in the editor.
+TEST_F(ProgramOnTheDesktop, ADictationThroughTheUsersOwnServerWithoutAKeyEndsInsertedAndVerified) {
+    constexpr APIProvider local = APIProvider::localServer;
+    defaults->write(stored::apiProvider, APIProvider(local).rawValue());
+    defaults->write(stored::localServerURL, standIn.origin() + "/own/v1");
+    defaults->write(stored::draftModel(local), "llama-3.1-8b");
+    APIKeyStore(std::make_shared<LibsecretStore>(), local).deleteKey();
+    standIn.enqueue(200, R"({"text":"please thank the team"})");
+    standIn.enqueue(200, R"({"choices":[{"finish_reason":"stop","message":{"content":" Thanks, everyone."}}]})");
+    const auto editor = mousepad("Dear team,", 10);
+    ActiveWindow active;
+    ASSERT_TRUE(waitUntil([&] { return active.pid() == editor->pid(); }));
+    start();
+
+    speak();
+    DiagnosticApp& app = program->controller();
+    EXPECT_TRUE(
+        waitUntil([&] { return app.statusText() == "Inserted and verified \u00b7 edit and send yourself"; }, 20s))
+        << app.statusText();
+    auto& accessibility = *app.services().accessibility;
+    const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+    ASSERT_TRUE(field);
+    EXPECT_EQ(accessibility.textAttribute(*field, AXAttribute::value), "Dear team,Thanks, everyone.");
+
+    const std::vector<talkwren::testing::RecordedRequest> requests = standIn.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].target, "/own/v1/audio/transcriptions");
+    EXPECT_EQ(requests[1].target, "/own/v1/chat/completions");
+    EXPECT_NE(requests[1].body.find(R"("model":"llama-3.1-8b")"), std::string::npos) << requests[1].body;
+    for (const auto& request : requests) EXPECT_FALSE(request.headers.contains("Authorization")) << request.target;
 }
 
 // The installed program itself: one per user, and a quit that ends it the orderly way.

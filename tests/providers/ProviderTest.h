@@ -14,11 +14,12 @@
 
 namespace talkwren::testing {
 
-// A client whose every provider is the loopback stand-in.
+// A client whose every provider, the user's own server included, is the loopback stand-in.
 class ProviderTest : public ::testing::Test {
 protected:
-    static OpenAIConfiguration configuration() {
-        return {"gpt-transcribe", "gpt-5.4-mini", "org-Talkwren_1", "proj_abc-2"};
+    // The user's own server is the stand-in too.
+    OpenAIConfiguration configuration() const {
+        return {"gpt-transcribe", "gpt-5.4-mini", "org-Talkwren_1", "proj_abc-2", standIn.origin() + "/v1"};
     }
 
     OpenAIClient client(TransferLimits limits = {}) const {

@@ -26,6 +26,8 @@ TEST_F(RequestFrame, RefusesUnusableKeysBeforeSendingAnything) {
                           "sk-key\r", "sk\u00a0key", "sk\u2028key", "sk\u3000key"};
     for (const char* key : keys) {
         for (APIProvider provider : APIProvider::allCases) {
+            // To the user's own server an empty key means none, which it may not need.
+            if (std::string_view(key).empty() && !provider.requiresKey()) continue;
             SCOPED_TRACE(std::string(provider.rawValue()) + " with key \"" + key + "\"");
             const Outcome outcome = outcomeOf([&] {
                 return client().generate("Hello", std::nullopt, DraftingStyle::formal, "", provider, key,
@@ -159,11 +161,13 @@ TEST_F(RequestFrame, ReportsARefusedConnectionAsANetworkFailure) {
         origin = closed.origin();
     }
     const OpenAIClient unreachable(ProviderSession{ProviderEndpoints::allAt(origin), HttpTransport()});
+    OpenAIConfiguration config = configuration();
+    config.server = origin + "/v1";
     for (APIProvider provider : APIProvider::allCases) {
         SCOPED_TRACE(provider.rawValue());
         EXPECT_EQ(outcomeOf([&] {
                       return unreachable.generate("Hello", std::nullopt, DraftingStyle::casual, "", provider, "sk",
-                                                  configuration(), {});
+                                                  config, {});
                   }),
                   failed(Kind::network));
     }

@@ -47,6 +47,8 @@ CannedReply status(int code) { return {code, R"({"error":{"message":"from the pr
 CannedReply body(std::string text) { return {200, std::move(text), {}, false}; }
 
 const std::string networkFailure = OpenAIError(Kind::network).errorDescription();
+// The user's own server as its messages name it; the stand-in's port is filled in by the test.
+const std::string localServer = "Local server {server}";
 
 class ProviderFault : public SessionTest, public ::testing::WithParamInterface<FaultCase> {
 protected:
@@ -77,7 +79,10 @@ TEST_P(ProviderFault, ShowsTheProvidersMessageAndKeepsWhatArrived) {
     release();
     advance(1.0);
 
-    EXPECT_EQ(view->status(), fault.message);
+    std::string message = fault.message;
+    if (const std::size_t server = message.find("{server}"); server != std::string::npos)
+        message.replace(server, 8, standIn.origin().substr(std::string_view("http://").size()));
+    EXPECT_EQ(view->status(), message);
     EXPECT_FALSE(app->isProcessing());
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
     ASSERT_TRUE(app->audioPath().has_value()) << "the recording stays for a retry";
@@ -130,7 +135,17 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"FirstByteOfTheTranscriptTooLate", APIProvider::openAI, Step::transcription,
                   CannedReply{200, "{}", {}, true}, networkFailure},
         FaultCase{"FirstByteOfTheDraftTooLate", APIProvider::gemini, Step::drafting, CannedReply{200, "{}", {}, true},
-                  networkFailure}),
+                  networkFailure},
+        FaultCase{"LocalServerSilent", APIProvider::localServer, Step::transcription, CannedReply{200, "{}", {}, true},
+                  networkFailure},
+        FaultCase{"LocalServerModelMissing", APIProvider::localServer, Step::drafting, status(404),
+                  DraftingFailure::requestFailed(localServer, 404).message()},
+        FaultCase{"LocalServerTranscriptInItsOwnShape", APIProvider::localServer, Step::transcription,
+                  body(R"({"transcription":"please summarise"})"),
+                  DraftingFailure::unreadableTranscript(localServer).message()},
+        FaultCase{"LocalServerDraftInItsOwnShape", APIProvider::localServer, Step::drafting,
+                  body(R"({"model":"llama","response":"Summarise","done":true})"),
+                  DraftingFailure::unreadableDraft(localServer).message()}),
     [](const auto& testCase) { return std::string(testCase.param.name); });
 
 // A cancel while a request is under way: the controller is reset at once and says why, the

@@ -108,6 +108,11 @@ public:
     void useProvider(APIProvider provider) {
         defaults->write(stored::apiProvider, provider.rawValue());
         APIKeyStore(platform.secretStore, provider).save(providerKey);
+        // The user's own server is wherever they point it, here the stand-in, with a drafting model chosen.
+        if (provider == APIProvider::localServer) {
+            defaults->write(stored::localServerURL, endpoints.openAI + "/v1");
+            defaults->write(stored::draftModel(provider), "llama-3.1-8b");
+        }
     }
 
     void launch() {

@@ -1,5 +1,6 @@
 #include "SettingsHarness.h"
 
+#include "core/ProviderErrors.h"
 #include "platform/linux/QtMainThread.h"
 #include "services/APIKeyStore.h"
 #include "ui/settings/APISettings.h"
@@ -181,6 +182,58 @@ TEST_F(APIPageTest, ChangingTheProviderStoresItAndRearmsTheController) {
     EXPECT_EQ(page().promptPicker()->itemText(1).toStdString(), "Custom model\u2026");
     // The page's change made the controller read the Groq key and arm.
     EXPECT_TRUE(app->isMonitorEnabled());
+}
+
+// Only loopback addresses are stored here: a stored address is asked for its models at once.
+TEST_F(APIPageTest, TheUsersOwnServerIsCheckedAsItIsStoredAndNamedWhereTheRecordingGoes) {
+    const std::string standInURL = standIn.origin() + "/v1";
+    defaults->write(stored::apiProvider, APIProvider(APIProvider::localServer).rawValue());
+    defaults->write(stored::localServerURL, "http://localhost:1/v1");
+    standIn.reply(200, modelList({"llama-3.1-8b", "whisper-large"}));
+    launch();
+    window().selectPage(SettingsPage::api);
+    runPending();
+    EXPECT_FALSE(page().serverGroup()->isHidden());
+    EXPECT_TRUE(page().scopeGroup()->isHidden());
+
+    struct Case {
+        std::string typed;
+        std::string message;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {"http://203.0.113.7:8080/v1", "Not saved: " + DraftingFailure::serverNeedsHttps().message(),
+         "http://localhost:1/v1"},
+        {"http://my-gpu-box.lan/v1", "Not saved: " + DraftingFailure::serverNeedsHttps().message(),
+         "http://localhost:1/v1"},
+        {"localhost:8080/v1", "Not saved: " + DraftingFailure::invalidServerAddress().message(),
+         "http://localhost:1/v1"},
+        {" " + standInURL + "/ ", "All changes saved", standInURL + "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        page().serverField()->setText(QString::fromStdString(c.typed));
+        emit page().serverField()->editingFinished();
+        EXPECT_EQ(message(), c.message);
+        EXPECT_EQ(defaults->value(stored::localServerURL), c.stored);
+    }
+    runPending();
+    EXPECT_EQ(page().models(), (std::vector<std::string>{"llama-3.1-8b", "whisper-large"}));
+    EXPECT_EQ(page().modelStatus()->text().toStdString(),
+              "2 models on your server. Current model kept as a custom ID.");
+    const RecordedRequest listing = standIn.requests().back();
+    EXPECT_EQ(listing.target, "/v1/models");
+    EXPECT_FALSE(listing.headers.contains("Authorization")) << "no key is saved for the server";
+    EXPECT_TRUE(page().cleartextWarning()->isHidden()) << "loopback never crosses the network";
+    const std::string server = standIn.origin().substr(std::string_view("http://").size());
+    bool named = false;
+    for (const QLabel* label : page().findChildren<QLabel*>()) {
+        named |= label->text().toStdString() ==
+                 "Your server at " + server +
+                     " receives your recording for transcription and the transcript for drafting. No other service "
+                     "receives them.";
+    }
+    EXPECT_TRUE(named) << "the data-handling note names the server";
 }
 
 TEST_F(APIPageTest, TypedFieldsAreValidatedAndStoredWhenEditingEnds) {

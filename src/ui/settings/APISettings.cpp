@@ -1,5 +1,7 @@
 #include "ui/settings/APISettings.h"
 
+#include "core/DescribedError.h"
+#include "core/ServerAddress.h"
 #include "services/APIKeyStore.h"
 #include "ui/TranslatedMessage.h"
 #include "ui/settings/ProviderKeyEditor.h"
@@ -22,8 +24,19 @@ namespace {
 QString qText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 std::string trimmed(const QLineEdit* field) { return field->text().trimmed().toStdString(); }
 
-QString dataHandling(APIProvider provider) {
-    return translatedMessage(provider.dataHandlingTemplate()).arg(qText(provider.displayName()));
+// Whether requests of the chosen provider go over plain http to another computer.
+bool inClear(const SessionSettings& settings) {
+    if (settings.provider() != APIProvider::localServer) return false;
+    try {
+        return ServerAddress::parse(settings.configuration().server).crossesNetworkInClear();
+    } catch (const DescribedError&) {
+        return false;
+    }
+}
+
+// Which providers offer a list of models to draft with.
+bool listsModels(APIProvider provider) {
+    return provider == APIProvider::openAI || provider == APIProvider::localServer;
 }
 
 } // namespace
@@ -37,14 +50,19 @@ struct APISettings::Listing {
 
 APISettings::APISettings(Defaults& defaults, const PlatformServices& services, OpenAIClient client, QWidget* parent)
     : QWidget(parent), defaults_(defaults), settings_(defaults), services_(services), client_(std::move(client)),
-      providerPicker_(new QComboBox), dataHandling_(SettingsStyle::body({})), transcriptionField_(textField()),
-      promptField_(textField()), promptPicker_(new QComboBox), organizationField_(textField()),
-      projectField_(textField()), message_(SettingsStyle::note(tr("All changes saved"))),
+      providerPicker_(new QComboBox), dataHandling_(SettingsStyle::body({})),
+      serverField_(textField(&APISettings::saveServer)),
+      cleartextWarning_(SettingsStyle::note(
+          tr("This address is not on this computer and uses plain http: your recording and transcript cross the "
+             "network unencrypted. Use https unless you trust everyone on that network."))),
+      serverGroup_(nullptr), transcriptionField_(textField()), promptField_(textField()), promptPicker_(new QComboBox),
+      organizationField_(textField()), projectField_(textField()),
+      message_(SettingsStyle::note(tr("All changes saved"))),
       modelStatus_(SettingsStyle::note(tr("Open this tab to load available prompt models."))),
       refreshModelsButton_(new QPushButton(tr("Refresh models"))),
       highlightedText_(new QCheckBox(tr("Use highlighted text when drafting"))), advancedToggle_(new QToolButton),
       advancedFields_(nullptr), scopeGroup_(nullptr) {
-    std::vector<QWidget*> views{buildProviderGroup()};
+    std::vector<QWidget*> views{buildProviderGroup(), buildServerGroup()};
     for (const APIProvider provider : APIProvider::allCases) {
         auto* editor = new ProviderKeyEditor(provider, services_.secretStore, services_.mainThread);
         editor->onChange = [this] {
@@ -62,23 +80,25 @@ APISettings::APISettings(Defaults& defaults, const PlatformServices& services, O
     layout->addWidget(SettingsStyle::stack(views, 12));
 
     const APIProvider provider = settings_.provider();
-    providerPicker_->setCurrentText(qText(provider.displayName()));
-    scopeGroup_->setVisible(provider == APIProvider::openAI);
-    transcriptionField_->setEnabled(provider != APIProvider::anthropic);
-    dataHandling_->setText(dataHandling(provider));
     for (ProviderKeyEditor* editor : keyEditors_) editor->setVisible(editor->provider() == provider);
     fillFields();
+    showProvider(provider);
     updateModelPicker();
 }
 
 APISettings::~APISettings() { modelStop_.request_stop(); }
 
-QLineEdit* APISettings::textField() {
+QString APISettings::dataHandling(const SessionSettings& settings) {
+    return translatedMessage(settings.provider().dataHandlingTemplate())
+        .arg(QString::fromStdString(settings.dataReceiver()));
+}
+
+QLineEdit* APISettings::textField(void (APISettings::*save)()) {
     auto* field = new QLineEdit;
     SettingsStyle::setFont(field, 13);
     connect(field, &QLineEdit::textEdited, this,
             [this] { showMessage(tr("Unsaved changes \u2014 finish editing to save")); });
-    connect(field, &QLineEdit::editingFinished, this, &APISettings::saveSettings);
+    connect(field, &QLineEdit::editingFinished, this, save);
     return field;
 }
 
@@ -89,6 +109,18 @@ QWidget* APISettings::buildProviderGroup() {
             applyProvider(APIProvider::allCases[index]);
     });
     return SettingsStyle::group({SettingsStyle::row(tr("Provider"), providerPicker_)});
+}
+
+QWidget* APISettings::buildServerGroup() {
+    serverField_->setPlaceholderText(QStringLiteral("http://localhost:8080/v1"));
+    serverField_->setAccessibleName(tr("Server URL"));
+    serverGroup_ = SettingsStyle::group(
+        {SettingsStyle::row(tr("Server URL"), serverField_),
+         SettingsStyle::note(tr("The base URL of an OpenAI-compatible server, up to and including its version "
+                                "path. Plain http only for this computer or a private network address; the key "
+                                "is optional.")),
+         cleartextWarning_});
+    return serverGroup_;
 }
 
 QWidget* APISettings::buildModelGroup() {
@@ -138,6 +170,7 @@ QWidget* APISettings::buildDataHandlingGroup() {
 
 void APISettings::fillFields() {
     const OpenAIConfiguration configuration = settings_.configuration();
+    serverField_->setText(QString::fromStdString(configuration.server));
     transcriptionField_->setText(QString::fromStdString(configuration.transcriptionModel));
     promptField_->setText(QString::fromStdString(configuration.promptModel));
     organizationField_->setText(QString::fromStdString(configuration.organization));
@@ -151,12 +184,18 @@ ProviderKeyEditor* APISettings::visibleEditor() const {
     return found == keyEditors_.end() ? nullptr : *found;
 }
 
-void APISettings::applyProvider(APIProvider provider) {
+void APISettings::showProvider(APIProvider provider) {
     providerPicker_->setCurrentText(qText(provider.displayName()));
-    defaults_.write(stored::apiProvider, provider.rawValue());
+    serverGroup_->setVisible(provider == APIProvider::localServer);
+    cleartextWarning_->setVisible(inClear(settings_));
     scopeGroup_->setVisible(provider == APIProvider::openAI);
     transcriptionField_->setEnabled(provider != APIProvider::anthropic);
-    dataHandling_->setText(dataHandling(provider));
+    dataHandling_->setText(dataHandling(settings_));
+}
+
+void APISettings::applyProvider(APIProvider provider) {
+    defaults_.write(stored::apiProvider, provider.rawValue());
+    showProvider(provider);
     fillFields();
     for (ProviderKeyEditor* editor : keyEditors_) {
         editor->clear();
@@ -200,15 +239,15 @@ QString APISettings::customModel() { return tr("Custom model\u2026"); }
 void APISettings::showMessage(const QString& text) { message_->setText(text); }
 
 void APISettings::saveSettings() {
+    const OpenAIConfiguration before = settings_.configuration();
     const OpenAIConfiguration configuration{trimmed(transcriptionField_), trimmed(promptField_),
-                                            trimmed(organizationField_), trimmed(projectField_)};
+                                            trimmed(organizationField_), trimmed(projectField_), before.server};
     try {
         configuration.validate();
     } catch (const std::exception& error) {
         showMessage(tr("Not saved: %1").arg(translatedMessage(error.what())));
         return;
     }
-    const OpenAIConfiguration before = settings_.configuration();
     const APIProvider provider = settings_.provider();
     defaults_.write(stored::transcriptionModel(provider), configuration.transcriptionModel);
     defaults_.write(stored::draftModel(provider), configuration.promptModel);
@@ -219,17 +258,35 @@ void APISettings::saveSettings() {
     if (configuration != before && onChange) onChange();
 }
 
+void APISettings::saveServer() {
+    const std::string url = trimmed(serverField_);
+    try {
+        ServerAddress::parse(url);
+    } catch (const std::exception& error) {
+        showMessage(tr("Not saved: %1").arg(translatedMessage(error.what())));
+        return;
+    }
+    const bool changed = url != settings_.configuration().server;
+    defaults_.write(stored::localServerURL, url);
+    showMessage(tr("All changes saved"));
+    showProvider(settings_.provider());
+    if (!changed) return;
+    refreshModels();
+    if (onChange) onChange();
+}
+
 void APISettings::refreshModels() {
     modelStop_.request_stop();
     modelStop_ = std::stop_source();
     const std::uint64_t request = ++modelRequest_;
     models_.clear();
     updateModelPicker();
-    const bool openAI = settings_.provider() == APIProvider::openAI;
-    refreshModelsButton_->setVisible(openAI);
-    modelStatus_->setVisible(openAI);
-    if (!openAI) {
-        models_ = {std::string(settings_.provider().defaultModel())};
+    const APIProvider provider = settings_.provider();
+    const bool listed = listsModels(provider);
+    refreshModelsButton_->setVisible(listed);
+    modelStatus_->setVisible(listed);
+    if (!listed) {
+        models_ = {std::string(provider.defaultModel())};
         updateModelPicker();
         return;
     }
@@ -237,10 +294,13 @@ void APISettings::refreshModels() {
     modelStatus_->setText(tr("Loading available prompt models\u2026"));
     runInBackground<Listing>(
         services_.mainThread, {.lane = Lane::slow, .owner = lifetime_.token(), .stop = modelStop_.get_token()},
-        [store = APIKeyStore(services_.secretStore, APIProvider::openAI), client = client_,
+        [store = APIKeyStore(services_.secretStore, provider), client = client_, provider,
          configuration = settings_.configuration()](std::stop_token stop) {
-            const std::optional<std::string> key = store.read();
+            const std::optional<std::string> key = store.requestKey();
             if (!key) return Listing{Listing::Kind::noKey, {}, {}};
+            if (provider == APIProvider::localServer) {
+                return Listing{Listing::Kind::models, client.serverModels(*key, configuration, stop), {}};
+            }
             return Listing{Listing::Kind::models, client.promptModels(*key, configuration, stop), {}};
         },
         [this, request](Outcome<Listing> outcome) {
@@ -264,13 +324,21 @@ void APISettings::listingFinished(std::uint64_t request, const Listing& listing)
     }
     models_ = listing.models;
     updateModelPicker();
-    QString text = models_.empty()
-                       ? tr("No supported prompt models found for this key.")
-                       : tr("%1 available text models. Compatibility is based on model family.").arg(models_.size());
+    QString text = listingSummary();
     if (std::find(models_.begin(), models_.end(), trimmed(promptField_)) == models_.end()) {
         text += QLatin1Char(' ') + tr("Current model kept as a custom ID.");
     }
     modelStatus_->setText(text);
+}
+
+QString APISettings::listingSummary() const {
+    if (settings_.provider() == APIProvider::localServer) {
+        return models_.empty() ? tr("Your server lists no models.")
+                               : tr("%1 models on your server.").arg(models_.size());
+    }
+    return models_.empty()
+               ? tr("No supported prompt models found for this key.")
+               : tr("%1 available text models. Compatibility is based on model family.").arg(models_.size());
 }
 
 void APISettings::updateModelPicker() {

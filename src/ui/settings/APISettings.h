@@ -27,11 +27,11 @@ namespace talkwren {
 
 class ProviderKeyEditor;
 
-// The API page: the provider, its key, the transcription and drafting models, OpenAI's
-// organization and project, and whether highlighted text goes along. Every change is stored in the
-// user defaults at once (or, for typed fields, when editing ends); changes that affect requests call
-// `onChange`. OpenAI's prompt models are listed on a worker; a newer listing supersedes an older
-// one, whose answer is then dropped.
+// The API page: the provider, its key, the user's own server, the transcription and drafting models,
+// OpenAI's organization and project, and whether highlighted text goes along. Every change is stored
+// in the user defaults at once (or, for typed fields, when editing ends); changes that affect requests
+// call `onChange`. OpenAI's prompt models and the models of the user's server are listed on a worker;
+// a newer listing supersedes an older one, whose answer is then dropped.
 class APISettings final : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +40,9 @@ public:
 
     // Called after any change that affects requests.
     std::function<void()> onChange;
+
+    // The data-handling note of the chosen provider, naming who receives the recording.
+    static QString dataHandling(const SessionSettings& settings);
 
     // Shows the provider, stores it and reloads everything that depends on it.
     void applyProvider(APIProvider provider);
@@ -51,6 +54,8 @@ public:
     void leave();
     // Stores the typed fields when they are valid.
     void saveSettings();
+    // Stores the server field when it holds a usable address, else says why in `message()`.
+    void saveServer();
 
     // The controls, for the window and its tests.
     QComboBox* providerPicker() const { return providerPicker_; }
@@ -59,6 +64,9 @@ public:
     QComboBox* promptPicker() const { return promptPicker_; }
     QLineEdit* promptField() const { return promptField_; }
     QLineEdit* transcriptionField() const { return transcriptionField_; }
+    QWidget* serverGroup() const { return serverGroup_; }
+    QLineEdit* serverField() const { return serverField_; }
+    QLabel* cleartextWarning() const { return cleartextWarning_; }
     QLineEdit* organizationField() const { return organizationField_; }
     QLineEdit* projectField() const { return projectField_; }
     QLabel* message() const { return message_; }
@@ -73,11 +81,15 @@ private:
     struct Listing;
 
     QWidget* buildProviderGroup();
+    QWidget* buildServerGroup();
     QWidget* buildModelGroup();
     QWidget* buildScopeGroup();
     QWidget* buildDataHandlingGroup();
-    QLineEdit* textField();
+    // A typed field, stored by `save` when editing ends.
+    QLineEdit* textField(void (APISettings::*save)() = &APISettings::saveSettings);
     void fillFields();
+    // The parts of the page that depend on the provider and on where its requests go.
+    void showProvider(APIProvider provider);
     void selectModel();
     void toggleAdvanced(bool on);
     void showMessage(const QString& text);
@@ -85,6 +97,8 @@ private:
     static QString customModel();
     void updateModelPicker();
     void listingFinished(std::uint64_t request, const Listing& listing);
+    // What a finished listing found, in the words of who listed it.
+    QString listingSummary() const;
 
     Defaults& defaults_;
     SessionSettings settings_;
@@ -96,6 +110,9 @@ private:
     std::stop_source modelStop_;
     QComboBox* providerPicker_;
     QLabel* dataHandling_;
+    QLineEdit* serverField_;
+    QLabel* cleartextWarning_;
+    QWidget* serverGroup_;
     QLineEdit* transcriptionField_;
     QLineEdit* promptField_;
     QComboBox* promptPicker_;

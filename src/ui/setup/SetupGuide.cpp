@@ -102,9 +102,9 @@ SetupGuide::SetupGuide(SessionControls& session, SettingsWindow& settings, Platf
       sidebar_(new SetupSidebar), title_(label(30, QFont::Bold, Qt::white)),
       detail_(label(19, QFont::Normal, SetupColor::secondary())),
       state_(label(15, QFont::Normal, SetupColor::secondary())), icon_(new QLabel),
-      illustration_(new ShortcutIllustration), picker_(new QComboBox), providerControls_(nullptr),
-      level_(new QProgressBar), output_(new QTextEdit), outputPane_(nullptr), action_(new SetupButton),
-      back_(new SetupButton(tr("\u2190  Back"))), next_(new SetupButton(tr("Continue"))) {
+      illustration_(new ShortcutIllustration), picker_(new QComboBox), serverField_(new QLineEdit), serverRow_(nullptr),
+      providerControls_(nullptr), level_(new QProgressBar), output_(new QTextEdit), outputPane_(nullptr),
+      action_(new SetupButton), back_(new SetupButton(tr("\u2190  Back"))), next_(new SetupButton(tr("Continue"))) {
     setWindowTitle(tr("Talkwren Setup"));
     resize(840, 535);
     setMinimumSize(735, 480);
@@ -190,6 +190,15 @@ QWidget* SetupGuide::buildProviderControls() {
     picker_->setAccessibleName(tr("Provider"));
     views.push_back(SettingsStyle::inlineStack({providerLabel, picker_, nullptr}));
     connect(picker_, &QComboBox::activated, this, &SetupGuide::changeProvider);
+    auto* serverLabel = label(13, QFont::Normal, Qt::white);
+    serverLabel->setText(tr("Server URL"));
+    serverLabel->setFixedWidth(122);
+    serverField_->setAccessibleName(tr("Server URL"));
+    serverField_->setPlaceholderText(QStringLiteral("http://localhost:8080/v1"));
+    serverField_->setMinimumWidth(320);
+    connect(serverField_, &QLineEdit::editingFinished, this, &SetupGuide::saveServer);
+    serverRow_ = SettingsStyle::inlineStack({serverLabel, serverField_, nullptr});
+    views.push_back(serverRow_);
     for (const APIProvider provider : APIProvider::allCases) {
         auto* editor = new ProviderKeyEditor(provider, services_.secretStore, services_.mainThread);
         editor->onError = [this](const std::string& message) {
@@ -284,9 +293,10 @@ SetupFacts SetupGuide::facts() const {
             .shortcutStatus =
                 SettingsWindow::shortcutStatusText(session_.isMonitorEnabled(), session_.isPaused(), keyEventsAllowed)
                     .toStdString(),
-            .dataHandling = SessionSettings(defaults_).provider().dataHandling(),
+            .dataHandling = APISettings::dataHandling(SessionSettings(defaults_)).toStdString(),
             .keyMessage = keyMessage_,
-            .keySaved = current->hasKey(),
+            // A provider that needs no key is ready without one.
+            .keySaved = current->hasKey() || !current->provider().requiresKey(),
             .keyEntryOpen = !current->keyEditor()->isHidden(),
             .hasDraft = !output_->toPlainText().isEmpty(),
             .recording = session_.isRecording(),
@@ -433,9 +443,21 @@ void SetupGuide::prepareProvider() {
     keyMessage_.clear();
     closeKeyEntries();
     for (ProviderKeyEditor* each : editors_) each->setVisible(each->provider() == provider);
+    serverRow_->setVisible(provider == APIProvider::localServer);
+    serverField_->setText(QString::fromStdString(SessionSettings(defaults_).configuration().server));
     ProviderKeyEditor* current = editor();
     current->refresh();
-    if (!current->hasKey()) current->editKey();
+    if (!current->hasKey() && provider.requiresKey()) current->editKey();
+}
+
+// Stored through the API page, which checks the address and keeps its own field in step.
+void SetupGuide::saveServer() {
+    apiSettings_.serverField()->setText(serverField_->text());
+    apiSettings_.saveServer();
+    const bool stored =
+        SessionSettings(defaults_).configuration().server == serverField_->text().trimmed().toStdString();
+    keyMessage_ = stored ? std::string() : apiSettings_.message()->text().toStdString();
+    refresh();
 }
 
 void SetupGuide::changeProvider() {

@@ -17,6 +17,7 @@
 
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QProgressBar;
 class QTextEdit;
 
@@ -78,6 +79,7 @@ public:
     SetupButton* backButton() const { return back_; }
     SetupButton* nextButton() const { return next_; }
     QComboBox* providerPicker() const { return picker_; }
+    QLineEdit* serverField() const { return serverField_; }
     const std::vector<ProviderKeyEditor*>& keyEditors() const { return editors_; }
     ProviderKeyEditor* editor() const;
     QWidget* providerControls() const { return providerControls_; }
@@ -107,6 +109,7 @@ private:
     void followMicrophone(SetupStep step, const SetupFacts& facts);
     void changeProvider();
     void prepareProvider();
+    void saveServer();
     void closeKeyEntries();
     void windowWillClose();
 
@@ -128,6 +131,9 @@ private:
     QLabel* icon_;
     ShortcutIllustration* illustration_;
     QComboBox* picker_;
+    // The user's own server's address, shown while that provider is chosen.
+    QLineEdit* serverField_;
+    QWidget* serverRow_;
     std::vector<ProviderKeyEditor*> editors_;
     QWidget* providerControls_;
     QProgressBar* level_;

@@ -1,7 +1,5 @@
 #include "ui/setup/SetupPage.h"
 
-#include "ui/TranslatedMessage.h"
-
 namespace talkwren {
 
 namespace {
@@ -73,7 +71,7 @@ SetupPage shortcutPage(const SetupFacts& facts) {
 SetupPage providerPage(const SetupFacts& facts) {
     SetupPage page;
     page.title = text(SetupPage::tr("Connect your provider"));
-    page.detail = text(translatedMessage(facts.dataHandling) + QLatin1Char(' ') +
+    page.detail = text(QString::fromStdString(facts.dataHandling) + QLatin1Char(' ') +
                        SetupPage::tr("Your key is stored in your desktop\u2019s keyring."));
     page.state = facts.keyMessage;
     page.nextEnabled = facts.keySaved && !facts.keyEntryOpen;

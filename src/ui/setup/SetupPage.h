@@ -22,6 +22,7 @@ struct SetupFacts {
     std::string shortcutTitle;
     // The settings window's shortcut status line.
     std::string shortcutStatus;
+    // The provider's data-handling note, translated.
     std::string dataHandling;
     // The last key editor's error on the provider step.
     std::string keyMessage;
