@@ -31,6 +31,10 @@ std::string OpenAIClient::send(const HttpRequest& request, APIProvider provider,
     throw DraftingFailure::requestFailed(provider, response.status);
 }
 
+bool OpenAIClient::prepareConnection(APIProvider provider, const std::stop_token& stop) const {
+    return session_.transport.prepare(session_.endpoints.origin(provider), stop);
+}
+
 std::string OpenAIClient::parseResponse(std::string_view body) { return ProviderReplies::openAIResponse(body); }
 
 } // namespace talkwren
