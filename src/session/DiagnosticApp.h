@@ -182,6 +182,7 @@ private:
     void captureDestination(const std::optional<RunningApplication>& frontmost);
     void keepDestination(std::shared_ptr<PasteDestination> captured);
     void beginRecorder();
+    void prepareConnection();
     void stopRecorder();
     void dropDestination();
     void watchInsertion();
@@ -244,6 +245,8 @@ private:
     bool processing_ = false;
     bool completing_ = false;
     Run processingTask_;
+    // Ends the connection opened for the recording under way when it is cancelled.
+    std::stop_source connectionPreparation_;
     Uuid generation_ = Uuid::random();
 
     DraftStore drafts_;

@@ -1,6 +1,7 @@
 #include "session/DiagnosticApp.h"
 
 #include "core/DescribedError.h"
+#include "platform/Background.h"
 #include "services/ChatWindowDestination.h"
 #include "services/Destination.h"
 #include "session/PipelineRun.h"
@@ -134,6 +135,21 @@ void DiagnosticApp::beginRecorder() {
     status(recordingSelection_ ? SessionStatus{SessionStatus::Kind::recording, "Recording with highlighted text"}
                                : SessionStatus{SessionStatus::Kind::recording, "Recording", "release to finish"});
     log("Recording started locally.");
+    prepareConnection();
+}
+
+// The seconds of speech are time enough to open the connection the requests after the release will
+// use, so that they do not wait for name resolution and handshakes. Nothing of the user's is sent.
+void DiagnosticApp::prepareConnection() {
+    connectionPreparation_.request_stop();
+    connectionPreparation_ = std::stop_source();
+    const APIProvider provider = settings_.provider();
+    const bool sendsRequests = provider != APIProvider::anthropic || recordingStyle_ != DraftingStyle::verbatim;
+    if (!cachedKey_ || !sendsRequests) return;
+    runInBackground<bool>(
+        services_.mainThread, {.lane = Lane::slow, .owner = alive_, .stop = connectionPreparation_.get_token()},
+        [client = apiClient_, provider](std::stop_token stop) { return client.prepareConnection(provider, stop); },
+        [](const Outcome<bool>&) {});
 }
 
 void DiagnosticApp::finishRecording() {
@@ -193,6 +209,7 @@ void DiagnosticApp::watchInsertion() {
 
 void DiagnosticApp::cancel(const std::string& reason) {
     recordingSelection_.reset();
+    connectionPreparation_.request_stop();
     if (processingTask_) processingTask_->stop.request_stop();
     processingTask_.reset();
     generation_ = Uuid::random();
