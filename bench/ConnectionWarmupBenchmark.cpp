@@ -220,9 +220,10 @@ double dictation(Way way, const std::string& origin, const std::string& recordin
     const talkwren::ProviderSession session{talkwren::ProviderEndpoints::allAt(origin), talkwren::HttpTransport()};
     const OpenAIClient client(session);
     // Before connections were kept, each request came with a transport of its own.
-    const OpenAIClient drafter = way == Way::connectionPerRequest ? OpenAIClient(talkwren::ProviderSession{
-                                                                        session.endpoints, talkwren::HttpTransport()})
-                                                                  : client;
+    const OpenAIClient drafter =
+        way == Way::connectionPerRequest
+            ? OpenAIClient(talkwren::ProviderSession{session.endpoints, talkwren::HttpTransport()})
+            : client;
     if (way == Way::warm && !client.prepareConnection(APIProvider::openAI, {}))
         throw std::runtime_error("the connection could not be prepared");
     const talkwren::OpenAIConfiguration config{"gpt-transcribe", "gpt-5.4-mini", "", ""};

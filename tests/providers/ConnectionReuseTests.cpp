@@ -143,8 +143,9 @@ private:
 
     bool answer(int connection, bool headOnly) const {
         const std::string body = R"({"text":"words"})";
-        std::string reply = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                            std::to_string(body.size()) + "\r\n";
+        std::string reply =
+            "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " + std::to_string(body.size()) +
+            "\r\n";
         if (manner_ == Manner::announcesClose) reply += "Connection: close\r\n";
         reply += "\r\n";
         if (!headOnly) reply += body;
