@@ -113,11 +113,14 @@ int main() {
     constexpr int pairs = 301;
     return bench::runInScratchDirectory("talkwren-bench-transfer", [&](const fs::path&) {
         StandIn standIn;
-        const OpenAIClient client(ProviderSession{ProviderEndpoints::allAt(standIn.origin()), HttpTransport()});
         const OpenAIConfiguration config{"gpt-transcribe", "gpt-5.4-mini", "", ""};
         // About a minute of the recorder's AAC.
         const std::string recording = recordingBytes(512 * 1024);
-        const auto ours = [&] { client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {}); };
+        // A client of its own each time: one kept would reuse its connection, which the bare transfer cannot.
+        const auto ours = [&] {
+            const OpenAIClient client(ProviderSession{ProviderEndpoints::allAt(standIn.origin()), HttpTransport()});
+            client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {});
+        };
         ours();
 
         // The same form, under the boundary of the client's last request.

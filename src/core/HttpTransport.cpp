@@ -6,7 +6,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
+#include <mutex>
 
 namespace talkwren {
 
@@ -60,6 +62,13 @@ int watchTransfer(void* context, curl_off_t, curl_off_t received, curl_off_t, cu
     return 0;
 }
 
+// The scheme, host and port of a URL: the requests that may share a connection.
+std::string originOf(const std::string& url) {
+    const std::size_t authority = url.find("://");
+    if (authority == std::string::npos) return url;
+    return url.substr(0, url.find_first_of("/?#", authority + 3));
+}
+
 void initializeCurlOnce() {
     [[maybe_unused]] static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
 }
@@ -88,11 +97,14 @@ void configure(CURL* handle, const HttpRequest& request, curl_slist* headers, Tr
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(handle, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_2TLS));
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     if (request.method == HttpMethod::post) {
         curl_easy_setopt(handle, CURLOPT_POST, 1L);
         curl_easy_setopt(handle, CURLOPT_POSTFIELDS, request.body.data());
         curl_easy_setopt(handle, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    } else if (request.method == HttpMethod::head) {
+        curl_easy_setopt(handle, CURLOPT_NOBODY, 1L);
     } else {
         curl_easy_setopt(handle, CURLOPT_HTTPGET, 1L);
     }
@@ -107,11 +119,48 @@ void configure(CURL* handle, const HttpRequest& request, curl_slist* headers, Tr
 
 } // namespace
 
+// The easy handles whose last transfer ended well, one per origin: an easy handle keeps the
+// connections it opened until it is cleaned up, and libcurl checks before reusing one that the
+// server has not closed it. A dictation's requests follow one another, so one handle is enough.
+class HttpTransport::Connections {
+public:
+    // The handle kept for `origin`, or a new one; either is the caller's alone until kept again.
+    EasyHandle take(const std::string& origin) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (const auto kept = idle_.find(origin); kept != idle_.end()) {
+                EasyHandle handle = std::move(kept->second);
+                idle_.erase(kept);
+                return handle;
+            }
+        }
+        initializeCurlOnce();
+        EasyHandle handle(curl_easy_init());
+        if (!handle) throw OpenAIError(OpenAIError::Kind::network);
+        return handle;
+    }
+
+    // Keeps a handle whose transfer ended well, in place of an older one; that one closes.
+    void keep(const std::string& origin, EasyHandle handle) {
+        // The options point into the finished request; the connections stay.
+        curl_easy_reset(handle.get());
+        const std::lock_guard lock(mutex_);
+        std::swap(idle_[origin], handle);
+    }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, EasyHandle> idle_;
+};
+
+HttpTransport::HttpTransport() : connections_(std::make_shared<Connections>()) {}
+
+HttpTransport::HttpTransport(TransferLimits limits) : limits_(limits), connections_(std::make_shared<Connections>()) {}
+
 HttpResponse HttpTransport::perform(const HttpRequest& request, const std::stop_token& stop) const {
     throwIfCancelled(stop);
-    initializeCurlOnce();
-    const EasyHandle handle(curl_easy_init());
-    if (!handle) throw OpenAIError(OpenAIError::Kind::network);
+    const std::string origin = originOf(request.url);
+    EasyHandle handle = connections_->take(origin);
     const HeaderList headers = headerList(request);
     Transfer transfer{handle.get(), &stop, &limits_, {}};
     configure(handle.get(), request, headers.get(), transfer, limits_);
@@ -121,8 +170,22 @@ HttpResponse HttpTransport::perform(const HttpRequest& request, const std::stop_
     if (result != CURLE_OK && !transfer.oversized) throw OpenAIError(OpenAIError::Kind::network);
     long status = 0;
     curl_easy_getinfo(handle.get(), CURLINFO_RESPONSE_CODE, &status);
+    // A transfer cut off at the reply cap leaves its connection unusable.
     if (transfer.oversized) return {static_cast<int>(status), {}};
+    connections_->keep(origin, std::move(handle));
     return {static_cast<int>(status), std::move(transfer.body)};
+}
+
+bool HttpTransport::prepare(const std::string& origin, const std::stop_token& stop) const {
+    try {
+        perform({.method = HttpMethod::head, .url = origin + "/", .headers = {}, .body = {}}, stop);
+        return true;
+    } catch (const OperationCancelled&) {
+        return false;
+    } catch (const OpenAIError&) {
+        // The request that follows meets the same failure and reports it.
+        return false;
+    }
 }
 
 } // namespace talkwren

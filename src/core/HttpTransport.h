@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <memory>
 #include <stop_token>
 #include <string>
 #include <utility>
@@ -9,7 +10,7 @@
 
 namespace talkwren {
 
-enum class HttpMethod { get, post };
+enum class HttpMethod { get, post, head };
 
 struct HttpRequest {
     HttpMethod method = HttpMethod::post;
@@ -40,20 +41,32 @@ struct TransferLimits {
     std::size_t largestReply = 16 * 1024 * 1024;
 };
 
-// One HTTP exchange per call over libcurl, each on its own handle: nothing stored between calls (no
-// cookies, cache or credentials), redirects never followed (a 3xx reply is the final response),
-// TLS certificates and host names verified.
+// One HTTP exchange per call over libcurl: nothing stored between calls (no cookies, cache or
+// credentials) but open connections, redirects never followed (a 3xx reply is the final response),
+// TLS certificates and host names verified. HTTP/2 where the server offers it, else HTTP/1.1.
+//
+// Copies share their connections: a request reuses one its origin left open, as long as the server
+// keeps it, and the last copy closes them. Calls may run on several threads at once.
 class HttpTransport {
 public:
-    HttpTransport() = default;
-    explicit HttpTransport(TransferLimits limits) : limits_(limits) {}
+    HttpTransport();
+    explicit HttpTransport(TransferLimits limits);
 
     // Throws OperationCancelled when `stop` is requested before sending, during the transfer or
     // once the reply is in, and OpenAIError(network) when the transfer fails for any other reason.
     HttpResponse perform(const HttpRequest& request, const std::stop_token& stop) const;
 
+    // Opens a connection to `origin` ("https://host[:port]") for the requests to come: name
+    // resolution, TCP and TLS, then a HEAD request for "/" that carries no header of the caller's,
+    // so that the server sees a complete exchange and keeps the connection. Whether a connection
+    // is ready; nothing is kept when `stop` is requested or the server does not answer.
+    bool prepare(const std::string& origin, const std::stop_token& stop) const;
+
 private:
+    class Connections;
+
     TransferLimits limits_{};
+    std::shared_ptr<Connections> connections_;
 };
 
 } // namespace talkwren

@@ -50,6 +50,11 @@ std::string OpenAIClient::send(const HttpRequest& request, APIProvider provider,
     throw DraftingFailure::requestFailed(answerer.empty() ? provider.displayName() : answerer, response.status);
 }
 
+bool OpenAIClient::prepareConnection(APIProvider provider, const std::stop_token& stop) const {
+    const std::optional<std::string> origin = session_.endpoints.origin(provider);
+    return origin && session_.transport.prepare(*origin, stop);
+}
+
 std::string OpenAIClient::parseResponse(std::string_view body) { return ProviderReplies::openAIResponse(body); }
 
 } // namespace talkwren

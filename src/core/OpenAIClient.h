@@ -50,6 +50,10 @@ public:
     std::vector<std::string> serverModels(std::string_view key, const OpenAIConfiguration& config,
                                           const std::stop_token& stop) const;
 
+    // Opens the connection the provider's requests will use, ahead of them; no key or anything of
+    // the user's is sent. Whether it is ready (a failure shows in the request that follows).
+    bool prepareConnection(APIProvider provider, const std::stop_token& stop) const;
+
     // Reads an OpenAI Responses reply: the draft, or OpenAIError (incomplete, refusal, invalidResponse).
     static std::string parseResponse(std::string_view body);
 

@@ -17,6 +17,19 @@ ProviderEndpoints ProviderEndpoints::allAt(std::string_view origin) {
     return {.openAI = at, .gemini = at, .groq = at, .meta = at, .anthropic = at};
 }
 
+std::optional<std::string> ProviderEndpoints::origin(APIProvider provider) const {
+    switch (provider) {
+    case APIProvider::openAI: return openAI;
+    case APIProvider::gemini: return gemini;
+    case APIProvider::groq: return groq;
+    case APIProvider::meta: return meta;
+    case APIProvider::anthropic: return anthropic;
+    // The user's own server is named by the configuration, not here.
+    case APIProvider::localServer: return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> ProviderEndpoints::requestBase(APIProvider provider) const {
     switch (provider) {
     case APIProvider::openAI: return openAI + "/v1";

@@ -23,6 +23,9 @@ struct ProviderEndpoints {
     // Every provider at the same origin, for example "http://127.0.0.1:8080".
     static ProviderEndpoints allAt(std::string_view origin);
 
+    // The scheme, host and port the provider's transcription and drafting requests go to; absent for
+    // the user's own server, whose address is in the request's configuration.
+    std::optional<std::string> origin(APIProvider provider) const;
     // The base that request paths of OpenAI, Groq and Meta Muse are relative to, without a trailing
     // slash; absent for Gemini and Anthropic, whose requests have forms of their own, and for the
     // user's own server, whose base is in the request's configuration.

@@ -32,6 +32,7 @@ DiagnosticApp::~DiagnosticApp() {
     defaults_->onWriteFailure({});
     services_.workspace->setHandlers({});
     if (processingTask_) processingTask_->stop.request_stop();
+    connectionPreparation_.request_stop();
     if (destination_) destination_->stopObserving();
     monitor_.stop();
 }

@@ -191,6 +191,7 @@ private:
     void keepDestination(std::shared_ptr<PasteDestination> captured);
     void beginRecorder();
     SessionStatus recordingStatus() const;
+    void prepareConnection();
     void stopRecorder();
     void dropDestination();
     void watchInsertion();
@@ -256,6 +257,8 @@ private:
     bool processing_ = false;
     bool completing_ = false;
     Run processingTask_;
+    // Ends the connection opened for the recording under way when it is cancelled.
+    std::stop_source connectionPreparation_;
     Uuid generation_ = Uuid::random();
 
     DraftStore drafts_;

@@ -2,6 +2,7 @@
 
 #include "core/DescribedError.h"
 #include "core/Translatable.h"
+#include "platform/Background.h"
 #include "services/ChatWindowDestination.h"
 #include "services/Destination.h"
 #include "session/PipelineRun.h"
@@ -189,6 +190,21 @@ void DiagnosticApp::beginRecorder() {
     recordingStarted_ = mainThread().now();
     status(recordingStatus());
     log("Recording started locally.");
+    prepareConnection();
+}
+
+// The seconds of speech are time enough to open the connection the requests after the release will
+// use, so that they do not wait for name resolution and handshakes. Nothing of the user's is sent.
+void DiagnosticApp::prepareConnection() {
+    connectionPreparation_.request_stop();
+    connectionPreparation_ = std::stop_source();
+    const APIProvider provider = settings_.provider();
+    const bool sendsRequests = provider != APIProvider::anthropic || recordingStyle_ != DraftingStyle::verbatim;
+    if (!cachedKey_ || !sendsRequests) return;
+    runInBackground<bool>(
+        services_.mainThread, {.lane = Lane::slow, .owner = alive_, .stop = connectionPreparation_.get_token()},
+        [client = apiClient_, provider](std::stop_token stop) { return client.prepareConnection(provider, stop); },
+        [](const Outcome<bool>&) {});
 }
 
 SessionStatus DiagnosticApp::recordingStatus() const {
@@ -262,6 +278,7 @@ void DiagnosticApp::watchInsertion() {
 
 void DiagnosticApp::cancel(const Message& reason) {
     recordingSelection_.reset();
+    connectionPreparation_.request_stop();
     if (processingTask_) processingTask_->stop.request_stop();
     processingTask_.reset();
     generation_ = Uuid::random();

@@ -24,7 +24,7 @@ bool isTransferHeader(const std::string& name) {
 constexpr const char* hiddenContentType = "X-Stand-In-Content-Type";
 
 RecordedRequest recorded(const httplib::Request& request, std::string body) {
-    RecordedRequest result{request.method, request.target, {}, std::move(body)};
+    RecordedRequest result{request.method, request.target, {}, std::move(body), request.remote_port};
     for (const auto& [name, value] : request.headers) {
         if (strcasecmp(name.c_str(), hiddenContentType) == 0)
             result.headers.emplace("Content-Type", value);
@@ -77,6 +77,12 @@ ProviderStandIn::ProviderStandIn() : server_(std::make_unique<httplib::Server>()
     server_->set_pre_routing_handler(
         [](const httplib::Request& request, httplib::Response&) { return hideContentType(request); });
     server_->Get(".*", [this, answer](const httplib::Request& request, httplib::Response& response) {
+        // httplib hands HEAD requests to the GET handlers.
+        if (request.method == "HEAD") {
+            const std::lock_guard lock(mutex_);
+            preparations_.push_back(recorded(request, request.body));
+            return;
+        }
         record(recorded(request, request.body));
         answer(cannedReply(), response);
     });
@@ -119,6 +125,11 @@ void ProviderStandIn::reply(CannedReply reply) {
 std::vector<RecordedRequest> ProviderStandIn::requests() const {
     const std::lock_guard lock(mutex_);
     return requests_;
+}
+
+std::vector<RecordedRequest> ProviderStandIn::preparations() const {
+    const std::lock_guard lock(mutex_);
+    return preparations_;
 }
 
 RecordedRequest ProviderStandIn::onlyRequest() const {

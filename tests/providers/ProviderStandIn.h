@@ -31,6 +31,8 @@ struct RecordedRequest {
     // The request's own headers: those of the transfer (Host, Content-Length) are left out.
     HeaderMap headers;
     std::string body;
+    // The port the request came from: requests over one connection share it.
+    int clientPort = 0;
 };
 
 struct CannedReply {
@@ -65,6 +67,8 @@ public:
     void enqueue(int status, std::string body) { enqueue(CannedReply{status, std::move(body), {}, false}); }
 
     std::vector<RecordedRequest> requests() const;
+    // The HEAD requests a client opens its connection with ahead of its requests, kept apart from them.
+    std::vector<RecordedRequest> preparations() const;
     // The one request made so far; fails the test when there were none or several.
     RecordedRequest onlyRequest() const;
     // Waits until `count` requests have arrived; false when they have not within `limit`.
@@ -86,6 +90,7 @@ private:
     mutable std::mutex mutex_;
     mutable std::condition_variable changed_;
     std::vector<RecordedRequest> requests_;
+    std::vector<RecordedRequest> preparations_;
     CannedReply reply_;
     std::deque<CannedReply> queued_;
     std::size_t trickledBytes_ = 0;

@@ -136,5 +136,62 @@ TEST_F(Recording, PlaysTheLastRecordingOnlyWhenNothingRuns) {
     release();
 }
 
+// The seconds of speech open the provider's connection, and the dictation's requests go over it;
+// the key goes with them only.
+TEST_F(Recording, OpensTheProvidersConnectionWhileTheUserSpeaksForTheRequestsThatFollow) {
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    dictate();
+    const std::vector<RecordedRequest> preparations = standIn.preparations();
+    ASSERT_EQ(preparations.size(), 1u);
+    EXPECT_EQ(preparations[0].target, "/");
+    EXPECT_FALSE(preparations[0].headers.contains("Authorization"));
+    const std::vector<RecordedRequest> requests = standIn.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    for (const RecordedRequest& request : requests) EXPECT_EQ(request.clientPort, preparations[0].clientPort);
+    EXPECT_EQ(platform.keyPoster->pastes().size(), 1u);
+}
+
+TEST_F(Recording, OpensNoConnectionWhenNoRequestFollows) {
+    struct Case {
+        std::string name;
+        std::function<void(Recording&)> record;
+    };
+    const Case cases[] = {
+        {"a recording cancelled at once",
+         [](Recording& t) {
+             t.launchArmed();
+             t.press();
+             t.app->cancelClicked();
+         }},
+        {"Anthropic transcribing on the device for the verbatim style",
+         [](Recording& t) {
+             DraftingPreferences verbatim;
+             verbatim.defaultStyle = DraftingStyle::verbatim;
+             t.defaults->write(stored::draftingStyles, verbatim.encode());
+             t.launchArmed(APIProvider::anthropic);
+             t.press();
+         }},
+        {"a practice recording before the key is read",
+         [](Recording& t) {
+             t.defaults->remove(stored::draftingStyles);
+             t.useProvider(APIProvider::openAI);
+             APIKeyStore(t.platform.secretStore, APIProvider::openAI).deleteKey();
+             t.defaults->write(stored::shortcutPaused, true);
+             t.launch();
+             t.view->guideTakesPractice = true;
+             t.view->guidePractising = true;
+             t.app->startRecording(true);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.record(*this);
+        advance(1.0);
+        EXPECT_TRUE(standIn.preparations().empty());
+        app.reset();
+    }
+}
+
 } // namespace
 } // namespace talkwren::testing
