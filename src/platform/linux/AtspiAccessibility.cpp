@@ -68,6 +68,11 @@ AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, s
     facts_ = std::make_unique<AtspiFacts>(events_);
 }
 
+AtspiAccessibility::AtspiAccessibility(std::shared_ptr<MainThread> mainThread)
+    : AtspiAccessibility(nullptr, std::move(mainThread)) {
+    frontmostFromDisplay_ = false;
+}
+
 AtspiAccessibility::~AtspiAccessibility() { events_->shutDown(); }
 
 bool AtspiAccessibility::isProcessTrusted() const {
@@ -251,10 +256,28 @@ OffsetUnit AtspiAccessibility::offsetUnit(AtspiAccessible* accessible) const {
 }
 
 std::optional<ProcessID> AtspiAccessibility::frontmostProcess() const {
+    if (!frontmostFromDisplay_) return applicationWithActiveWindow();
     if (!display_) return std::nullopt;
     const auto window = x11::activeWindow(*display_);
     if (!window) return std::nullopt;
     return x11::windowProcess(*display_, *window);
+}
+
+std::optional<ProcessID> AtspiAccessibility::applicationWithActiveWindow() const {
+    const auto desktop = Accessible::adopt(atspi_get_desktop(0));
+    if (!desktop) return std::nullopt;
+    std::optional<ProcessID> found;
+    const int count = childCount(desktop.get());
+    for (int index = 0; index < count; ++index) {
+        const auto application = childAt(desktop.get(), index);
+        const auto pid = application ? processOf(application.get()) : std::nullopt;
+        if (!pid || *pid == getpid()) continue;
+        applyTimeout(*pid);
+        if (!activeWindowOf(application.get())) continue;
+        if (found) return std::nullopt;
+        found = pid;
+    }
+    return found;
 }
 
 void AtspiAccessibility::waitForFocus(ProcessID pid) const {
