@@ -188,6 +188,28 @@ bool AtspiAccessibility::isSettable(const AccessibleElement& element, std::strin
            facts_->hasState(target->accessible(), ATSPI_STATE_EDITABLE).value_or(false);
 }
 
+bool AtspiAccessibility::replaceText(const AccessibleElement& element, TextRange range, std::string_view replacement) {
+    if (!isSettable(element, AXAttribute::value)) return false;
+    const auto* target = reachable(element);
+    const auto current = this->text(*target);
+    if (!current) return false;
+    AtspiAccessible* accessible = target->accessible();
+    const OffsetUnit unit = offsetUnit(accessible);
+    const auto offsets = toolkitOffsets(current->value, range, unit);
+    if (!offsets) return false;
+    const auto [start, end] = *offsets;
+    const auto editable = GObjectRef<AtspiEditableText>::adopt(atspi_accessible_get_editable_text_iface(accessible));
+    GErrorSlot error;
+    if (end > start && !atspi_editable_text_delete_text(editable.get(), static_cast<gint>(start),
+                                                        static_cast<gint>(end), error.out())) {
+        return false;
+    }
+    const std::string inserted(replacement);
+    return atspi_editable_text_insert_text(editable.get(), static_cast<gint>(start), inserted.c_str(),
+                                           static_cast<gint>(insertionLength(replacement, unit)), error.out()) &&
+           !error;
+}
+
 bool AtspiAccessibility::setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) {
     const auto* target = reachable(element);
     if (!target || target->kind() != AtspiElement::Kind::application || attribute != AXAttribute::manualAccessibility ||
