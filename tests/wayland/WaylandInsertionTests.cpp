@@ -34,6 +34,19 @@ protected:
         });
     }
 
+    // What was in front instead, for a failure's message.
+    std::string frontDescription() const {
+        const auto front = services.workspace->frontmostApplication();
+        auto& accessibility = *services.accessibility;
+        const auto field =
+            accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+        if (!field) return "in front: process " + std::to_string(front ? front->pid : 0) + ", nothing focused";
+        return "in front: process " + std::to_string(front ? front->pid : 0) +
+               ", focused: " + accessibility.textAttribute(*field, AXAttribute::role).value_or("(no role)") + " \"" +
+               valueOf(*field).value_or("(no value)") + "\" of process " +
+               std::to_string(accessibility.processIdentifier(*field).value_or(0));
+    }
+
     std::unique_ptr<Destination> capture() {
         std::unique_ptr<PasteDestination> captured = Destination::capture(services);
         if (!dynamic_cast<Destination*>(captured.get())) return nullptr;
@@ -82,7 +95,8 @@ TEST_F(InsertionOnWayland, InsertsAtTheCapturedCaretOrSelectionOfEachToolkitAndR
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto program = c.launch();
-        ASSERT_TRUE(focusReady(*program, c.before)) << "the program did not come to the front";
+        ASSERT_TRUE(focusReady(*program, c.before))
+            << "process " << program->pid() << " did not come to the front; " << frontDescription();
         const auto destination = capture();
         ASSERT_TRUE(destination);
 
