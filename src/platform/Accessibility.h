@@ -84,6 +84,12 @@ public:
     // True only when the query succeeds and the attribute can be written. "AXValue" and
     // "AXSelectedText" are settable on elements whose text the user can edit.
     virtual bool isSettable(const AccessibleElement& element, std::string_view attribute) const = 0;
+    // Puts `text` in place of the element's text in `range` (at range.location when the range is
+    // empty) as typing there would, without a key press or the pasteboard, so it cannot land in
+    // another element; answers whether the application took it. Only where isSettable(element,
+    // "AXValue") holds; some toolkits (web views) answer true and change nothing, so the caller
+    // reads the text back. Linux: AT-SPI EditableText.
+    virtual bool replaceText(const AccessibleElement& element, TextRange range, std::string_view text) = 0;
     // Writes a boolean attribute; answers whether the application accepted it. "AXManualAccessibility"
     // on an application asks it to expose its tree (Linux: the desktop's accessibility switch, with a
     // short, bounded wait for a program that has just started to publish its focus).

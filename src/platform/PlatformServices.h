@@ -21,6 +21,16 @@
 
 namespace talkwren {
 
+// How a draft goes into the captured field.
+enum class Insertion {
+    // The draft on the pasteboard and one paste key press (X11, where XTest types into the window
+    // that has the focus).
+    pasteKey,
+    // The draft put into the captured element over the accessibility interface, no key press
+    // (Wayland, where no program can aim a key press at another's window).
+    accessibility,
+};
+
 // One of each platform service: what the program relies on from the system it runs on. The
 // services live as long as the last holder of the bundle.
 struct PlatformServices {
@@ -39,6 +49,7 @@ struct PlatformServices {
     std::shared_ptr<SpeechRecognizer> speechRecognizer;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<SystemSettings> systemSettings;
+    Insertion insertion = Insertion::pasteKey;
 };
 
 // The services of the running system. Defined by the platform backend the program is linked with;

@@ -78,6 +78,8 @@ protected:
     // notifications; else with the last verify(text) once `lateArrivalBound` has passed. Ends
     // without a call when the destination is destroyed first.
     void awaitArrival(std::string text, ArrivalHandler done) override;
+    // Into exactly the captured field, in place of the selection (or at the caret) read at capture.
+    std::string_view insertInPlace(std::string_view text) override;
 
 private:
     struct FocusedField {

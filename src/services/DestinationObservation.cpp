@@ -61,6 +61,14 @@ bool Destination::verify(std::string_view text) const {
     return current && sameVisibleText(std::move(*current), *expected);
 }
 
+std::string_view Destination::insertInPlace(std::string_view text) {
+    if (!captured_.range) return "the field did not tell where its caret was";
+    if (!services().accessibility->replaceText(captured_.field, *captured_.range, text)) {
+        return "the field did not take the draft";
+    }
+    return {};
+}
+
 void Destination::awaitArrival(std::string text, ArrivalHandler done) {
     if (verify(text)) {
         done(true);

@@ -67,7 +67,15 @@ void PasteDestination::verifyOnArrival(std::string text, ArrivalHandler done) {
     });
 }
 
+std::string_view PasteDestination::insertInPlace(std::string_view) {
+    return "this place takes a draft only through the paste key press";
+}
+
 void PasteDestination::paste(std::string_view text, PasteDone done) {
+    if (services_.insertion == Insertion::accessibility) {
+        done(insertNow(text));
+        return;
+    }
     pasteOnceModifiersAreLetGo(std::string(text), services_.mainThread->now() + modifierReleaseWait,
                                services_.keyPoster->watchPresses(), std::move(done));
 }
@@ -128,6 +136,12 @@ PasteResult PasteDestination::pasteNow(std::string_view text, KeyPoster::PressWa
         return refused(refusal);
     }
     restoreWhenFetched(draftChangeCount, std::move(*snapshot));
+    return PasteResult{true, {}};
+}
+
+PasteResult PasteDestination::insertNow(std::string_view text) {
+    if (!matches()) return refused("the focus is no longer in the captured field");
+    if (const std::string_view refusal = insertInPlace(text); !refusal.empty()) return refused(refusal);
     return PasteResult{true, {}};
 }
 

@@ -13,7 +13,8 @@
 
 namespace talkwren {
 
-// How a paste ended: the paste key press was posted, or why nothing was.
+// How a paste ended: the paste key press was posted (or the draft inserted without one), or why
+// nothing was.
 struct PasteResult {
     bool posted = false;
     // Why nothing was posted, for the session log; empty when posted.
@@ -75,6 +76,10 @@ public:
     // before `leastDraftTime`, or at the latest `fetchBound` after the key press, unless something
     // newer was put on the pasteboard by then. Never presses any other key. A destination destroyed during a wait ends
     // the paste without a call; nothing was touched.
+    //
+    // Where the platform inserts over the accessibility interface (Insertion::accessibility) there
+    // is no key press, no wait and no pasteboard: the draft goes into the captured place itself,
+    // only while the place still matches, and `done` is called before paste() returns.
     void paste(std::string_view text, PasteDone done);
 
 protected:
@@ -84,11 +89,15 @@ protected:
     const PlatformServices& services() const { return services_; }
     // verifyOnArrival() without the restore.
     virtual void awaitArrival(std::string text, ArrivalHandler done) { done(verify(text)); }
+    // Puts the draft into the captured place without a key press; answers why not, empty when it
+    // did. A place that takes drafts only through the paste key press refuses.
+    virtual std::string_view insertInPlace(std::string_view text);
 
 private:
     struct PendingRestore;
     using PressWatch = std::shared_ptr<KeyPoster::PressWatch>;
 
+    PasteResult insertNow(std::string_view text);
     void pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses, PasteDone done);
     void pasteOnceClipboardIsRead(std::string text, PressWatch presses, PasteDone done);
     PasteResult pasteNow(std::string_view text, KeyPoster::PressWatch& presses, std::int64_t userChangeCount,

@@ -63,7 +63,9 @@ QProcessEnvironment programEnvironment() {
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratchDirectory().filePath(QStringLiteral("config")));
     environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratchDirectory().filePath(QStringLiteral("cache")));
     environment.insert(QStringLiteral("XDG_DATA_HOME"), scratchDirectory().filePath(QStringLiteral("data")));
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    // Native clients of the desktop's display server, as a user's programs are.
+    const bool wayland = environment.value(QStringLiteral("XDG_SESSION_TYPE")) == QLatin1String("wayland");
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), wayland ? QStringLiteral("wayland") : QStringLiteral("xcb"));
     return environment;
 }
 

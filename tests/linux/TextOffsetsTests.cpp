@@ -32,5 +32,36 @@ TEST(TextOffsets, CountsALoneSurrogateAsOneCodePoint) {
     EXPECT_EQ(utf16Range(broken, 1, 3, OffsetUnit::codePoint), (TextRange{1, 2}));
 }
 
+TEST(TextOffsets, ConvertsUtf16RangesBackToToolkitOffsets) {
+    // "a😀b😀c" as above.
+    const auto text = unicode::toUtf16("a\U0001F600b\U0001F600c");
+    struct Case {
+        TextRange range;
+        OffsetUnit unit;
+        std::optional<std::pair<std::int64_t, std::int64_t>> expected;
+    };
+    const Case cases[] = {
+        {{3, 3}, OffsetUnit::codePoint, std::pair(2, 4)},
+        {{7, 0}, OffsetUnit::codePoint, std::pair(5, 5)},
+        {{0, 7}, OffsetUnit::codePoint, std::pair(0, 5)},
+        {{3, 3}, OffsetUnit::utf16, std::pair(3, 6)},
+        // Inside an emoji, past the end, or reversed: no offsets.
+        {{2, 1}, OffsetUnit::codePoint, std::nullopt},
+        {{1, 1}, OffsetUnit::codePoint, std::nullopt},
+        {{6, 2}, OffsetUnit::utf16, std::nullopt},
+        {{-1, 1}, OffsetUnit::codePoint, std::nullopt},
+    };
+    for (const auto& [range, unit, expected] : cases) {
+        EXPECT_EQ(toolkitOffsets(text, range, unit), expected)
+            << range.location << "+" << range.length << (unit == OffsetUnit::utf16 ? " UTF-16" : " code points");
+    }
+}
+
+TEST(TextOffsets, GivesTheInsertedLengthInTheUnitTheToolkitTakes) {
+    const std::string draft = "na\u00EFve \U0001F600";
+    EXPECT_EQ(insertionLength(draft, OffsetUnit::utf16), 8);
+    EXPECT_EQ(insertionLength(draft, OffsetUnit::codePoint), 11) << "bytes, as ATK's toolkits take it";
+}
+
 } // namespace
 } // namespace talkwren

@@ -250,6 +250,21 @@ bool FakeDesktop::isSettable(const AccessibleElement& element, std::string_view 
     return node && node->settable.contains(attribute);
 }
 
+bool FakeDesktop::replaceText(const AccessibleElement& element, TextRange range, std::string_view text) {
+    const auto node = reachable(element);
+    if (!node || !node->settable.contains(AXAttribute::value)) return false;
+    const auto value = node->attributes.find(AXAttribute::value);
+    const auto* current = value == node->attributes.end() ? nullptr : std::get_if<std::string>(&value->second);
+    const auto replaced = current ? TextReplacement::applying(text, *current, range) : std::nullopt;
+    if (!replaced) return false;
+    // As the application would: the new text, the caret after the insertion, and their notifications.
+    const auto caret = range.location + static_cast<std::int64_t>(unicode::toUtf16(text).size());
+    FakeElement(*this, node)
+        .setText(AXAttribute::value, *replaced)
+        .setRange(AXAttribute::selectedTextRange, {caret, 0});
+    return true;
+}
+
 bool FakeDesktop::setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) {
     const auto node = reachable(element);
     const bool accepted = node && node->settable.contains(attribute);

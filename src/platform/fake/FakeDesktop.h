@@ -100,6 +100,7 @@ public:
                                             std::string_view attribute) const override;
     std::optional<std::string> stringForRange(const AccessibleElement& element, TextRange range) const override;
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
+    bool replaceText(const AccessibleElement& element, TextRange range, std::string_view text) override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
     std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
     bool findOwnElementNamed(const std::string& name) override;

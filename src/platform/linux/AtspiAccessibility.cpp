@@ -68,6 +68,11 @@ AtspiAccessibility::AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, s
     facts_ = std::make_unique<AtspiFacts>(events_);
 }
 
+AtspiAccessibility::AtspiAccessibility(std::shared_ptr<MainThread> mainThread)
+    : AtspiAccessibility(nullptr, std::move(mainThread)) {
+    frontmostFromDisplay_ = false;
+}
+
 AtspiAccessibility::~AtspiAccessibility() { events_->shutDown(); }
 
 bool AtspiAccessibility::isProcessTrusted() const {
@@ -183,6 +188,28 @@ bool AtspiAccessibility::isSettable(const AccessibleElement& element, std::strin
            facts_->hasState(target->accessible(), ATSPI_STATE_EDITABLE).value_or(false);
 }
 
+bool AtspiAccessibility::replaceText(const AccessibleElement& element, TextRange range, std::string_view replacement) {
+    if (!isSettable(element, AXAttribute::value)) return false;
+    const auto* target = reachable(element);
+    const auto current = this->text(*target);
+    if (!current) return false;
+    AtspiAccessible* accessible = target->accessible();
+    const OffsetUnit unit = offsetUnit(accessible);
+    const auto offsets = toolkitOffsets(current->value, range, unit);
+    if (!offsets) return false;
+    const auto [start, end] = *offsets;
+    const auto editable = GObjectRef<AtspiEditableText>::adopt(atspi_accessible_get_editable_text_iface(accessible));
+    GErrorSlot error;
+    if (end > start && !atspi_editable_text_delete_text(editable.get(), static_cast<gint>(start),
+                                                        static_cast<gint>(end), error.out())) {
+        return false;
+    }
+    const std::string inserted(replacement);
+    return atspi_editable_text_insert_text(editable.get(), static_cast<gint>(start), inserted.c_str(),
+                                           static_cast<gint>(insertionLength(replacement, unit)), error.out()) &&
+           !error;
+}
+
 bool AtspiAccessibility::setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) {
     const auto* target = reachable(element);
     if (!target || target->kind() != AtspiElement::Kind::application || attribute != AXAttribute::manualAccessibility ||
@@ -251,10 +278,28 @@ OffsetUnit AtspiAccessibility::offsetUnit(AtspiAccessible* accessible) const {
 }
 
 std::optional<ProcessID> AtspiAccessibility::frontmostProcess() const {
+    if (!frontmostFromDisplay_) return applicationWithActiveWindow();
     if (!display_) return std::nullopt;
     const auto window = x11::activeWindow(*display_);
     if (!window) return std::nullopt;
     return x11::windowProcess(*display_, *window);
+}
+
+std::optional<ProcessID> AtspiAccessibility::applicationWithActiveWindow() const {
+    const auto desktop = Accessible::adopt(atspi_get_desktop(0));
+    if (!desktop) return std::nullopt;
+    std::optional<ProcessID> found;
+    const int count = childCount(desktop.get());
+    for (int index = 0; index < count; ++index) {
+        const auto application = childAt(desktop.get(), index);
+        const auto pid = application ? processOf(application.get()) : std::nullopt;
+        if (!pid || *pid == getpid()) continue;
+        applyTimeout(*pid);
+        if (!activeWindowOf(application.get())) continue;
+        if (found) return std::nullopt;
+        found = pid;
+    }
+    return found;
 }
 
 void AtspiAccessibility::waitForFocus(ProcessID pid) const {

@@ -22,9 +22,10 @@ class XDisplay;
 }
 
 // The accessibility interface over AT-SPI 2 (libatspi), answering to the macOS names:
-// - the focused element is found in the window in state ACTIVE of the application that owns the
-//   X server's active window, through the Collection interface where the toolkit offers it (GTK)
-//   and by a bounded walk of the showing elements otherwise (Qt);
+// - the focused element is found in the window in state ACTIVE of the frontmost application (on
+//   X11 the one that owns the X server's active window; on Wayland, whose display server tells no
+//   client which window is active, the one application with a window in state ACTIVE), through the Collection interface
+//   where the toolkit offers it (GTK) and by a bounded walk of the showing elements otherwise (Qt);
 // - roles, subroles and the enabled and editable flags come from AT-SPI roles and states; values,
 //   selections and ranges from the Text interface, converted to UTF-16 units per toolkit;
 // - the messaging time-out of an application bounds every call to it, so a hung application
@@ -44,6 +45,8 @@ public:
 
     // The display tells which application is frontmost; without one no element is focused.
     AtspiAccessibility(std::shared_ptr<x11::XDisplay> display, std::shared_ptr<MainThread> mainThread);
+    // For a Wayland session: the applications' own windows tell which one is frontmost.
+    explicit AtspiAccessibility(std::shared_ptr<MainThread> mainThread);
     ~AtspiAccessibility() override;
 
     bool isProcessTrusted() const override;
@@ -63,6 +66,7 @@ public:
     std::optional<std::string> stringForRange(const AccessibleElement& element, TextRange range) const override;
 
     bool isSettable(const AccessibleElement& element, std::string_view attribute) const override;
+    bool replaceText(const AccessibleElement& element, TextRange range, std::string_view text) override;
     bool setBooleanAttribute(const AccessibleElement& element, std::string_view attribute, bool value) override;
     std::optional<std::string> unreachableFocusRemedy(const AccessibleElement& application) const override;
 
@@ -70,6 +74,9 @@ public:
     std::optional<ProcessID> processIdentifier(const AccessibleElement& element) const override;
 
     std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) override;
+
+    // The process of the frontmost application, found as the constructor chose.
+    std::optional<ProcessID> frontmostProcess() const;
 
 private:
     struct Text;
@@ -91,7 +98,9 @@ private:
     GObjectRef<AtspiAccessible> applicationObject(ProcessID pid) const;
     std::optional<ProcessID> processOf(AtspiAccessible* accessible) const;
     OffsetUnit offsetUnit(AtspiAccessible* accessible) const;
-    std::optional<ProcessID> frontmostProcess() const;
+    // The one application other than this program with a window in state ACTIVE; absent when none
+    // or several claim one, since then nothing tells which has the keyboard.
+    std::optional<ProcessID> applicationWithActiveWindow() const;
 
     // Gives a program that has just started a short, bounded time to publish its focus.
     void waitForFocus(ProcessID pid) const;
@@ -107,6 +116,7 @@ private:
     std::shared_ptr<const Text> read(AtspiAccessible* accessible, AtspiText* text, int count) const;
 
     std::shared_ptr<x11::XDisplay> display_;
+    bool frontmostFromDisplay_ = true;
     std::shared_ptr<MainThread> mainThread_;
     std::shared_ptr<AtspiEventHub> events_;
     std::unique_ptr<AtspiFacts> facts_;

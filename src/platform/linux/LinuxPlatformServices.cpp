@@ -1,4 +1,5 @@
-// The platform services of a Linux X11 desktop.
+// The platform services of a Linux desktop: X11, or Wayland where the accessibility bus stands in
+// for what the display server keeps from its clients.
 #include "platform/PlatformServices.h"
 
 #include "platform/linux/AtspiAccessibility.h"
@@ -11,6 +12,7 @@
 #include "platform/linux/QtMainThread.h"
 #include "platform/linux/QtMicrophoneAccess.h"
 #include "platform/linux/QtPasteboard.h"
+#include "platform/linux/SessionType.h"
 #include "platform/linux/SettingsDefaults.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11WindowList.h"
@@ -35,8 +37,18 @@ PlatformServices makePlatformServices() {
     const auto ownInput = std::make_shared<OwnInput>();
     PlatformServices services;
     services.mainThread = mainThread;
-    services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
-    services.workspace = std::make_shared<X11Workspace>(display);
+    if (currentSessionType() == SessionType::wayland) {
+        // The display, where there is one, is Xwayland's: it sees X11 programs only. The
+        // accessibility bus tells which program is in front and takes the draft without a key press.
+        const auto accessibility = std::make_shared<AtspiAccessibility>(mainThread);
+        services.accessibility = accessibility;
+        services.workspace =
+            std::make_shared<X11Workspace>([accessibility] { return accessibility->frontmostProcess(); });
+        services.insertion = Insertion::accessibility;
+    } else {
+        services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
+        services.workspace = std::make_shared<X11Workspace>(display);
+    }
     services.eventTap = std::make_shared<XInputEventTap>("", ownInput, mainThread);
     services.keyPoster = std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
     services.windowList = std::make_shared<X11WindowList>(display);

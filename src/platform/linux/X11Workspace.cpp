@@ -10,6 +10,10 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <filesystem>
+#include <string>
+#include <system_error>
+
 #include <unistd.h>
 
 // Xlib after Qt: its macros clash with Qt's names.
@@ -52,7 +56,26 @@ std::optional<RunningApplication> applicationOfWindow(x11::XDisplay& display, Wi
     return application;
 }
 
+// A process known only by its id: its executable's name stands for the window class.
+RunningApplication applicationOfProcess(ProcessID pid, const DesktopEntries& entries) {
+    RunningApplication application;
+    application.pid = pid;
+    application.isCurrentProcess = pid == getpid();
+    std::error_code error;
+    const std::string executable =
+        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename().string();
+    if (executable.empty()) return application;
+    const DesktopEntries::Entry* entry = entries.forWindowClass(executable, executable);
+    application.bundleIdentifier = entry ? entry->id : executable;
+    application.localizedName = entry && !entry->name.empty() ? entry->name : executable;
+    return application;
+}
+
 } // namespace
+
+X11Workspace::X11Workspace(FrontmostProcess frontmostProcess) : X11Workspace(std::shared_ptr<x11::XDisplay>()) {
+    frontmostProcess_ = std::move(frontmostProcess);
+}
 
 X11Workspace::X11Workspace(std::shared_ptr<x11::XDisplay> display) : display_(std::move(display)) {
     settle_.setSingleShot(true);
@@ -67,6 +90,10 @@ X11Workspace::~X11Workspace() {
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
+    if (frontmostProcess_) {
+        const auto pid = frontmostProcess_();
+        return pid ? std::optional(applicationOfProcess(*pid, desktopEntries())) : std::nullopt;
+    }
     if (!display_) return std::nullopt;
     const auto window = x11::activeWindow(*display_);
     if (!window) return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,7 +17,10 @@ class XDisplay;
 }
 
 // The session as the X server and D-Bus report it. Activations follow _NET_ACTIVE_WINDOW, reported
-// once the window manager has settled on a window of another process. Sleep and wake come from
+// once the window manager has settled on a window of another process. In a Wayland session, whose
+// display server tells no client which window is active, the frontmost process comes from the
+// given source instead (the accessibility interface's active window), its name from the process's
+// executable, and activations are not reported. Sleep and wake come from
 // logind's PrepareForSleep on the system bus; the session resigns when logind locks it or makes it
 // inactive, or when the desktop's screen saver turns on. A bus that is missing reports nothing.
 class X11Workspace final : public QObject, public Workspace {
@@ -25,6 +29,9 @@ class X11Workspace final : public QObject, public Workspace {
 public:
     // Without a display there is no frontmost application and no activation report.
     explicit X11Workspace(std::shared_ptr<x11::XDisplay> display);
+    using FrontmostProcess = std::function<std::optional<ProcessID>()>;
+    // For a Wayland session.
+    explicit X11Workspace(FrontmostProcess frontmostProcess);
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontmostApplication() const override;
@@ -46,6 +53,7 @@ private:
     const DesktopEntries& desktopEntries() const;
 
     std::shared_ptr<x11::XDisplay> display_;
+    FrontmostProcess frontmostProcess_;
     WorkspaceHandlers handlers_;
     // Restarted at every change of the active window, so that a switch reports once.
     QTimer settle_;

@@ -1,0 +1,66 @@
+#include "WaylandTesting.h"
+
+#include "DesktopTesting.h"
+
+#include <QProcess>
+#include <QStringList>
+
+#include <linux/input-event-codes.h>
+
+namespace talkwren::desktop {
+
+namespace {
+
+// talkwren_test_keyboard's answer when the compositor offers it neither input.
+constexpr int noKeyboardStatus = 2;
+
+int playKeys(const QStringList& tokens) {
+    QProcess keyboard;
+    keyboard.setProcessChannelMode(QProcess::ForwardedChannels);
+    keyboard.start(QStringLiteral(TALKWREN_TEST_KEYBOARD), tokens);
+    if (!waitUntil([&] { return keyboard.state() == QProcess::NotRunning; })) {
+        keyboard.kill();
+        keyboard.waitForFinished(3000);
+        return -1;
+    }
+    return keyboard.exitStatus() == QProcess::NormalExit ? keyboard.exitCode() : -1;
+}
+
+std::optional<unsigned> letterCode(char letter) {
+    // The key codes follow the keyboard's rows, not the alphabet.
+    static constexpr unsigned letters[] = {KEY_A, KEY_B, KEY_C, KEY_D, KEY_E, KEY_F, KEY_G, KEY_H, KEY_I,
+                                           KEY_J, KEY_K, KEY_L, KEY_M, KEY_N, KEY_O, KEY_P, KEY_Q, KEY_R,
+                                           KEY_S, KEY_T, KEY_U, KEY_V, KEY_W, KEY_X, KEY_Y, KEY_Z};
+    if (letter == ' ') return KEY_SPACE;
+    if (letter < 'a' || letter > 'z') return std::nullopt;
+    return letters[letter - 'a'];
+}
+
+} // namespace
+
+std::optional<std::string> WaylandKeyboard::unavailableReason() {
+    static const int status = playKeys({});
+    if (status == 0) return std::nullopt;
+    if (status == noKeyboardStatus) return "the compositor lends the test neither fake input nor a virtual keyboard";
+    return "the test keyboard failed (status " + std::to_string(status) + ")";
+}
+
+bool WaylandKeyboard::tap(unsigned code, std::initializer_list<unsigned> modifiers) {
+    QStringList tokens;
+    for (const unsigned modifier : modifiers) tokens << QStringLiteral("p:%1").arg(modifier);
+    tokens << QStringLiteral("t:%1").arg(code);
+    for (const unsigned modifier : modifiers) tokens << QStringLiteral("r:%1").arg(modifier);
+    return playKeys(tokens) == 0;
+}
+
+bool WaylandKeyboard::type(std::string_view text) {
+    QStringList tokens;
+    for (const char letter : text) {
+        const auto code = letterCode(letter);
+        if (!code) return false;
+        tokens << QStringLiteral("t:%1").arg(*code);
+    }
+    return playKeys(tokens) == 0;
+}
+
+} // namespace talkwren::desktop
