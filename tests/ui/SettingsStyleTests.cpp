@@ -61,6 +61,8 @@ TEST_F(SettingsStyleTest, TextAndControlsStandOutFromTheirBackgroundsInBothAppea
         {"symbols in the accent on pages", &accent, &canvas, 3},
         {"a purple button's title", white, &buttonPurple, 4.5},
         {"a purple button on a card", &buttonPurple, &panel, 3},
+        {"a deleting button's title", &destructive, &buttonFill, 4.5},
+        {"a button's title", &label, &buttonFill, 4.5},
     };
     for (const bool dark : {false, true}) {
         Appearance::shared().force(dark);

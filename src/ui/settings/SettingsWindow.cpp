@@ -163,7 +163,7 @@ void SettingsWindow::applyPalette() {
     palette.setColor(QPalette::Base, SettingsStyle::panel());
     palette.setColor(QPalette::AlternateBase, SettingsStyle::canvas());
     palette.setColor(QPalette::Text, SettingsStyle::label());
-    palette.setColor(QPalette::Button, SettingsStyle::surface(0xF0F0F3, 0x3A3A40));
+    palette.setColor(QPalette::Button, SettingsStyle::buttonFill());
     palette.setColor(QPalette::ButtonText, SettingsStyle::label());
     palette.setColor(QPalette::PlaceholderText, SettingsStyle::secondaryLabel());
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, SettingsStyle::primary(0.3));

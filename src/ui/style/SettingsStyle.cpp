@@ -57,6 +57,8 @@ QColor systemGreen(const QWidget* in) { return surface(0x1E7B34, 0x30D158, in); 
 QColor systemRed(const QWidget* in) { return surface(0xFF3B30, 0xFF453A, in); }
 QColor systemPurple(const QWidget* in) { return surface(0xAF52DE, 0xBF5AF2, in); }
 QColor buttonPurple(const QWidget*) { return rgb(0x9A4FD0); }
+QColor buttonFill(const QWidget* in) { return surface(0xF0F0F3, 0x3A3A40, in); }
+QColor destructive(const QWidget* in) { return surface(0xD70015, 0xFF8A80, in); }
 QColor controlAccent() { return QApplication::palette().color(QPalette::Highlight); }
 
 double contrast(const QColor& foreground, const QColor& background) {

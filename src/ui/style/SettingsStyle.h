@@ -33,6 +33,10 @@ QColor primary(double opacity = 1.0, const QWidget* in = nullptr);
 QColor systemGreen(const QWidget* in = nullptr);
 QColor systemRed(const QWidget* in = nullptr);
 QColor systemPurple(const QWidget* in = nullptr);
+// The fill of the toolkit's plain buttons.
+QColor buttonFill(const QWidget* in = nullptr);
+// The title of a button that deletes (the system's red is too light for text on a button).
+QColor destructive(const QWidget* in = nullptr);
 // The fill of a purple button in both appearances: its white title reads at 4.8:1 and the button
 // stands at least 3.3:1 from the light and the dark cards.
 QColor buttonPurple(const QWidget* in = nullptr);
