@@ -12,6 +12,7 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -25,6 +26,18 @@ const QHash<QChar, QChar>& accented() {
         return table;
     }();
     return letters;
+}
+
+// The padding in words of up to eight marks, as a language's long words are: one unbroken run as
+// long as a third of a paragraph would be wider than any word a translation has, and no wrapping
+// text could fit beside anything.
+QString padding(qsizetype length) {
+    QString words;
+    while (words.size() < length) {
+        if (!words.isEmpty()) words += QLatin1Char(' ');
+        words += QString(std::min<qsizetype>(8, length - words.size()), QLatin1Char('~'));
+    }
+    return words;
 }
 
 // Accents every letter outside the place markers and pads the text by a third of its length.
@@ -41,8 +54,7 @@ QString pseudoText(const QString& text) {
         copied = marker.capturedEnd();
     }
     accent(QStringView(text).sliced(copied));
-    const qsizetype padding = (text.size() + 2) / 3;
-    return QLatin1Char('[') + shown + QLatin1Char(' ') + QString(padding, QLatin1Char('~')) + QLatin1Char(']');
+    return QLatin1Char('[') + shown + QLatin1Char(' ') + padding((text.size() + 2) / 3) + QLatin1Char(']');
 }
 
 // Copies the template, filling each message's translation.

@@ -7,6 +7,7 @@
 #include "ui/tray/PopoverModel.h"
 #include "ui/tray/PopoverParts.h"
 #include "ui/tray/StatusPopover.h"
+#include "ui/tray/TrayItem.h"
 
 #include <QApplication>
 #include <QMenu>
@@ -49,8 +50,8 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
         {"ready", inputs(ready), Indicator::ready, "Active", std::nullopt, std::nullopt},
         {"ready but the monitor is off", inputs(ready, false), Indicator::other, "Ready", "hold Right Ctrl to record",
          std::nullopt},
-        {"a problem that reads like ready", inputs({Kind::problem, "Ready \u00b7 or not"}), Indicator::other,
-         "Ready \u00b7 or not", std::nullopt, std::nullopt},
+        {"a problem that reads like ready", inputs({Kind::problem, "Ready \u00b7 or not"}), Indicator::other, "Stopped",
+         "Ready \u00b7 or not", std::nullopt},
         {"recording", recording, Indicator::recording, "Recording", "Release Right Ctrl to draft.", "Cancel recording"},
         {"a recording wins over processing", recordingWhileProcessing, Indicator::recording, "Recording",
          "Release Right Ctrl to draft.", "Cancel recording"},
@@ -63,9 +64,15 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
                 false),
          Indicator::other, "Draft available", "Highlighted text used \u00b7 copy your draft from the menu",
          std::nullopt},
-        {"a message is one headline whatever it holds",
+        {"a problem's message goes whole to the detail line, the badge names the state",
          inputs({Kind::problem, "Provider said: quota \u00b7 try later \u00b7 or not"}, false), Indicator::other,
-         "Provider said: quota \u00b7 try later \u00b7 or not", std::nullopt, std::nullopt},
+         "Stopped", "Provider said: quota \u00b7 try later \u00b7 or not", std::nullopt},
+        {"a problem with a detail keeps its short headline",
+         inputs({Kind::problem, "Recording failed", "no private folder for recordings"}, false), Indicator::other,
+         "Recording failed", "no private folder for recordings", std::nullopt},
+        {"a setup need said in one sentence",
+         inputs({Kind::setupNeeded, "Add your project API key in API Settings"}, false), Indicator::other,
+         "Setup needed", "Add your project API key in API Settings", std::nullopt},
     };
     for (const DerivedCase& test : cases) {
         SCOPED_TRACE(test.name);
@@ -94,8 +101,9 @@ TEST(PopoverModel, OffersRetryAudioWhileAKeptRecordingWaitsAndNothingRuns) {
         SCOPED_TRACE(name);
         const PopoverModel model = PopoverModel::derive(in);
         EXPECT_EQ(model.retryTitle, retry ? std::optional<std::string>("Retry audio") : std::nullopt);
-        EXPECT_EQ(model.badge, in.status.headline.english()) << "the failure's own text stays as it is";
     }
+    EXPECT_EQ(PopoverModel::derive(failed).detail, failed.status.headline.english())
+        << "the failure's own text stays as it is";
 }
 
 TEST(PopoverModel, TheSwitchShowsOnPausedOrNeitherAndLocksDuringACapture) {
@@ -147,6 +155,38 @@ TEST(DraftMenuTitle, FoldsWhiteSpaceCutsAt54CharactersAndMarksTranscripts) {
                          .transcriptOnly = test.transcriptOnly};
         EXPECT_EQ(draftMenuTitle(draft), test.title);
     }
+}
+
+// Whatever the badge says, it stays beside the name and inside the header, cut with "…" when it
+// has to be.
+TEST(PopoverHeader, TheBadgeNeverReachesTheNameAtAnyLength) {
+    PopoverHeader header(nullptr);
+    header.resize(header.sizeHint());
+    for (const auto& [badge, whole] : std::initializer_list<std::pair<QString, bool>>{
+             {"Active", true},
+             {"Stopped", true},
+             {"Network request failed or timed out. Check your connection and retry.", false},
+             {QString(200, QChar('W')), false}}) {
+        SCOPED_TRACE(badge.toStdString());
+        header.setBadge(badge, Qt::gray);
+        EXPECT_GE(header.badgeRect().left(), header.titleRect().right() + 4);
+        EXPECT_LE(header.badgeRect().right(), header.width());
+        EXPECT_EQ(header.toolTip(), badge);
+        EXPECT_EQ(header.shownBadge() == badge, whole);
+    }
+}
+
+// The tray icon on light, mid-grey, coloured and dark panels: 3:1 at least, open or not, and purple
+// while the popover is open wherever purple reaches that.
+TEST(TrayIcon, StandsOutFromAnyPanel) {
+    for (const QColor panel : {QColor(0x1C1C1C), QColor(Qt::white), QColor(0x777777), QColor(0x3465A4),
+                               QColor(0xEDEDED), QColor(0x2E3440)}) {
+        for (const bool selected : {false, true}) {
+            EXPECT_GE(SettingsStyle::contrast(trayIconColor(panel, selected), panel), 3)
+                << panel.name().toStdString() << (selected ? " open" : "");
+        }
+    }
+    EXPECT_EQ(trayIconColor(QColor(0x1C1C1C), true), SettingsStyle::systemPurple());
 }
 
 // The popover itself against the controller on the fake platform.
@@ -225,7 +265,8 @@ TEST_F(StatusPopoverTest, AFailedTranscriptionIsShownWithRetryAudioWhichSendsThe
     }
     ASSERT_NE(retry, nullptr);
     EXPECT_FALSE(retry->isHidden());
-    EXPECT_EQ(popover->model().badge, OpenAIError::http(500).errorDescription());
+    EXPECT_EQ(popover->model().badge, "Stopped");
+    EXPECT_EQ(popover->model().detail, OpenAIError::http(500).errorDescription());
 
     expectDictationReplies(APIProvider::openAI);
     retry->click();

@@ -2,6 +2,7 @@
 // it shows comes from a translation, and none is cut off, though each is a third longer than in
 // English.
 #include "SettingsHarness.h"
+#include "SetupGuideHarness.h"
 
 #include "core/APIProvider.h"
 #include "core/Date.h"
@@ -14,6 +15,7 @@
 #include "ui/settings/DictionarySettings.h"
 #include "ui/settings/DraftingStyleSettings.h"
 #include "ui/settings/PermissionRow.h"
+#include "ui/settings/ProviderKeyEditor.h"
 #include "ui/settings/SavedDraftsPage.h"
 #include "ui/settings/TermEditor.h"
 #include "ui/setup/SetupPage.h"
@@ -22,6 +24,8 @@
 #include "ui/tray/StatusPopover.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -122,6 +126,70 @@ std::vector<std::string> clippedTexts(QWidget& root) {
     return found;
 }
 
+QString describe(QWidget& widget) {
+    QString text;
+    if (auto* label = qobject_cast<QLabel*>(&widget)) text = label->text();
+    if (auto* button = qobject_cast<QAbstractButton*>(&widget)) text = button->text();
+    return QString::fromLatin1(widget.metaObject()->className()) + (text.isEmpty() ? QString() : " \"" + text + "\"");
+}
+
+// Whether the area is the moving page of a scroll area, which may be taller than its view.
+bool isScrolledView(const QWidget& widget) {
+    const auto* area = qobject_cast<const QAbstractScrollArea*>(widget.parentWidget());
+    return area && area->viewport() == &widget;
+}
+
+// The rows of a list are the list's to lay out and scroll.
+bool isInList(const QWidget& widget) {
+    for (const QWidget* around = widget.parentWidget(); around; around = around->parentWidget()) {
+        if (isScrolledView(*around) && qobject_cast<const QAbstractItemView*>(around->parentWidget())) return true;
+    }
+    return false;
+}
+
+// Visible widgets that run past an edge of a widget they sit in, up to their window: past the
+// window's right edge, or under a neighbour. Inside a page that scrolls up and down only the sides
+// count. A widget is named once, not again for each widget inside it.
+std::vector<std::string> widgetsOutsideTheirWindow(QWidget& window) {
+    std::vector<std::string> found;
+    QSet<const QWidget*> outside;
+    const auto insideOneOutside = [&outside](const QWidget* widget) {
+        for (const QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+            if (outside.contains(around)) return true;
+        }
+        return false;
+    };
+    for (QWidget* widget : window.findChildren<QWidget*>()) {
+        if (widget->window() != &window || !widget->isVisibleTo(&window) || isInList(*widget) ||
+            insideOneOutside(widget)) {
+            continue;
+        }
+        bool vertically = true;
+        for (QWidget* around = widget->parentWidget(); around; around = around->parentWidget()) {
+            if (isScrolledView(*around)) vertically = false;
+            const QRect inside(widget->mapTo(around, QPoint(0, 0)), widget->size());
+            const bool sideways = inside.left() < 0 || inside.right() > around->width() - 1;
+            const bool upOrDown = inside.top() < 0 || inside.bottom() > around->height() - 1;
+            if (sideways || (vertically && upOrDown)) {
+                outside.insert(widget);
+                found.push_back(QString("%1 at %2,%3 %4x%5 in %6 of %7x%8")
+                                    .arg(describe(*widget))
+                                    .arg(inside.x())
+                                    .arg(inside.y())
+                                    .arg(inside.width())
+                                    .arg(inside.height())
+                                    .arg(describe(*around))
+                                    .arg(around->width())
+                                    .arg(around->height())
+                                    .toStdString());
+                break;
+            }
+            if (around == &window) break;
+        }
+    }
+    return found;
+}
+
 class PseudoTranslationTest : public SettingsTest {
 public:
     void SetUp() override {
@@ -160,6 +228,23 @@ TEST_F(PseudoTranslationTest, EachSettingsPageShowsOnlyTranslatedTextsInFull) {
         EXPECT_THAT(untranslatedTexts(shown), ::testing::IsEmpty());
         EXPECT_THAT(clippedTexts(shown), ::testing::IsEmpty());
     }
+}
+
+TEST_F(PseudoTranslationTest, EverySettingsPageFitsTheWindowAtItsUsualSize) {
+    for (const SettingsPage page :
+         {SettingsPage::general, SettingsPage::api, SettingsPage::draftingStyle, SettingsPage::savedDrafts,
+          SettingsPage::dictionary, SettingsPage::about, SettingsPage::diagnostics}) {
+        SCOPED_TRACE(static_cast<int>(page));
+        window().selectPage(page);
+        QApplication::processEvents();
+        EXPECT_THAT(widgetsOutsideTheirWindow(window()), ::testing::IsEmpty());
+    }
+    window().selectPage(SettingsPage::api);
+    window().apiSettings().visibleEditor()->replaceButton()->click();
+    QApplication::processEvents();
+    SCOPED_TRACE("the key editor open");
+    EXPECT_THAT(widgetsOutsideTheirWindow(window()), ::testing::IsEmpty());
+    EXPECT_THAT(clippedTexts(window()), ::testing::IsEmpty());
 }
 
 // The dictionary's editor, with the message of the dictionary (a layer without Qt) refusing an
@@ -253,6 +338,31 @@ TEST(PseudoTranslation, EverySetupStepIsTranslatedAndTheSidebarShowsItsNamesInFu
             }
         }
     }
+}
+
+// Every step of the setup guide at the size it opens with, the practice step with a draft in it.
+class PseudoTranslatedGuideTest : public SetupGuideTest {};
+
+TEST_F(PseudoTranslatedGuideTest, EveryStepFitsTheGuideAtItsUsualSize) {
+    saveKey();
+    launch();
+    shown().show();
+    for (const SetupStep step : allSetupSteps) {
+        SCOPED_TRACE(setupStepName(step).data());
+        shown().moveTo(static_cast<int>(step));
+        QApplication::processEvents();
+        EXPECT_THAT(widgetsOutsideTheirWindow(shown()), ::testing::IsEmpty());
+        EXPECT_THAT(clippedTexts(shown()), ::testing::IsEmpty());
+    }
+    standIn.enqueue(200, transcriptionReply(APIProvider::openAI, spokenWords));
+    standIn.enqueue(200, draftReply(APIProvider::openAI, draftedText));
+    shown().act();
+    advance(0.5);
+    shown().act();
+    advance(1.0);
+    ASSERT_TRUE(shown().outputPane()->isVisible());
+    SCOPED_TRACE("a practice draft shown");
+    EXPECT_THAT(widgetsOutsideTheirWindow(shown()), ::testing::IsEmpty());
 }
 
 } // namespace

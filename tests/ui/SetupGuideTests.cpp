@@ -10,6 +10,7 @@
 #include "ui/style/SetupStepMarker.h"
 #include "ui/style/ShortcutIllustration.h"
 
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
@@ -236,6 +237,40 @@ TEST_F(SetupGuideTest, ReturnAsksForTheMicrophoneUntilItIsAllowedThenContinues) 
 
     QApplication::sendEvent(&shown(), &returnKey);
     EXPECT_EQ(storedSetupStep(*defaults), SetupStep::accessibility);
+}
+
+// Return acts on the focused button as Space does; only where no button has the focus does it
+// press the page's main button.
+TEST_F(SetupGuideTest, ReturnPressesTheFocusedButtonAndElseThePagesMainOne) {
+    defaults->write(stored::setupGuideStage, "accessibility");
+    launch();
+    shown().show();
+    QKeyEvent returnKey(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    shown().backButton()->setFocus();
+    QApplication::sendEvent(&shown(), &returnKey);
+    EXPECT_EQ(storedSetupStep(*defaults), SetupStep::microphone) << "\u2190 Back went back";
+    shown().backButton()->clearFocus();
+    QApplication::sendEvent(&shown(), &returnKey);
+    EXPECT_EQ(storedSetupStep(*defaults), SetupStep::accessibility);
+}
+
+// Every stop of the Tab key is a control a person sees and can use, on every step.
+TEST_F(SetupGuideTest, EveryTabStopIsAVisibleControl) {
+    saveKey();
+    launch();
+    shown().show();
+    for (const SetupStep step : allSetupSteps) {
+        shown().moveTo(static_cast<int>(step));
+        QApplication::processEvents();
+        for (QWidget* widget = shown().nextInFocusChain(); widget != &shown(); widget = widget->nextInFocusChain()) {
+            if (!(widget->focusPolicy() & Qt::TabFocus) || !widget->isVisibleTo(&shown()) || !widget->isEnabled()) {
+                continue;
+            }
+            const bool control = qobject_cast<QAbstractButton*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+                                 qobject_cast<QComboBox*>(widget) || qobject_cast<QTextEdit*>(widget);
+            EXPECT_TRUE(control) << setupStepName(step) << ": " << widget->metaObject()->className();
+        }
+    }
 }
 
 TEST_F(SetupGuideTest, AccessibilityCanBeSkippedAndItsMarkerKeepsItsNumber) {

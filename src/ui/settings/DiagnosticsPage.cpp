@@ -36,7 +36,7 @@ QWidget* DiagnosticsPage::buildAudioGroup() {
     level_->setFixedHeight(8);
     level_->setAccessibleName(tr("Microphone level"));
     QPushButton* remove = commandButton(tr("Delete audio"), session_, &SessionControls::deleteAudio);
-    SettingsStyle::tint(remove, &SettingsStyle::systemRed);
+    SettingsStyle::tint(remove, &SettingsStyle::destructive);
     return SettingsStyle::group(
         {SettingsStyle::heading(tr("Audio")), level_,
          SettingsStyle::inlineStack({commandButton(tr("Play last audio"), session_, &SessionControls::playRecording),

@@ -6,12 +6,13 @@
 #include "ui/TranslatedMessage.h"
 #include "ui/settings/StylePicker.h"
 #include "ui/style/SettingsLayout.h"
+#include "ui/style/SettingsStyle.h"
+#include "ui/style/SymbolView.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -182,11 +183,10 @@ QWidget* DraftingStyleSettings::appRow(const std::string& identifier, const AppD
                                        found->second.style = style;
                                        store();
                                    });
-    auto* remove = new QPushButton(QIcon::fromTheme(QStringLiteral("list-remove")), {});
+    auto* remove = new QPushButton(symbolIcon(Symbol::minusCircle, &SettingsStyle::secondaryLabel), {});
     remove->setAccessibleName(tr("Remove %1 override").arg(name));
     remove->setToolTip(remove->accessibleName());
     remove->setFlat(true);
-    if (remove->icon().isNull()) remove->setText(QStringLiteral("\u2212"));
     connect(remove, &QPushButton::clicked, this, [this, identifier] { removeApp(identifier); });
     QWidget* row = SettingsStyle::inlineStack({SettingsStyle::heading(name), nullptr, picker, remove});
     row->setToolTip(QString::fromStdString(identifier));

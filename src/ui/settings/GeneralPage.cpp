@@ -36,17 +36,18 @@ QWidget* GeneralPage::buildShortcutGroup() {
     SettingsStyle::followLabelColour(shortcutLabel_, false);
     QPushButton* change = commandButton(tr("Change\u2026"), session_, &SessionControls::captureShortcut);
     SettingsStyle::tint(
-        change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::systemPurple);
+        change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::buttonPurple);
     return SettingsStyle::group(
         {SettingsStyle::inlineStack(
              {SettingsStyle::heading(tr("Recording shortcut")), nullptr, shortcutLabel_, change}),
          SettingsStyle::note(tr("Inserts into focused fields. Password fields and terminals save to drafts.")),
          SettingsStyle::separatorLine(),
+         // The note has the card's width and the buttons a line of their own, so that neither
+         // squeezes the other in a longer language.
+         SettingsStyle::note(tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
+                                "key shortcut, other keys you type do not reach the program you are typing in.")),
          SettingsStyle::inlineStack(
-             {SettingsStyle::note(tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
-                                     "key shortcut, other keys you type do not reach the program you are typing "
-                                     "in.")),
-              commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn),
+             {nullptr, commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn),
               commandButton(tr("Keyboard settings\u2026"), session_, &SessionControls::openKeyboardSettings)})});
 }
 

@@ -3,9 +3,9 @@
 #include "ui/style/Appearance.h"
 #include "ui/style/SettingsLayout.h"
 #include "ui/style/SettingsStyle.h"
+#include "ui/style/SymbolView.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -17,29 +17,15 @@ namespace {
 const QString missingMark = QStringLiteral("\u25cb");
 const QString grantedMark = QStringLiteral("\u2713");
 
-// The theme's icon as a 24-point mask in the accent colour.
-QPixmap accentIcon(const QString& iconName) {
-    QPixmap mask = QIcon::fromTheme(iconName).pixmap(24, 24);
-    if (mask.isNull()) return {};
-    QPainter painter(&mask);
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(mask.rect(), SettingsStyle::accent());
-    return mask;
-}
-
 } // namespace
 
-PermissionRow::PermissionRow(const QString& name, const QString& iconName, const QString& explanation, QWidget* parent)
+PermissionRow::PermissionRow(const QString& name, Symbol symbol, const QString& explanation, QWidget* parent)
     : QWidget(parent), name_(name), stateLabel_(SettingsStyle::note(tr("Not allowed"), 11)),
       actionButton_(new QPushButton(tr("Open Settings\u2026"))) {
     SettingsStyle::setFont(stateLabel_, 11, QFont::Medium);
     stateLabel_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     actionButton_->setAccessibleName(tr("%1: Open Settings").arg(name));
-    auto* icon = new QLabel;
-    icon->setFixedSize(24, 24);
-    auto paintIcon = [icon, iconName] { icon->setPixmap(accentIcon(iconName)); };
-    paintIcon();
-    connect(&Appearance::shared(), &Appearance::changed, icon, paintIcon);
+    auto* icon = new SymbolView(symbol, 24, &SettingsStyle::accent);
     QLabel* title = SettingsStyle::heading(name);
     QWidget* text = SettingsStyle::stack({title, SettingsStyle::note(explanation)}, 4);
     auto* state = new QWidget;

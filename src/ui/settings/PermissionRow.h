@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/MicrophoneAccess.h"
+#include "ui/style/Symbols.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ namespace talkwren {
 class PermissionRow final : public QWidget {
     Q_OBJECT
 public:
-    PermissionRow(const QString& name, const QString& iconName, const QString& explanation, QWidget* parent = nullptr);
+    PermissionRow(const QString& name, Symbol symbol, const QString& explanation, QWidget* parent = nullptr);
 
     const QString& name() const { return name_; }
     QLabel* stateLabel() const { return stateLabel_; }

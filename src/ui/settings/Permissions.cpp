@@ -42,23 +42,23 @@ PaneHelp paneHelp(PrivacyPane pane) {
 Permissions::Permissions(const PlatformServices& services, QObject* parent) : QObject(parent), services_(services) {}
 
 PermissionRow* Permissions::makeMicrophoneRow() {
-    microphone_ = new PermissionRow(tr("Microphone"), QStringLiteral("audio-input-microphone"),
-                                    tr("Record your voice while you hold the shortcut."));
+    microphone_ =
+        new PermissionRow(tr("Microphone"), Symbol::microphone, tr("Record your voice while you hold the shortcut."));
     connect(microphone_->actionButton(), &QPushButton::clicked, this, &Permissions::handleMicrophone);
     return microphone_;
 }
 
 PermissionRow* Permissions::makeAccessibilityRow() {
     accessibility_ =
-        new PermissionRow(tr("Accessibility"), QStringLiteral("preferences-desktop-accessibility"),
+        new PermissionRow(tr("Accessibility"), Symbol::pointingHand,
                           tr("To insert drafts, Talkwren needs the desktop\u2019s accessibility support switched on."));
     connect(accessibility_->actionButton(), &QPushButton::clicked, this, &Permissions::handleAccessibility);
     return accessibility_;
 }
 
 PermissionRow* Permissions::makeInputMonitoringRow() {
-    inputMonitoring_ = new PermissionRow(tr("Input Monitoring"), QStringLiteral("input-keyboard"),
-                                         tr("Detect your recording shortcut across apps."));
+    inputMonitoring_ =
+        new PermissionRow(tr("Input Monitoring"), Symbol::keyboard, tr("Detect your recording shortcut across apps."));
     connect(inputMonitoring_->actionButton(), &QPushButton::clicked, this, &Permissions::handleInputMonitoring);
     return inputMonitoring_;
 }

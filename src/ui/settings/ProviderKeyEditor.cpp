@@ -4,9 +4,10 @@
 #include "services/APIKeyStore.h"
 #include "ui/TranslatedMessage.h"
 #include "ui/style/SettingsLayout.h"
+#include "ui/style/SettingsStyle.h"
+#include "ui/style/SymbolView.h"
 
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -42,9 +43,7 @@ ProviderKeyEditor::ProviderKeyEditor(APIProvider provider, std::shared_ptr<Secre
 }
 
 QWidget* ProviderKeyEditor::buildHeader() {
-    auto* lock = new QLabel;
-    lock->setPixmap(QIcon::fromTheme(QStringLiteral("dialog-password")).pixmap(18, 18));
-    lock->setFixedWidth(22);
+    auto* lock = new SymbolView(Symbol::lock, 22, &SettingsStyle::secondaryLabel);
     lock->setAccessibleName(tr("Keyring"));
     removeButton_->setEnabled(false);
     auto* line = new QWidget;

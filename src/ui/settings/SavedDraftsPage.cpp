@@ -67,7 +67,7 @@ SavedDraftsPage::SavedDraftsPage(SessionControls& session, QWidget* parent)
     QPushButton* addTerm = actionButton(tr("Add term\u2026"), &SessionControls::addTermFromDraft);
     QPushButton* retry = actionButton(tr("Retry drafting"), &SessionControls::retryDrafting);
     QPushButton* discard = actionButton(tr("Discard"), &SessionControls::discardDraft);
-    SettingsStyle::tint(discard, &SettingsStyle::systemRed);
+    SettingsStyle::tint(discard, &SettingsStyle::destructive);
     transcriptPanel_ = column(tr("What you said"), transcriptView_, {copyTranscript});
     comparisonLayout_->setContentsMargins(0, 0, 0, 0);
     comparisonLayout_->setSpacing(10);

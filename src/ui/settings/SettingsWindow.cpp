@@ -12,25 +12,26 @@
 #include "ui/settings/Permissions.h"
 #include "ui/settings/SavedDraftsPage.h"
 #include "ui/style/Appearance.h"
+#include "ui/style/KeyboardActivation.h"
 #include "ui/style/SettingsBackgroundView.h"
 #include "ui/style/SettingsLayout.h"
 #include "ui/style/SettingsStyle.h"
 #include "ui/style/SettingsTabButton.h"
 #include "ui/style/Symbols.h"
+#include "ui/style/VerticalScrollArea.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -40,19 +41,19 @@ namespace {
 
 struct PageInfo {
     const char* title;
-    const char* icon;
+    Symbol symbol;
     bool scrolls;
 };
 
-// In sidebar order; the icons are the freedesktop theme's of the same meaning.
+// In sidebar order.
 constexpr std::array<PageInfo, 7> pageInfo{{
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "General"), "preferences-system", true},
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "API"), "network-server", true},
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Drafting Style"), "format-text-bold", true},
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Saved Drafts"), "text-x-generic", true},
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Dictionary"), "accessories-dictionary", true},
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "About"), "help-about", true},
-    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Diagnostics"), "utilities-system-monitor", false},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "General"), Symbol::sliders, true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "API"), Symbol::sparkles, true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Drafting Style"), Symbol::textFormat, true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Saved Drafts"), Symbol::document, true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Dictionary"), Symbol::book, true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "About"), Symbol::info, true},
+    {QT_TRANSLATE_NOOP("talkwren::SettingsWindow", "Diagnostics"), Symbol::pulse, false},
 }};
 
 // The brand mark: a violet rounded square with a white waveform.
@@ -111,8 +112,6 @@ SettingsWindow::SettingsWindow(SessionControls& session, Environment environment
       statusLabel_(SettingsStyle::note(tr("Ready to set up"), 11)), shortcutStatus_(SettingsStyle::note({})),
       sidebarShortcut_(new QLabel), resumeShortcutButton_(new QPushButton(tr("Enable shortcut"))) {
     setWindowTitle(tr("Talkwren Settings \u00b7 %1").arg(version_));
-    setMinimumSize(700, 560);
-    resize(700, 600);
     buildPages(environment);
     auto* area = new SettingsBackgroundView(false);
     auto* areaLayout = new QVBoxLayout(area);
@@ -123,6 +122,11 @@ SettingsWindow::SettingsWindow(SessionControls& session, Environment environment
     layout->setSpacing(0);
     layout->addWidget(buildSidebar());
     layout->addWidget(area, 1);
+    // At least 700 by 560, wider where the sidebar or a page needs it (a longer language): struts,
+    // as an explicit minimum size would override what the layouts need.
+    areaLayout->addStrut(700 - layout->itemAt(0)->widget()->width());
+    layout->addStrut(560);
+    resize(700, 600);
     applyPalette();
     connect(&Appearance::shared(), &Appearance::changed, this, &SettingsWindow::applyPalette);
     savedDrafts_->layOutComparison(width());
@@ -160,7 +164,7 @@ void SettingsWindow::applyPalette() {
     palette.setColor(QPalette::Base, SettingsStyle::panel());
     palette.setColor(QPalette::AlternateBase, SettingsStyle::canvas());
     palette.setColor(QPalette::Text, SettingsStyle::label());
-    palette.setColor(QPalette::Button, SettingsStyle::surface(0xF0F0F3, 0x3A3A40));
+    palette.setColor(QPalette::Button, SettingsStyle::buttonFill());
     palette.setColor(QPalette::ButtonText, SettingsStyle::label());
     palette.setColor(QPalette::PlaceholderText, SettingsStyle::secondaryLabel());
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, SettingsStyle::primary(0.3));
@@ -171,11 +175,9 @@ void SettingsWindow::applyPalette() {
 
 QWidget* SettingsWindow::buildSidebar() {
     auto* sidebar = new SettingsBackgroundView(true);
-    sidebar->setFixedWidth(176);
     std::vector<QWidget*> tabs;
     for (std::size_t index = 0; index < pageInfo.size(); ++index) {
-        auto* tab = new SettingsTabButton(tr(pageInfo[index].title),
-                                          QIcon::fromTheme(QString::fromLatin1(pageInfo[index].icon)));
+        auto* tab = new SettingsTabButton(tr(pageInfo[index].title), pageInfo[index].symbol);
         connect(tab, &SettingsTabButton::clicked, this,
                 [this, index] { selectPage(static_cast<SettingsPage>(index)); });
         tabButtons_.push_back(tab);
@@ -189,6 +191,13 @@ QWidget* SettingsWindow::buildSidebar() {
     layout->addWidget(SettingsStyle::stack(tabs, 3));
     layout->addStretch(1);
     layout->addWidget(buildShortcutStatus());
+    // 176 points, wider only where a button of the shortcut's card needs it in a longer language
+    // (inside the sidebar's and the card's margins).
+    int width = 176;
+    for (const QPushButton* button : {retryAudioButton_, resumeShortcutButton_}) {
+        width = std::max(width, button->sizeHint().width() + 2 * 12 + 2 * 16);
+    }
+    sidebar->setFixedWidth(width);
     return sidebar;
 }
 
@@ -229,14 +238,7 @@ QWidget* SettingsWindow::page(const QString& title, const std::vector<QWidget*>&
     layout->addStretch(1);
     content->setAccessibleName(title);
     if (!scrolls) return content;
-    auto* scroll = new QScrollArea;
-    scroll->setWidget(content);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
+    return new VerticalScrollArea(content);
 }
 
 void SettingsWindow::selectPage(SettingsPage page) {
@@ -384,6 +386,10 @@ void SettingsWindow::closeEvent(QCloseEvent* event) {
     session_.settingsWindowWillClose();
     hide();
     event->ignore();
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent* event) {
+    if (!pressFocusedButton(*this, *event)) QWidget::keyPressEvent(event);
 }
 
 void SettingsWindow::resizeEvent(QResizeEvent* event) {

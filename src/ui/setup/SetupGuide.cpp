@@ -9,6 +9,7 @@
 #include "ui/settings/SettingsWindow.h"
 #include "ui/setup/SetupSidebar.h"
 #include "ui/style/Appearance.h"
+#include "ui/style/KeyboardActivation.h"
 #include "ui/style/SettingsLayout.h"
 #include "ui/style/SetupButton.h"
 #include "ui/style/SetupColor.h"
@@ -19,7 +20,6 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -72,23 +72,21 @@ QPalette darkPalette(QPalette palette) {
     return palette;
 }
 
-// The step's large symbol in lavender; the theme's symbolic icons serve as masks.
-QPixmap stepSymbol(SetupStep step) {
-    QPixmap pixmap(iconSide, iconSide);
+Symbol stepSymbol(SetupStep step) {
+    switch (step) {
+    case SetupStep::microphone: return Symbol::microphone;
+    case SetupStep::accessibility: return Symbol::textCursor;
+    default: return Symbol::waveform;
+    }
+}
+
+// The step's large symbol in lavender, drawn at the screen's scale.
+QPixmap stepPicture(SetupStep step, qreal ratio) {
+    QPixmap pixmap(QSize(iconSide, iconSide) * ratio);
+    pixmap.setDevicePixelRatio(ratio);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box(17, 17, 54, 54);
-    if (step == SetupStep::practice) {
-        drawSymbol(painter, Symbol::waveform, box, SetupColor::lavender());
-        return pixmap;
-    }
-    const QIcon icon =
-        QIcon::fromTheme(step == SetupStep::microphone ? QStringLiteral("audio-input-microphone-symbolic")
-                                                       : QStringLiteral("insert-text-symbolic"));
-    painter.drawPixmap(box.toRect(), icon.pixmap(54, 54));
-    painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    painter.fillRect(pixmap.rect(), SetupColor::lavender());
+    drawSymbol(painter, stepSymbol(step), QRectF(17, 17, 54, 54), SetupColor::lavender());
     return pixmap;
 }
 
@@ -159,6 +157,8 @@ QWidget* SetupGuide::buildPage() {
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // It would be a tab stop that shows nothing; the wheel and the focused control still scroll it.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(document);
     scroll->verticalScrollBar()->setStyleSheet(darkScrollBars);
     scroll->viewport()->setAutoFillBackground(false);
@@ -337,7 +337,7 @@ void SetupGuide::showStepIcon(SetupStep step) {
     const bool shown = step != SetupStep::shortcut && step != SetupStep::provider;
     icon_->setVisible(shown);
     if (shown && icon_->property("step").toInt() != static_cast<int>(step) + 1) {
-        icon_->setPixmap(stepSymbol(step));
+        icon_->setPixmap(stepPicture(step, icon_->devicePixelRatioF()));
         icon_->setProperty("step", static_cast<int>(step) + 1);
     }
 }
@@ -370,8 +370,10 @@ void SetupGuide::followMicrophone(SetupStep step, const SetupFacts& facts) {
     level_->setValue(static_cast<int>(probe_.level() * 1000));
 }
 
-// Return presses the page's main button (a field that takes Return, such as the key field, keeps it).
+// Return presses the focused button, else the page's main button (a field that takes Return, such
+// as the key field, keeps it).
 void SetupGuide::keyPressEvent(QKeyEvent* event) {
+    if (pressFocusedButton(*this, *event)) return;
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         QWidget::keyPressEvent(event);
         return;

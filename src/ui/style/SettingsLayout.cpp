@@ -59,11 +59,29 @@ void followLabelColour(QLabel* label, bool secondary) {
     QObject::connect(&Appearance::shared(), &Appearance::changed, label, apply);
 }
 
+namespace {
+
+// The toolkit's style shades a bezel colour lighter (white on the purple fell to 2.7:1) and draws
+// its focus in the highlight colour, unseen on a purple bezel: a tinted bezel is drawn as given,
+// with the focus as an outline in the label colour.
+QString bezelSheet(const QWidget* button, const QColor& title, const QColor& bezel) {
+    return QStringLiteral("QPushButton { color: %1; background: %2; border: 2px solid %2; border-radius: 5px;"
+                          " padding: 2px 10px; }"
+                          "QPushButton:pressed { background: %3; border-color: %3; }"
+                          "QPushButton:focus { border-color: %4; }")
+        .arg(title.name(), bezel.name(), bezel.darker(120).name(), SettingsStyle::label(button).name());
+}
+
+} // namespace
+
 void tint(QWidget* button, QColor (*title)(const QWidget*), QColor (*bezel)(const QWidget*)) {
     auto apply = [button, title, bezel] {
+        if (bezel) {
+            button->setStyleSheet(bezelSheet(button, title(button), bezel(button)));
+            return;
+        }
         QPalette palette = button->palette();
         palette.setColor(QPalette::ButtonText, title(button));
-        if (bezel) palette.setColor(QPalette::Button, bezel(button));
         button->setPalette(palette);
     };
     apply();

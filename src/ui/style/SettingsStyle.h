@@ -33,7 +33,20 @@ QColor primary(double opacity = 1.0, const QWidget* in = nullptr);
 QColor systemGreen(const QWidget* in = nullptr);
 QColor systemRed(const QWidget* in = nullptr);
 QColor systemPurple(const QWidget* in = nullptr);
+// The fill of the toolkit's plain buttons.
+QColor buttonFill(const QWidget* in = nullptr);
+// The title of a button that deletes (the system's red is too light for text on a button).
+QColor destructive(const QWidget* in = nullptr);
+// The fill of a purple button in both appearances: its white title reads at 4.8:1 and the button
+// stands at least 3.3:1 from the light and the dark cards.
+QColor buttonPurple(const QWidget* in = nullptr);
 // The user's highlight colour (the desktop's accent).
 QColor controlAccent();
+
+// How far a colour drawn over an opaque background stands out from it, as the WCAG contrast ratio
+// from 1 to 21: text needs 4.5, the outline of a control or a symbol 3.
+double contrast(const QColor& foreground, const QColor& background);
+// Near black on a light background, near white on a dark one: at least 3.9:1 on any background.
+QColor legibleOn(const QColor& background);
 
 } // namespace talkwren::SettingsStyle

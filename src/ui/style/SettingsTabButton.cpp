@@ -12,10 +12,9 @@ namespace {
 constexpr int iconSide = 17;
 } // namespace
 
-SettingsTabButton::SettingsTabButton(const QString& title, const QIcon& icon, QWidget* parent)
-    : QAbstractButton(parent) {
+SettingsTabButton::SettingsTabButton(const QString& title, Symbol symbol, QWidget* parent)
+    : QAbstractButton(parent), symbol_(symbol) {
     setText(title);
-    setIcon(icon);
     setAccessibleName(title);
     // Checkable, so assistive technologies read the selection as the button's checked state.
     setCheckable(true);
@@ -57,7 +56,8 @@ void SettingsTabButton::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(SettingsStyle::controlAccent(), 2));
         painter.drawPath(shape);
     }
-    drawIcon(painter);
+    drawSymbol(painter, symbol_, QRectF(10, (height() - iconSide) / 2.0, iconSide, iconSide).adjusted(1, 1, -1, -1),
+               selected_ ? SettingsStyle::accent() : SettingsStyle::secondaryLabel());
     QFont font = this->font();
     font.setPixelSize(13);
     font.setWeight(selected_ ? QFont::Medium : QFont::Normal);
@@ -65,23 +65,6 @@ void SettingsTabButton::paintEvent(QPaintEvent*) {
     painter.setPen(selected_ ? SettingsStyle::label() : SettingsStyle::secondaryLabel());
     const QRect textRect(35, (height() - iconSide) / 2, width() - 40, iconSide);
     painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, text());
-}
-
-// Theme icons come in their own colours: the icon is used as a mask and filled with the tint.
-void SettingsTabButton::drawIcon(QPainter& painter) const {
-    if (icon().isNull()) return;
-    const qreal ratio = devicePixelRatioF();
-    QPixmap mask = icon().pixmap(QSize(iconSide, iconSide), ratio);
-    if (mask.isNull()) return;
-    QPixmap tinted(mask.size());
-    tinted.setDevicePixelRatio(mask.devicePixelRatio());
-    tinted.fill(Qt::transparent);
-    QPainter tint(&tinted);
-    tint.drawPixmap(0, 0, mask);
-    tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    tint.fillRect(tinted.rect(), selected_ ? SettingsStyle::accent() : SettingsStyle::secondaryLabel());
-    tint.end();
-    painter.drawPixmap(QRect(10, (height() - iconSide) / 2, iconSide, iconSide), tinted);
 }
 
 } // namespace talkwren

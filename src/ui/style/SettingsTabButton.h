@@ -1,15 +1,17 @@
 #pragma once
 
+#include "ui/style/Symbols.h"
+
 #include <QAbstractButton>
 
 namespace talkwren {
 
 // A sidebar tab that draws itself: a rounded fill when selected, a faint one while hovered or
-// pressed, the icon tinted with the accent when selected, and the title.
+// pressed, the symbol in the accent colour when selected, and the title.
 class SettingsTabButton final : public QAbstractButton {
     Q_OBJECT
 public:
-    explicit SettingsTabButton(const QString& title, const QIcon& icon, QWidget* parent = nullptr);
+    SettingsTabButton(const QString& title, Symbol symbol, QWidget* parent = nullptr);
 
     bool isSelected() const { return selected_; }
     // Also the button's checked state.
@@ -24,8 +26,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    void drawIcon(QPainter& painter) const;
-
+    Symbol symbol_;
     bool selected_ = false;
     bool hovering_ = false;
 };

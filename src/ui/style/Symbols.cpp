@@ -47,11 +47,20 @@ void sliders(QPainter& painter, const QRectF& box) {
     }
 }
 
+// A point given in fractions of the box.
+QPointF at(const QRectF& box, double x, double y) {
+    return {box.left() + x * box.width(), box.top() + y * box.height()};
+}
+
+QRectF part(const QRectF& box, double left, double top, double right, double bottom) {
+    return {at(box, left, top), at(box, right, bottom)};
+}
+
 void polyline(QPainter& painter, const QRectF& box, std::initializer_list<QPointF> unitPoints) {
     QPainterPath path;
     bool first = true;
     for (const QPointF& unit : unitPoints) {
-        const QPointF point(box.left() + unit.x() * box.width(), box.top() + unit.y() * box.height());
+        const QPointF point = at(box, unit.x(), unit.y());
         if (first)
             path.moveTo(point);
         else
@@ -67,6 +76,87 @@ void power(QPainter& painter, const QRectF& box) {
     painter.drawArc(ring, 60 * 16, -300 * 16);
     painter.drawLine(QPointF(box.center().x(), box.top() + box.height() * 0.04),
                      QPointF(box.center().x(), box.center().y()));
+}
+
+// A four-pointed star whose sides curve in towards its centre.
+void star(QPainter& painter, const QPointF& centre, double radius) {
+    QPainterPath path(centre + QPointF(0, -radius));
+    path.quadTo(centre, centre + QPointF(radius, 0));
+    path.quadTo(centre, centre + QPointF(0, radius));
+    path.quadTo(centre, centre + QPointF(-radius, 0));
+    path.quadTo(centre, centre + QPointF(0, -radius));
+    painter.drawPath(path);
+}
+
+void sparkles(QPainter& painter, const QRectF& box) {
+    star(painter, at(box, 0.42, 0.58), box.width() * 0.38);
+    star(painter, at(box, 0.82, 0.18), box.width() * 0.16);
+}
+
+// A capital and a small a.
+void textFormat(QPainter& painter, const QRectF& box) {
+    polyline(painter, box, {{0.04, 0.86}, {0.3, 0.14}, {0.56, 0.86}});
+    polyline(painter, box, {{0.14, 0.6}, {0.46, 0.6}});
+    painter.drawEllipse(part(box, 0.64, 0.52, 0.9, 0.86));
+    polyline(painter, box, {{0.92, 0.5}, {0.92, 0.86}});
+}
+
+void book(QPainter& painter, const QRectF& box) {
+    const QRectF cover = part(box, 0.18, 0.06, 0.82, 0.94);
+    painter.drawRoundedRect(cover, box.width() * 0.08, box.width() * 0.08);
+    polyline(painter, box, {{0.34, 0.06}, {0.34, 0.94}});
+    polyline(painter, box, {{0.5, 0.3}, {0.68, 0.3}});
+}
+
+void info(QPainter& painter, const QRectF& box) {
+    painter.drawEllipse(part(box, 0.06, 0.06, 0.94, 0.94));
+    polyline(painter, box, {{0.5, 0.46}, {0.5, 0.74}});
+    painter.drawPoint(at(box, 0.5, 0.29));
+}
+
+void microphone(QPainter& painter, const QRectF& box) {
+    const QRectF capsule = part(box, 0.34, 0.04, 0.66, 0.6);
+    painter.drawRoundedRect(capsule, capsule.width() / 2, capsule.width() / 2);
+    painter.drawArc(part(box, 0.18, 0.14, 0.82, 0.76), 180 * 16, 180 * 16);
+    polyline(painter, box, {{0.5, 0.76}, {0.5, 0.94}});
+    polyline(painter, box, {{0.32, 0.94}, {0.68, 0.94}});
+}
+
+// A hand with its forefinger raised.
+void pointingHand(QPainter& painter, const QRectF& box) {
+    QPainterPath path(at(box, 0.3, 0.56));
+    path.lineTo(at(box, 0.3, 0.14));
+    path.quadTo(at(box, 0.37, 0.02), at(box, 0.44, 0.14));
+    path.lineTo(at(box, 0.44, 0.44));
+    path.quadTo(at(box, 0.52, 0.34), at(box, 0.6, 0.44));
+    path.quadTo(at(box, 0.68, 0.36), at(box, 0.76, 0.48));
+    path.lineTo(at(box, 0.76, 0.72));
+    path.quadTo(at(box, 0.74, 0.96), at(box, 0.5, 0.96));
+    path.quadTo(at(box, 0.34, 0.96), at(box, 0.24, 0.8));
+    path.lineTo(at(box, 0.12, 0.6));
+    path.quadTo(at(box, 0.18, 0.46), at(box, 0.3, 0.56));
+    painter.drawPath(path);
+}
+
+void keyboard(QPainter& painter, const QRectF& box) {
+    painter.drawRoundedRect(part(box, 0.04, 0.2, 0.96, 0.8), box.width() * 0.1, box.width() * 0.1);
+    for (const double y : {0.38, 0.52}) {
+        for (const double x : {0.22, 0.36, 0.5, 0.64, 0.78}) painter.drawPoint(at(box, x, y));
+    }
+    polyline(painter, box, {{0.3, 0.66}, {0.7, 0.66}});
+}
+
+void textCursor(QPainter& painter, const QRectF& box) {
+    polyline(painter, box, {{0.5, 0.1}, {0.5, 0.9}});
+    polyline(painter, box, {{0.34, 0.08}, {0.42, 0.08}, {0.5, 0.14}, {0.58, 0.08}, {0.66, 0.08}});
+    polyline(painter, box, {{0.34, 0.92}, {0.42, 0.92}, {0.5, 0.86}, {0.58, 0.92}, {0.66, 0.92}});
+}
+
+void lock(QPainter& painter, const QRectF& box) {
+    painter.drawRoundedRect(part(box, 0.18, 0.44, 0.82, 0.94), box.width() * 0.08, box.width() * 0.08);
+    painter.drawArc(part(box, 0.32, 0.08, 0.68, 0.56), 0, 180 * 16);
+    polyline(painter, box, {{0.32, 0.32}, {0.32, 0.44}});
+    polyline(painter, box, {{0.68, 0.32}, {0.68, 0.44}});
 }
 
 } // namespace
@@ -91,6 +181,23 @@ void drawSymbol(QPainter& painter, Symbol symbol, const QRectF& box, const QColo
         break;
     case Symbol::power: power(painter, box); break;
     case Symbol::chevronRight: polyline(painter, box, {{0.35, 0.18}, {0.68, 0.5}, {0.35, 0.82}}); break;
+    case Symbol::sparkles: sparkles(painter, box); break;
+    case Symbol::textFormat: textFormat(painter, box); break;
+    case Symbol::book: book(painter, box); break;
+    case Symbol::info: info(painter, box); break;
+    case Symbol::pulse:
+        polyline(painter, box,
+                 {{0.02, 0.55}, {0.24, 0.55}, {0.36, 0.28}, {0.5, 0.84}, {0.62, 0.14}, {0.74, 0.55}, {0.98, 0.55}});
+        break;
+    case Symbol::microphone: microphone(painter, box); break;
+    case Symbol::pointingHand: pointingHand(painter, box); break;
+    case Symbol::keyboard: keyboard(painter, box); break;
+    case Symbol::textCursor: textCursor(painter, box); break;
+    case Symbol::lock: lock(painter, box); break;
+    case Symbol::minusCircle:
+        painter.drawEllipse(part(box, 0.08, 0.08, 0.92, 0.92));
+        polyline(painter, box, {{0.3, 0.5}, {0.7, 0.5}});
+        break;
     }
     painter.restore();
 }

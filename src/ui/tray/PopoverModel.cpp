@@ -24,6 +24,18 @@ qsizetype graphemeBoundary(const QString& text, qsizetype characters) {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
+// A problem or a missing setup step said in one sentence has no short headline: the badge names
+// the kind of state instead and the sentence becomes the detail line, where it has room.
+std::optional<std::string> kindBadge(const SessionStatus& status) {
+    if (status.detail) return std::nullopt;
+    switch (status.kind) {
+    case SessionStatus::Kind::problem: return utf8(QCoreApplication::translate("talkwren::PopoverModel", "Stopped"));
+    case SessionStatus::Kind::setupNeeded:
+        return utf8(QCoreApplication::translate("talkwren::PopoverModel", "Setup needed"));
+    default: return std::nullopt;
+    }
+}
+
 } // namespace
 
 PopoverModel PopoverModel::derive(const Inputs& in) {
@@ -33,8 +45,11 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
                       : in.recording  ? Indicator::recording
                       : in.processing ? Indicator::processing
                                       : Indicator::other;
-    model.badge =
-        utf8(ready ? QCoreApplication::translate("talkwren::PopoverModel", "Active") : translated(in.status.headline));
+    const std::optional<std::string> shortState = kindBadge(in.status);
+    const std::string headline = utf8(translated(in.status.headline));
+    model.badge = ready        ? utf8(QCoreApplication::translate("talkwren::PopoverModel", "Active"))
+                  : shortState ? *shortState
+                               : headline;
     model.keyName = in.keyName;
     if (!ready) {
         if (in.recording) {
@@ -44,7 +59,11 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
             model.detail =
                 utf8(QCoreApplication::translate("talkwren::PopoverModel", "Choose On to resume recording."));
         } else {
-            if (in.status.detail) model.detail = utf8(translated(*in.status.detail));
+            if (shortState) {
+                model.detail = headline;
+            } else if (in.status.detail) {
+                model.detail = utf8(translated(*in.status.detail));
+            }
         }
     }
     if (in.recording) {

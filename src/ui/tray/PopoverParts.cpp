@@ -42,6 +42,14 @@ void capsule(QPainter& painter, const QRectF& rect, const QColor& fill, const QC
     painter.drawRoundedRect(inside, inside.height() / 2, inside.height() / 2);
 }
 
+// The keyboard focus: a 2-point outline just inside the shape, in the accent colour unless the
+// shape is filled with purple already.
+void focusRing(QPainter& painter, const QRectF& rect, double radius, const QColor& color = SettingsStyle::accent()) {
+    painter.setPen(QPen(color, 2));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRoundedRect(rect.adjusted(1, 1, -1, -1), radius, radius);
+}
+
 // Repaints the widget whenever the desktop switches between light and dark.
 void followAppearance(QWidget* widget) {
     QObject::connect(&Appearance::shared(), &Appearance::changed, widget, [widget] { widget->update(); });
@@ -55,43 +63,74 @@ void PopoverHeader::setBadge(const QString& text, const QColor& indicator) {
     badge_ = text;
     indicator_ = indicator;
     setAccessibleName(text);
+    // The whole text, for when the badge has to cut it.
+    setToolTip(text);
     update();
 }
 
 QSize PopoverHeader::sizeHint() const { return {336, 24}; }
 
+namespace {
+
+QFont titleFont() { return systemFont(13, QFont::Medium); }
+QFont badgeFont() { return systemFont(11, QFont::Medium); }
+
+// The badge's dot and padding around its text.
+constexpr double badgeChrome = 8 + 6 + 5 + 8;
+constexpr double tileSide = 24;
+constexpr double gap = 8;
+
+} // namespace
+
+QRectF PopoverHeader::titleRect() const {
+    const QRectF content = QRectF(rect()).adjusted(4, 0, -4, 0);
+    const double width = QFontMetricsF(titleFont()).horizontalAdvance(QStringLiteral("Talkwren")) + 1;
+    return {content.left() + tileSide + gap, content.top(), width, content.height()};
+}
+
+QString PopoverHeader::shownBadge() const {
+    const QRectF content = QRectF(rect()).adjusted(4, 0, -4, 0);
+    const double room = content.right() - titleRect().right() - gap - badgeChrome;
+    return QFontMetricsF(badgeFont()).elidedText(badge_, Qt::ElideRight, std::max(0.0, room));
+}
+
+QRectF PopoverHeader::badgeRect() const {
+    const QRectF content = QRectF(rect()).adjusted(4, 0, -4, 0);
+    const QFontMetricsF metrics(badgeFont());
+    const double width = badgeChrome + metrics.horizontalAdvance(shownBadge());
+    const double height = metrics.height() + 6;
+    return {content.right() - width, content.center().y() - height / 2, width, height};
+}
+
 void PopoverHeader::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF content = QRectF(rect()).adjusted(4, 0, -4, 0);
-    const QRectF tile(content.left(), content.center().y() - 12, 24, 24);
+    const QRectF title = titleRect();
+    const QRectF tile(title.left() - gap - tileSide, title.center().y() - tileSide / 2, tileSide, tileSide);
     painter.setPen(Qt::NoPen);
     painter.setBrush(purple());
     painter.drawRoundedRect(tile, 6, 6);
     drawSymbol(painter, Symbol::waveform, tile.adjusted(4, 6, -4, -6), Qt::white);
 
-    painter.setFont(systemFont(13, QFont::Medium));
+    painter.setFont(titleFont());
     painter.setPen(SettingsStyle::label());
-    painter.drawText(QRectF(tile.right() + 8, content.top(), 120, content.height()), Qt::AlignVCenter,
-                     QStringLiteral("Talkwren"));
+    painter.drawText(title, Qt::AlignVCenter, QStringLiteral("Talkwren"));
 
-    const QFont badgeFont = systemFont(11, QFont::Medium);
-    const double textWidth = QFontMetricsF(badgeFont).horizontalAdvance(badge_);
-    const double badgeWidth = 8 + 6 + 5 + textWidth + 8;
-    const double badgeHeight = QFontMetricsF(badgeFont).height() + 6;
-    const QRectF badge(content.right() - badgeWidth, content.center().y() - badgeHeight / 2, badgeWidth, badgeHeight);
+    const QRectF badge = badgeRect();
     capsule(painter, badge, withOpacity(indicator_, 0.1), withOpacity(indicator_, 0.3));
     painter.setPen(Qt::NoPen);
     painter.setBrush(indicator_);
     painter.drawEllipse(QRectF(badge.left() + 8, badge.center().y() - 3, 6, 6));
-    painter.setFont(badgeFont);
+    painter.setFont(badgeFont());
     painter.setPen(SettingsStyle::label());
-    painter.drawText(QRectF(badge.left() + 19, badge.top(), textWidth + 1, badge.height()), Qt::AlignVCenter, badge_);
+    painter.drawText(badge.adjusted(19, 0, -8, 0), Qt::AlignVCenter, shownBadge());
 }
 
 SwitchSegment::SwitchSegment(const QString& title, bool isOn, QWidget* parent) : QAbstractButton(parent), isOn_(isOn) {
     setText(title);
     setCursor(Qt::PointingHandCursor);
+    // Reached with Tab, not focused by a click: the ring shows only for keyboard use.
+    setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QCoreApplication::translate("talkwren::ShortcutStrip", "Recording shortcut %1").arg(title));
     followAppearance(this);
 }
@@ -112,6 +151,8 @@ void SwitchSegment::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     const bool on = isOn_;
     if (selected_) capsule(painter, rect(), on ? purple() : SettingsStyle::primary(0.12), Qt::transparent);
+    if (hasFocus())
+        focusRing(painter, rect(), height() / 2.0 - 1, selected_ && on ? Qt::white : SettingsStyle::accent());
     painter.setFont(systemFont(11, QFont::Medium));
     QColor foreground = selected_ && on ? QColor(Qt::white) : SettingsStyle::primary();
     if (!isEnabled()) foreground.setAlphaF(0.4f);
@@ -185,6 +226,7 @@ PopoverRow::PopoverRow(Symbol symbol, const QString& title, QWidget* parent)
     : QAbstractButton(parent), symbol_(symbol) {
     setText(title);
     setAccessibleName(title);
+    setFocusPolicy(Qt::TabFocus);
     setMinimumHeight(28);
     followAppearance(this);
 }
@@ -200,11 +242,12 @@ QSize PopoverRow::sizeHint() const { return {336, 28}; }
 void PopoverRow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (hovered_) {
+    if (hovered_ || hasFocus()) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(SettingsStyle::primary(Appearance::shared().isIncreasedContrast() ? 0.18 : 0.09));
         painter.drawRoundedRect(rect(), 5, 5);
     }
+    if (hasFocus()) focusRing(painter, rect(), 5);
     const QRectF content = QRectF(rect()).adjusted(6, 0, -6, 0);
     const QColor secondary = SettingsStyle::secondaryLabel();
     drawSymbol(painter, symbol_, QRectF(content.left() + 1, content.center().y() - 7.5, 15, 15),

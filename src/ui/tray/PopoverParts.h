@@ -18,6 +18,11 @@ public:
     explicit PopoverHeader(QWidget* parent);
     void setBadge(const QString& text, const QColor& indicator);
     QSize sizeHint() const override;
+    // Where the name and the badge are drawn: the badge keeps to the room beside the name and cuts
+    // its text with "…" rather than grow over it.
+    QRectF titleRect() const;
+    QRectF badgeRect() const;
+    QString shownBadge() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,7 @@
 #include "ui/tray/StatusPopover.h"
 
 #include "ui/style/Appearance.h"
+#include "ui/style/KeyboardActivation.h"
 #include "ui/style/SettingsStyle.h"
 #include "ui/style/WindowShape.h"
 #include "ui/tray/PopoverParts.h"
@@ -217,6 +218,10 @@ void StatusPopover::paintEvent(QPaintEvent*) {
         shapeTranslucentWindow(*this, outline, systemSettings_->isCompositing());
     }
     painter.drawPath(outline);
+}
+
+void StatusPopover::keyPressEvent(QKeyEvent* event) {
+    if (!pressFocusedButton(*this, *event)) QWidget::keyPressEvent(event);
 }
 
 void StatusPopover::showEvent(QShowEvent* event) {

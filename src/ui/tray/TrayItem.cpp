@@ -5,10 +5,11 @@
 #include "ui/style/Symbols.h"
 #include "ui/tray/StatusPopover.h"
 
-#include <QApplication>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
-#include <QPalette>
+#include <QScreen>
 
 namespace talkwren {
 
@@ -36,6 +37,12 @@ QPixmap drawIcon(int size, bool hasStatus, const QColor& color) {
 }
 
 } // namespace
+
+QColor trayIconColor(const QColor& panel, bool selected) {
+    const QColor purple = SettingsStyle::systemPurple();
+    if (selected && SettingsStyle::contrast(purple, panel) >= 3) return purple;
+    return SettingsStyle::legibleOn(panel);
+}
 
 TrayItem::TrayItem(StatusPopover& popover) : popover_(popover) {
     icon_.setToolTip("Talkwren");
@@ -76,9 +83,20 @@ QRect TrayItem::anchor() const {
     return geometry.isValid() && !geometry.isEmpty() ? geometry : QRect(QCursor::pos(), QSize(1, 1));
 }
 
+// An embedded tray icon knows its place: the screen's pixel at its corner, which the symbol never
+// covers, is the panel. A tray that tells no place leaves the desktop's appearance to stand for it.
+QColor TrayItem::panelColor() const {
+    const QRect geometry = icon_.geometry();
+    if (QScreen* screen = QGuiApplication::screenAt(geometry.topLeft()); screen && !geometry.isEmpty()) {
+        const QPoint corner = geometry.topLeft() - screen->geometry().topLeft();
+        const QImage pixel = screen->grabWindow(0, corner.x(), corner.y(), 1, 1).toImage();
+        if (!pixel.isNull()) return pixel.pixelColor(0, 0);
+    }
+    return SettingsStyle::canvas();
+}
+
 void TrayItem::redraw() {
-    const QColor color =
-        selected_ ? SettingsStyle::systemPurple() : QApplication::palette().color(QPalette::WindowText);
+    const QColor color = trayIconColor(panelColor(), selected_);
     QIcon icon;
     for (const int size : {22, 44}) icon.addPixmap(drawIcon(size, hasStatus_, color));
     icon_.setIcon(icon);

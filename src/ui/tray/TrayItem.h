@@ -8,9 +8,14 @@ namespace talkwren {
 
 class StatusPopover;
 
+// The icon's colour on a panel of the given colour: at least 3:1 against it, purple while the
+// popover is open where purple reaches that.
+QColor trayIconColor(const QColor& panel, bool selected);
+
 // The program's permanent presence: an icon in the desktop's system tray whose left or right click
 // opens the status popover at the icon. It reads "TW" until the first status arrives, then shows a
-// waveform, tinted purple while the popover is open; its tool tip is the status line.
+// waveform, tinted purple while the popover is open; its tool tip is the status line. Its colour
+// follows the panel behind it, light or dark, whatever the program's own appearance.
 class TrayItem final : public QObject {
     Q_OBJECT
 public:
@@ -25,6 +30,7 @@ private:
     void activated(QSystemTrayIcon::ActivationReason reason);
     void redraw();
     QRect anchor() const;
+    QColor panelColor() const;
 
     StatusPopover& popover_;
     QSystemTrayIcon icon_;
