@@ -26,19 +26,10 @@ protected:
     AtspiAccessibility accessibility{display, mainThread};
     SyntheticUser user;
 
-    std::optional<AccessibleElement> focused() const {
-        return accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
-    }
+    std::optional<AccessibleElement> focused() const { return focusedElement(accessibility); }
 
-    // The focused element once the program is in front and its focus has this role.
     std::optional<AccessibleElement> focusedElementOf(const Program& program, std::string_view role) const {
-        std::optional<AccessibleElement> element;
-        const bool found = waitUntil([&] {
-            element = focused();
-            return element && accessibility.processIdentifier(*element) == program.pid() &&
-                   accessibility.textAttribute(*element, AXAttribute::role) == role;
-        });
-        return found ? element : std::nullopt;
+        return desktop::focusedElementOf(accessibility, program, role);
     }
 
     std::optional<std::string> value(const AccessibleElement& element) const {

@@ -1,5 +1,7 @@
 #include "DesktopTesting.h"
 
+#include "platform/AccessibilityNames.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -70,6 +72,21 @@ QProcessEnvironment programEnvironment() {
 }
 
 } // namespace
+
+std::optional<AccessibleElement> focusedElement(const Accessibility& accessibility) {
+    return accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
+}
+
+std::optional<AccessibleElement> focusedElementOf(const Accessibility& accessibility, const Program& program,
+                                                  std::string_view role) {
+    std::optional<AccessibleElement> element;
+    const bool found = waitUntil([&] {
+        element = focusedElement(accessibility);
+        return element && accessibility.processIdentifier(*element) == program.pid() &&
+               accessibility.textAttribute(*element, AXAttribute::role) == role;
+    });
+    return found ? element : std::nullopt;
+}
 
 std::optional<std::string> outputOf(const QString& program, const QStringList& arguments,
                                     std::chrono::milliseconds timeout) {

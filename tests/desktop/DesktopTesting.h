@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Accessibility.h"
 #include "platform/Pasteboard.h"
 #include "platform/ProcessID.h"
 
@@ -58,6 +59,15 @@ private:
 // it failed or did not end within the time-out.
 std::optional<std::string> outputOf(const QString& program, const QStringList& arguments,
                                     std::chrono::milliseconds timeout = 10s);
+
+class Program;
+
+// The desktop's focused element, as the accessibility service reads it.
+std::optional<AccessibleElement> focusedElement(const Accessibility& accessibility);
+
+// The focused element once it is the program's and has this role; absent when it did not come.
+std::optional<AccessibleElement> focusedElementOf(const Accessibility& accessibility, const Program& program,
+                                                  std::string_view role);
 
 // The tests' own Qt editor (tests/desktop/TestEditor.cpp): focus is "field", "password" or "area".
 std::unique_ptr<Program> testEditor(const QString& focus, const QString& text = {}, int selectionLocation = -1,

@@ -22,19 +22,10 @@ protected:
     std::shared_ptr<QtMainThread> mainThread = std::make_shared<QtMainThread>();
     AtspiAccessibility accessibility{mainThread};
 
-    std::optional<AccessibleElement> focused() const {
-        return accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
-    }
+    std::optional<AccessibleElement> focused() const { return focusedElement(accessibility); }
 
-    // The focused element of the desktop once it is the program's and has this role.
     std::optional<AccessibleElement> focusedElementOf(const Program& program, std::string_view role) const {
-        std::optional<AccessibleElement> element;
-        const bool found = waitUntil([&] {
-            element = focused();
-            return element && accessibility.processIdentifier(*element) == program.pid() &&
-                   accessibility.textAttribute(*element, AXAttribute::role) == role;
-        });
-        return found ? element : std::nullopt;
+        return desktop::focusedElementOf(accessibility, program, role);
     }
 
     // What the desktop's focus was instead, for a failure's message.
