@@ -57,7 +57,11 @@ void DiagnosticApp::status(SessionStatus shown, bool showProcessingHUD) {
 
 bool DiagnosticApp::isPaused() const { return defaults_->value(stored::shortcutPaused); }
 
+// Where no tap can hear the shortcut, the session's limitation says how to record instead.
 SessionStatus DiagnosticApp::readyStatus() const {
+    if (const std::optional<SessionLimitation> limitation = services_.eventTap->sessionLimitation()) {
+        return {SessionStatus::Kind::setupNeeded, limitation->headline, limitation->detail};
+    }
     return {SessionStatus::Kind::ready, QT_TRANSLATE_NOOP("talkwren::Message", "Ready"),
             Message(QT_TRANSLATE_NOOP("talkwren::Message", "hold %1 to record"), {shownTitle(monitor_.shortcut)})};
 }

@@ -218,6 +218,7 @@ private:
 
     // Arming.
     void configureMonitor();
+    bool showSessionLimitation();
     void keyRead(const Uuid& readID, bool failed, std::optional<std::string> key);
     void endShortcutCapture();
     void resumeOrStayPaused();

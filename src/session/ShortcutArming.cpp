@@ -42,13 +42,7 @@ void DiagnosticApp::configureMonitor() {
 
 void DiagnosticApp::armShortcut() {
     if (isPaused() || keyLoadID_) return;
-    // No tap is started where it could hear nothing; the user is told why and what to do instead.
-    if (const std::optional<SessionLimitation> limitation = services_.eventTap->sessionLimitation()) {
-        const SessionStatus limited{SessionStatus::Kind::setupNeeded, limitation->headline, limitation->detail};
-        if (status_ != limited) log(limitation->explanation);
-        status(limited);
-        return;
-    }
+    const bool limited = showSessionLimitation();
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
                 QT_TRANSLATE_NOOP("talkwren::Message", "allow microphone access in Settings")});
@@ -57,7 +51,7 @@ void DiagnosticApp::armShortcut() {
     const Uuid readID = Uuid::random();
     keyLoadID_ = readID;
     // A recording in progress keeps its own status line.
-    if (!recording_)
+    if (!recording_ && !limited)
         status({SessionStatus::Kind::waiting, QT_TRANSLATE_NOOP("talkwren::Message", "Unlocking saved API key\u2026")});
     runInBackground<std::optional<std::string>>(
         services_.mainThread, {.lane = Lane::quick, .owner = alive_},
@@ -68,6 +62,17 @@ void DiagnosticApp::armShortcut() {
             const bool failed = !outcome.succeeded();
             keyRead(readID, failed, failed ? std::nullopt : std::move(outcome.value()));
         });
+}
+
+// No tap is started where it could hear nothing: the user is told why and what to do instead. The key
+// is read all the same, as the toggle command records there.
+bool DiagnosticApp::showSessionLimitation() {
+    const std::optional<SessionLimitation> limitation = services_.eventTap->sessionLimitation();
+    if (!limitation) return false;
+    const SessionStatus limited = readyStatus();
+    if (status_ != limited) log(limitation->explanation);
+    if (!recording_) status(limited);
+    return true;
 }
 
 void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::string> key) {
@@ -86,6 +91,7 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
                 QT_TRANSLATE_NOOP("talkwren::Message", "add a project key in API Settings")});
         return;
     }
+    if (showSessionLimitation()) return;
     // A running monitor already watches the current shortcut (changing it stops the monitor first);
     // restarting it would forget a hold in progress and so lose its release.
     if (monitorEnabled_ && monitor_.isStarted()) {

@@ -31,9 +31,10 @@ TEST(SessionType, OnlyWaylandLimitsTheShortcutAndSaysWhatToDo) {
     EXPECT_EQ(sessionLimitationOf(SessionType::x11), std::nullopt);
     const auto limitation = sessionLimitationOf(SessionType::wayland);
     ASSERT_TRUE(limitation);
-    EXPECT_NE(limitation->detail.value_or("").find("X11 session"), std::string::npos);
+    EXPECT_NE(limitation->detail.value_or("").find("talkwren --toggle"), std::string::npos) << "how to record";
     EXPECT_NE(limitation->explanation.find("Saved drafts"), std::string::npos) << "what still works";
-    EXPECT_NE(limitation->explanation.find("log out and choose an X11 session"), std::string::npos);
+    EXPECT_NE(limitation->explanation.find("log out and choose an X11 session"), std::string::npos)
+        << "where the held shortcut works";
 }
 
 } // namespace

@@ -33,6 +33,35 @@ TEST_F(Toggle, TwoTogglesDictateIntoTheFieldThatHadTheFocusAtTheFirst) {
     expectPrivateLog();
 }
 
+// Where no tap can hear the shortcut (a Wayland session), the key is read all the same and the
+// toggle is how the user records; the status says so before and after.
+TEST_F(Toggle, ASessionWithoutGlobalShortcutsDictatesByToggle) {
+    platform.eventTap->limitation = SessionLimitation{.headline = "Wayland session",
+                                                      .detail = "bind talkwren --toggle to a key to record",
+                                                      .explanation = "What works and what to do."};
+    useProvider(APIProvider::openAI);
+    launch();
+    advance(0.1);
+    const std::string limited = "Wayland session \u00b7 bind talkwren --toggle to a key to record";
+    EXPECT_EQ(view->status(), limited);
+    EXPECT_FALSE(platform.eventTap->isInstalled());
+    ASSERT_TRUE(app->hasCachedKey());
+
+    expectDictationReplies(APIProvider::openAI);
+    toggle();
+    advance(1.0);
+    toggle();
+    letTheRunEnd();
+    EXPECT_EQ(view->status(), inserted);
+    EXPECT_EQ(platform.keyPoster->pastes().size(), 1u);
+
+    // A recording too short to send goes back to the session's own words, not to a shortcut it lacks.
+    toggle();
+    toggle();
+    advance(0.1);
+    EXPECT_EQ(view->status(), limited);
+}
+
 // Whatever mixes the held shortcut and the toggle, one recording is made, ended by what started it,
 // and inserted once.
 TEST_F(Toggle, TheHeldShortcutAndTheToggleEachEndOnlyTheirOwnRecording) {

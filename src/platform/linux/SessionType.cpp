@@ -21,12 +21,13 @@ std::optional<SessionLimitation> sessionLimitationOf(SessionType type) {
     if (type == SessionType::x11) return std::nullopt;
     return SessionLimitation{
         QT_TRANSLATE_NOOP("talkwren::Message", "Wayland session"),
-        QT_TRANSLATE_NOOP("talkwren::Message", "the shortcut needs an X11 session; choose one when you log in"),
+        QT_TRANSLATE_NOOP("talkwren::Message", "bind talkwren --toggle to a key to record"),
         "This is a Wayland session. Wayland keeps the keyboard of other programs from Talkwren, so the "
-        "recording shortcut cannot be heard. A draft goes straight into the field that had the focus, "
-        "over the accessibility bus, where the field takes it (GTK and Qt fields do); elsewhere it waits "
-        "in Saved drafts. Saved drafts, the settings and the setup guide work as in X11. To dictate with "
-        "the shortcut, log out and choose an X11 session at the login screen (for example \u201cGNOME on "
+        "held recording shortcut cannot be heard. To dictate, bind the command talkwren --toggle to a key "
+        "in your desktop's keyboard settings: the first press starts a recording, the next ends it. A "
+        "draft goes straight into the field that had the focus, over the accessibility bus, where the "
+        "field takes it (GTK and Qt fields do); elsewhere it waits in Saved drafts. For the held "
+        "shortcut, log out and choose an X11 session at the login screen (for example \u201cGNOME on "
         "Xorg\u201d or \u201cPlasma (X11)\u201d)."};
 }
 
