@@ -55,15 +55,17 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
             accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
         return field && accessibility.processIdentifier(*field) == editor->pid();
     }));
-    // A manager that already answers may still miss a copy while its clipboard monitor starts,
-    // which took over 30 s on a loaded machine: the user copies again until it is filed. Each look at the history
-    // starts the manager's client once per item: slow on a loaded machine.
+    // A manager that already answers may still miss a copy while its clipboard monitor starts, which
+    // took over 30 s on a loaded machine, and may then take the same text copied again for no change: the
+    // user copies a new text until one is filed. Each look at the history starts the manager's client
+    // once per item: slow on a loaded machine.
+    std::string own;
     ASSERT_TRUE(waitUntil(
-        [&] {
-            return services.pasteboard->setString("the user's own clipboard") &&
-                   waitUntil([&] { return newestInHistory("the user's own clipboard"); }, 5s);
+        [&, attempt = 0]() mutable {
+            own = "the user's own clipboard " + std::to_string(++attempt);
+            return services.pasteboard->setString(own) && waitUntil([&] { return newestInHistory(own); }, 5s);
         },
-        30s));
+        60s));
 
     const auto destination = Destination::capture(services);
     std::optional<PasteResult> result;
@@ -71,7 +73,7 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
     ASSERT_TRUE(waitUntil([&] { return result.has_value(); }));
     ASSERT_TRUE(result->posted) << result->refusal;
     ASSERT_TRUE(waitUntil([&] { return destination->verify("the draft"); }));
-    EXPECT_TRUE(waitUntil([&] { return clipboardText(*services.pasteboard) == "the user's own clipboard"; }));
+    EXPECT_TRUE(waitUntil([&] { return clipboardText(*services.pasteboard) == own; }));
 
     // The manager takes clipboards in order: once it holds a later one, it has seen the draft too.
     ASSERT_TRUE(services.pasteboard->setString("a later copy"));
@@ -79,7 +81,7 @@ TEST_F(ClipboardManagerOnTheDesktop, KeepsNoDraftInItsHistoryAndTheUsersClipboar
     const auto items = history();
     ASSERT_TRUE(items);
     EXPECT_THAT(*items, Not(Contains("the draft")));
-    EXPECT_THAT(*items, Contains("the user's own clipboard"));
+    EXPECT_THAT(*items, Contains(own));
 }
 
 } // namespace

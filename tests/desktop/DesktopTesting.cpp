@@ -163,7 +163,10 @@ std::unique_ptr<Program> mousepad(std::string_view content, int column) {
 }
 
 std::unique_ptr<Program> xfceTerminal() {
-    return std::make_unique<Program>(QStringLiteral("xfce4-terminal"), QStringList{QStringLiteral("--disable-server")});
+    // A shell of its own: the test's user may have none (nologin), and the terminal closes with its shell.
+    return std::make_unique<Program>(
+        QStringLiteral("xfce4-terminal"),
+        QStringList{QStringLiteral("--disable-server"), QStringLiteral("--command=/bin/sh")});
 }
 
 namespace {
