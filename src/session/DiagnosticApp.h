@@ -122,6 +122,7 @@ public:
 
     // State, as the views read it.
     bool isRecording() const override { return recording_; }
+    bool isRecordingByToggle() const override { return recording_ && recordingTrigger_ == RecordingTrigger::toggle; }
     bool isProcessing() const override { return processing_; }
     bool isCompleting() const { return completing_; }
     bool isMonitorEnabled() const override { return monitorEnabled_; }

@@ -21,6 +21,8 @@ public:
     // Readings.
     virtual const SessionStatus& currentStatus() const = 0;
     virtual bool isRecording() const = 0;
+    // The recording runs until the toggle command comes again, not until a key is released.
+    virtual bool isRecordingByToggle() const = 0;
     virtual bool isProcessing() const = 0;
     virtual bool isMonitorEnabled() const = 0;
     // The user paused the shortcut.

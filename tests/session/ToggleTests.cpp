@@ -19,6 +19,7 @@ TEST_F(Toggle, TwoTogglesDictateIntoTheFieldThatHadTheFocusAtTheFirst) {
     expectDictationReplies(APIProvider::openAI);
     toggle();
     ASSERT_TRUE(app->isRecording());
+    EXPECT_TRUE(app->isRecordingByToggle());
     EXPECT_EQ(view->status(), "Recording \u00b7 toggle again to finish");
     advance(1.0);
     toggle();
@@ -77,6 +78,7 @@ TEST_F(Toggle, TheHeldShortcutAndTheToggleEachEndOnlyTheirOwnRecording) {
              t.advance(0.5);
              t.toggle();
              EXPECT_TRUE(t.app->isRecording());
+             EXPECT_FALSE(t.app->isRecordingByToggle());
              t.advance(0.5);
              t.release();
          },

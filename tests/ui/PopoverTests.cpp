@@ -44,6 +44,8 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
     processing.processing = true;
     auto paused = inputs({Kind::paused, "Paused", "resume from the tray"}, false);
     paused.paused = true;
+    auto toggledRecording = recording;
+    toggledRecording.recordingByToggle = true;
     auto recordingWhileProcessing = recording;
     recordingWhileProcessing.processing = true;
     const std::vector<DerivedCase> cases = {
@@ -53,6 +55,8 @@ TEST(PopoverModel, DerivesBadgeDetailIndicatorAndCancelFromTheController) {
         {"a problem that reads like ready", inputs({Kind::problem, "Ready \u00b7 or not"}), Indicator::other, "Stopped",
          "Ready \u00b7 or not", std::nullopt},
         {"recording", recording, Indicator::recording, "Recording", "Release Right Ctrl to draft.", "Cancel recording"},
+        {"a recording the toggle command ends", toggledRecording, Indicator::recording, "Recording",
+         "Toggle again to draft.", "Cancel recording"},
         {"a recording wins over processing", recordingWhileProcessing, Indicator::recording, "Recording",
          "Release Right Ctrl to draft.", "Cancel recording"},
         {"processing", processing, Indicator::processing, "Drafting\u2026", "with OpenAI", "Cancel processing"},

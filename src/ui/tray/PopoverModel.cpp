@@ -52,7 +52,9 @@ PopoverModel PopoverModel::derive(const Inputs& in) {
                                : headline;
     model.keyName = in.keyName;
     if (!ready) {
-        if (in.recording) {
+        if (in.recording && in.recordingByToggle) {
+            model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Toggle again to draft."));
+        } else if (in.recording) {
             model.detail = utf8(QCoreApplication::translate("talkwren::PopoverModel", "Release %1 to draft.")
                                     .arg(QString::fromStdString(in.keyName)));
         } else if (in.status.kind == SessionStatus::Kind::paused) {
@@ -87,6 +89,7 @@ PopoverModel::Inputs PopoverModel::inputsFrom(const SessionControls& session, Lo
     return {.monitorEnabled = session.isMonitorEnabled(),
             .status = session.currentStatus(),
             .recording = session.isRecording(),
+            .recordingByToggle = session.isRecordingByToggle(),
             .processing = session.isProcessing(),
             .keptRecording = session.hasKeptRecording(),
             .paused = session.isPaused(),

@@ -38,6 +38,7 @@ struct PopoverModel {
         bool monitorEnabled = false;
         SessionStatus status;
         bool recording = false;
+        bool recordingByToggle = false;
         bool processing = false;
         bool keptRecording = false;
         bool paused = false;
