@@ -2,6 +2,7 @@
 // stand-in, drives it through the states a person sees, and writes a screenshot of each:
 //
 //   talkwren_screenshot_host OUTPUT_DIRECTORY          every state with a tray
+//   talkwren_screenshot_host OUTPUT_DIRECTORY tray     the tray's states only (for another panel)
 //   talkwren_screenshot_host OUTPUT_DIRECTORY no-tray  the window that stands in for a missing tray
 //
 // For review by people, not for comparison by tests. scripts/screenshots runs it. It speaks the
@@ -221,7 +222,7 @@ void settingsWindow(Script& script, Program& program) {
 int main(int argc, char* argv[]) {
     using namespace talkwren;
     if (argc < 2) {
-        std::cerr << "usage: talkwren_screenshot_host OUTPUT_DIRECTORY [no-tray]\n";
+        std::cerr << "usage: talkwren_screenshot_host OUTPUT_DIRECTORY [tray|no-tray]\n";
         return 2;
     }
     // The host's settings stay in a directory of its own, never the user's.
@@ -231,7 +232,7 @@ int main(int argc, char* argv[]) {
     QApplication application(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
     installTranslation(application);
-    const bool noTray = argc > 2 && QString(argv[2]) == "no-tray";
+    const QString mode = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
 
     paintRootWindow(0x9aa8cc);
     storeSettings();
@@ -239,8 +240,10 @@ int main(int argc, char* argv[]) {
     Program program(ProviderSession{standIn.endpoints(), HttpTransport()});
     program.start();
     Script script(QString::fromLocal8Bit(argv[1]));
-    if (noTray) {
+    if (mode == "no-tray") {
         script.shot("no-tray-window");
+    } else if (mode == "tray") {
+        withTray(script, program, standIn);
     } else {
         withTray(script, program, standIn);
         setupGuide(script, program, standIn);
