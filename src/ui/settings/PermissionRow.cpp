@@ -34,7 +34,10 @@ PermissionRow::PermissionRow(const QString& name, Symbol symbol, const QString& 
     stateLayout->setSpacing(6);
     stateLayout->addWidget(stateLabel_, 1);
     stateLayout->addWidget(actionButton_);
-    state->setFixedWidth(200);
+    // As wide as its state and button need, so that the explanation keeps the rest of the line; a
+    // long translation of the state wraps within the bound.
+    state->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    state->setMaximumWidth(200);
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(14);

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 namespace talkwren::SettingsStyle {
 
 namespace {
@@ -31,6 +33,12 @@ void addViews(QBoxLayout* layout, const std::vector<QWidget*>& views) {
             layout->addStretch(1);
         }
     }
+}
+
+// Text before the free room of a line takes that room itself: a heading or a note then wraps only
+// when the line is full, not at the toolkit's guess of a pleasing width.
+bool takesFreeRoom(const QWidget* view) {
+    return qobject_cast<const QLabel*>(view) || qobject_cast<const QVBoxLayout*>(view->layout());
 }
 
 } // namespace
@@ -117,7 +125,17 @@ QWidget* inlineStack(const std::vector<QWidget*>& views) {
     auto* layout = new QHBoxLayout(line);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(10);
-    addViews(layout, views);
+    for (auto view = views.begin(); view != views.end(); ++view) {
+        const bool roomFollows = std::next(view) != views.end() && !*std::next(view);
+        if (*view && roomFollows && takesFreeRoom(*view)) {
+            layout->addWidget(*view, 1);
+            ++view;
+        } else if (*view) {
+            layout->addWidget(*view);
+        } else {
+            layout->addStretch(1);
+        }
+    }
     return line;
 }
 
