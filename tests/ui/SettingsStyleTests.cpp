@@ -59,6 +59,7 @@ TEST_F(SettingsStyleTest, TextAndControlsStandOutFromTheirBackgroundsInBothAppea
         {"the ready dot", &systemGreen, &canvas, 3},
         {"symbols in the accent on cards", &accent, &panel, 3},
         {"symbols in the accent on pages", &accent, &canvas, 3},
+        {"a check box's outline on a card", &controlOutline, &panel, 3},
         {"a purple button's title", white, &buttonPurple, 4.5},
         {"a purple button on a card", &buttonPurple, &panel, 3},
         {"a deleting button's title", &destructive, &buttonFill, 4.5},

@@ -5,6 +5,7 @@
 #include "services/APIKeyStore.h"
 #include "ui/TranslatedMessage.h"
 #include "ui/settings/ProviderKeyEditor.h"
+#include "ui/style/CheckBoxOutline.h"
 #include "ui/style/SettingsLayout.h"
 
 #include <QCheckBox>
@@ -155,6 +156,7 @@ QWidget* APISettings::buildScopeGroup() {
 
 QWidget* APISettings::buildDataHandlingGroup() {
     highlightedText_->setChecked(settings_.includeHighlightedText());
+    outlineCheckBox(highlightedText_);
     connect(highlightedText_, &QCheckBox::toggled, this,
             [this](bool on) { defaults_.write(stored::includeHighlightedText, on); });
     return SettingsStyle::group(

@@ -3,6 +3,7 @@
 #include "ui/settings/CommandButton.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/Permissions.h"
+#include "ui/style/CheckBoxOutline.h"
 #include "ui/style/SettingsLayout.h"
 #include "ui/style/SettingsStyle.h"
 
@@ -54,6 +55,7 @@ QWidget* GeneralPage::buildShortcutGroup() {
 QWidget* GeneralPage::buildLoginGroup() {
     const QString title = tr("Launch Talkwren at login");
     loginSwitch_->setAccessibleName(title);
+    outlineCheckBox(loginSwitch_);
     connect(loginSwitch_, &QCheckBox::clicked, this, [this] { session_.toggleLogin(); });
     return SettingsStyle::group({SettingsStyle::inlineStack(
         {SettingsStyle::stack({SettingsStyle::heading(title), loginLabel_}, 3), nullptr,

@@ -50,6 +50,7 @@ QColor primary(double opacity, const QWidget* in) {
 QColor label(const QWidget* in) { return primary(0.85, in); }
 // Black at the system's 0.5 reads at 3.9:1 on white; 0.6 reaches 5.5:1 on every light background.
 QColor secondaryLabel(const QWidget* in) { return primary(dark(in) ? 0.55 : 0.6, in); }
+QColor controlOutline(const QWidget* in) { return primary(0.5, in); }
 QColor separator(const QWidget* in) { return primary(dark(in) ? 0.15 : 0.1, in); }
 
 // The system's light green reads at 2.2:1 on white: a darker green of the same hue reaches 5.3:1.

@@ -27,6 +27,8 @@ QColor accent(const QWidget* in = nullptr);
 QColor label(const QWidget* in = nullptr);
 QColor secondaryLabel(const QWidget* in = nullptr);
 QColor separator(const QWidget* in = nullptr);
+// The outline of a check box or a field: 3:1 on a card, unlike the separator.
+QColor controlOutline(const QWidget* in = nullptr);
 // The primary text colour at full strength, for tints at a given opacity.
 QColor primary(double opacity = 1.0, const QWidget* in = nullptr);
 // The system's named colours in the current appearance.
