@@ -193,6 +193,11 @@ TEST_F(SetupGuideTest, ItsKeyCardsStayDarkOnALightDesktop) {
             EXPECT_GT(label->palette().color(QPalette::WindowText).lightness(), 128) << label->text().toStdString();
         }
     }
+    for (const QLineEdit* field : editor->findChildren<QLineEdit*>()) {
+        const QPalette& palette = field->palette();
+        EXPECT_GE(SettingsStyle::contrast(palette.color(QPalette::PlaceholderText), palette.color(QPalette::Base)), 4.5)
+            << "the placeholder of " << field->placeholderText().toStdString();
+    }
     EXPECT_EQ(SettingsStyle::panel(nullptr), QColor(0xFFFFFF)) << "the desktop itself stays light";
     Appearance::shared().force(std::nullopt);
 }

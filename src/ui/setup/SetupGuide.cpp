@@ -65,6 +65,8 @@ QPalette darkPalette(QPalette palette) {
     palette.setColor(QPalette::WindowText, Qt::white);
     palette.setColor(QPalette::Text, Qt::white);
     palette.setColor(QPalette::Base, QColor(0x291A33));
+    // White at 60 % on the field: 6.7:1, where the toolkit's own grey all but vanished.
+    palette.setColor(QPalette::PlaceholderText, QColor(0xA9A3AD));
     palette.setColor(QPalette::Button, QColor(0x453A50));
     palette.setColor(QPalette::ButtonText, Qt::white);
     palette.setColor(QPalette::Highlight, QColor(0x8742AB));
