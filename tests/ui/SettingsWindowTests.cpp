@@ -166,7 +166,7 @@ TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
     EXPECT_TRUE(window().resumeShortcutButton()->isHidden());
     defaults->write(stored::shortcutPaused, false);
     platform.mainThread->advance(0.1);
-    EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Input Monitoring is needed for your shortcut.");
+    EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Bind talkwren --toggle to a key to record.");
 }
 
 // Where the status line shows a failed transcription, the recording it kept can be sent again.

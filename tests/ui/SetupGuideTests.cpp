@@ -104,22 +104,21 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
         {"accessibility on", SetupStep::accessibility, with([](auto& f) { f.accessibilityOn = true; }),
          "Accessibility allowed", "", false, true, true},
         {"no key events", SetupStep::shortcut, with([](auto&) {}),
-         "In a Wayland session Talkwren cannot see global keys: log in with an X11 (Xorg) session. Setup resumes here.",
-         "Open Input Monitoring", true, true, false},
+         "In a Wayland session Talkwren cannot hear a held key: bind the command talkwren --toggle to a key in your "
+         "desktop\u2019s keyboard settings, or log in with an X11 (Xorg) session. Setup resumes here.",
+         "Open Keyboard Settings", true, true, false},
         {"key events, shortcut off", SetupStep::shortcut, with([](auto& f) { f.keyEventsAllowed = true; }),
-         "The X server shares this session\u2019s keys. Shortcut inactive", "Enable shortcut", false, true, true},
+         "Shortcut inactive", "Enable shortcut", false, true, true},
         {"shortcut on, not pressed yet", SetupStep::shortcut, with([](auto& f) {
              f.keyEventsAllowed = f.shortcutActive = true;
              f.shortcutStatus = "Shortcut active";
          }),
-         "The X server shares this session\u2019s keys. Shortcut active \u00b7 Press Right Ctrl to try it.", "", false,
-         true, true},
+         "Shortcut active \u00b7 Press Right Ctrl to try it.", "", false, true, true},
         {"shortcut pressed", SetupStep::shortcut, with([](auto& f) {
              f.keyEventsAllowed = f.shortcutActive = f.shortcutSeen = true;
              f.shortcutStatus = "Shortcut active";
          }),
-         "The X server shares this session\u2019s keys. Shortcut active \u00b7 Right Ctrl reached Talkwren.", "", false,
-         true, true},
+         "Shortcut active \u00b7 Right Ctrl reached Talkwren.", "", false, true, true},
         {"no key", SetupStep::provider, with([](auto&) {}), "", "", false, false, false},
         {"a key, its entry still open", SetupStep::provider, with([](auto& f) { f.keySaved = f.keyEntryOpen = true; }),
          "", "", false, false, true},
@@ -205,7 +204,7 @@ TEST_F(SetupGuideTest, ItsKeyCardsStayDarkOnALightDesktop) {
 TEST_F(SetupGuideTest, TheEarlierShortcutIndexOpensTheShortcutStep) {
     defaults->write(stored::setupGuideStep, 3);
     launch();
-    EXPECT_EQ(title(), "Allow input monitoring for the dictation shortcut.");
+    EXPECT_EQ(title(), "Check that your dictation shortcut reaches Talkwren.");
     EXPECT_TRUE(shown().illustration()->isVisible());
     EXPECT_EQ(shown().illustration()->shortcut().toStdString(), app->shownShortcutTitle());
 }
@@ -216,10 +215,10 @@ TEST_F(SetupGuideTest, TheShortcutStepSaysWhatTheShortcutDoesNowNotWhatTheHidden
     platform.eventTap->listenAccessGranted = false;
     defaults->write(stored::setupGuideStage, "shortcut");
     launch();
-    EXPECT_EQ(action(), "Open Input Monitoring");
+    EXPECT_EQ(action(), "Open Keyboard Settings");
     platform.eventTap->listenAccessGranted = true;
     advance(1.2);
-    EXPECT_EQ(state(), "The X server shares this session\u2019s keys. Shortcut inactive");
+    EXPECT_EQ(state(), "Shortcut inactive");
     EXPECT_EQ(action(), "Enable shortcut");
 }
 
@@ -295,7 +294,7 @@ TEST_F(SetupGuideTest, AccessibilityCanBeSkippedAndItsMarkerKeepsItsNumber) {
     EXPECT_EQ(allowed.fill, SetupColor::mint());
     EXPECT_EQ(shown().sidebar()->marker(SetupStep::shortcut)->look().fill, SetupColor::lavender());
     EXPECT_EQ(shown().sidebar()->label(SetupStep::shortcut)->accessibleName().toStdString(),
-              "Input Monitoring, current step");
+              "Global Shortcut, current step");
     EXPECT_EQ(shown().sidebar()->label(SetupStep::microphone)->accessibleName().toStdString(), "Microphone, allowed");
 
     shown().previous();

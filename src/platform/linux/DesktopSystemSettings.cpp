@@ -91,7 +91,8 @@ bool DesktopSystemSettings::openPrivacyPane(PrivacyPane pane) {
     switch (pane) {
     case PrivacyPane::microphone: return startFirstInstalled(SettingsPanel::microphone);
     case PrivacyPane::accessibility: return startFirstInstalled(SettingsPanel::accessibility);
-    case PrivacyPane::inputMonitoring: return false;
+    // No desktop asks permission for keys; its keyboard settings are where a key is bound to the toggle.
+    case PrivacyPane::inputMonitoring: return startFirstInstalled(SettingsPanel::keyboard);
     }
     return false;
 }

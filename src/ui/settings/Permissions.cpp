@@ -31,8 +31,9 @@ PaneHelp paneHelp(PrivacyPane pane) {
         // X11 gives every client of the session its keys; Wayland gives none.
         return {Permissions::tr("Key events of this session"),
                 Permissions::tr("Talkwren reads the recording shortcut from the X server, which allows it in every X11 "
-                                "session: there is nothing to switch on. In a Wayland session global keys cannot be "
-                                "read; log in with an X11 (Xorg) session to use the shortcut.")};
+                                "session: there is nothing to switch on. A Wayland session shares no keys: bind the "
+                                "command talkwren --toggle to a key in your desktop\u2019s keyboard settings, or log "
+                                "in with an X11 (Xorg) session to hold the shortcut.")};
     }
     return {};
 }
@@ -58,7 +59,7 @@ PermissionRow* Permissions::makeAccessibilityRow() {
 
 PermissionRow* Permissions::makeInputMonitoringRow() {
     inputMonitoring_ =
-        new PermissionRow(tr("Input Monitoring"), Symbol::keyboard, tr("Detect your recording shortcut across apps."));
+        new PermissionRow(tr("Global Shortcut"), Symbol::keyboard, tr("Hear your recording shortcut in every app."));
     connect(inputMonitoring_->actionButton(), &QPushButton::clicked, this, &Permissions::handleInputMonitoring);
     return inputMonitoring_;
 }

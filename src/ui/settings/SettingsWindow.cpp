@@ -314,7 +314,7 @@ QString SettingsWindow::shortcutStatusText(bool active, bool paused, bool inputM
     return active                   ? tr("Shortcut active")
            : paused                 ? tr("Shortcut paused")
            : inputMonitoringAllowed ? tr("Shortcut inactive")
-                                    : tr("Input Monitoring is needed for your shortcut.");
+                                    : tr("Bind talkwren --toggle to a key to record.");
 }
 
 void SettingsWindow::updateShortcutStatus() {

@@ -44,13 +44,14 @@ SetupPage accessibilityPage(const SetupFacts& facts) {
 // X11 shares the session's keys with every program; a Wayland session shares none.
 SetupPage shortcutPage(const SetupFacts& facts) {
     SetupPage page;
-    page.title = text(SetupPage::tr("Allow input monitoring for the dictation shortcut."));
+    page.title = text(SetupPage::tr("Check that your dictation shortcut reaches Talkwren."));
     page.nextEnabled = !facts.busy;
     if (!facts.keyEventsAllowed) {
         page.detail = text(SetupPage::tr("Let Talkwren detect your shortcut and start dictation anywhere."));
-        page.state = text(SetupPage::tr("In a Wayland session Talkwren cannot see global keys: log in with an X11 "
-                                        "(Xorg) session. Setup resumes here."));
-        page.action = text(SetupPage::tr("Open Input Monitoring"));
+        page.state = text(SetupPage::tr("In a Wayland session Talkwren cannot hear a held key: bind the command "
+                                        "talkwren --toggle to a key in your desktop\u2019s keyboard settings, or log "
+                                        "in with an X11 (Xorg) session. Setup resumes here."));
+        page.action = text(SetupPage::tr("Open Keyboard Settings"));
         page.actionIsPrimary = true;
         return page;
     }
@@ -58,7 +59,7 @@ SetupPage shortcutPage(const SetupFacts& facts) {
     page.detail = text(SetupPage::tr("Hold %1 to record and release to draft. Keep Right Ctrl free of other shortcuts "
                                      "in your desktop\u2019s keyboard settings.")
                            .arg(title));
-    page.state = text(SetupPage::tr("The X server shares this session\u2019s keys.")) + " " + facts.shortcutStatus;
+    page.state = facts.shortcutStatus;
     // Proof that the shortcut reaches Talkwren, where the system has no permission to show.
     if (facts.shortcutActive) {
         page.state += " \u00b7 " + text(facts.shortcutSeen ? SetupPage::tr("%1 reached Talkwren.").arg(title)
@@ -81,9 +82,10 @@ SetupPage providerPage(const SetupFacts& facts) {
 SetupPage practicePage(const SetupFacts& facts) {
     SetupPage page;
     page.title = text(SetupPage::tr("Your first prompt"));
-    page.detail = text(SetupPage::tr("Try a recording now, or finish setup and open Talkwren from TW in the tray. To "
-                                     "practice, choose Record and say \u201cHelp me plan a weekend trip by "
-                                     "train.\u201d"));
+    page.detail =
+        text(SetupPage::tr("Try a recording now, or finish setup and open Talkwren from its icon in the tray. To "
+                           "practice, choose Record and say \u201cHelp me plan a weekend trip by "
+                           "train.\u201d"));
     page.state = facts.hasDraft ? text(SetupPage::tr("Your prompt is also in Saved drafts.")) : facts.statusLine;
     page.action = text(facts.recording  ? SetupPage::tr("Stop and draft")
                        : facts.hasDraft ? SetupPage::tr("Record again")

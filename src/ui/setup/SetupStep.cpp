@@ -27,7 +27,7 @@ std::string_view setupStepName(SetupStep step) {
 std::string_view setupStepLabel(SetupStep step) {
     constexpr std::array<std::string_view, 5> labels{QT_TRANSLATE_NOOP("talkwren::SetupSidebar", "Microphone"),
                                                      QT_TRANSLATE_NOOP("talkwren::SetupSidebar", "Accessibility"),
-                                                     QT_TRANSLATE_NOOP("talkwren::SetupSidebar", "Input Monitoring"),
+                                                     QT_TRANSLATE_NOOP("talkwren::SetupSidebar", "Global Shortcut"),
                                                      QT_TRANSLATE_NOOP("talkwren::SetupSidebar", "API key"),
                                                      QT_TRANSLATE_NOOP("talkwren::SetupSidebar", "First prompt")};
     return labels[static_cast<std::size_t>(step)];
