@@ -3,6 +3,7 @@
 #include "core/JsonReading.h"
 #include "core/Unicode.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
@@ -12,9 +13,15 @@ const Shortcut Shortcut::fn{KeyCode::function, ModifierFlag::secondaryFn, "Fn / 
 
 namespace {
 
+bool isOneCodePoint(std::string_view utf8) {
+    return std::count_if(utf8.begin(), utf8.end(), [](char byte) { return (byte & 0xC0) != 0x80; }) == 1;
+}
+
+// A typed character is shown as on its keycap; a key's own name (F8, Home) as the keyboard gives it.
 std::string keyName(std::int64_t keyCode, std::optional<std::string_view> characters) {
     if (keyCode == KeyCode::space) return "Space";
-    if (characters && !characters->empty()) return unicode::uppercased(*characters);
+    if (characters && isOneCodePoint(*characters)) return unicode::uppercased(*characters);
+    if (characters && !characters->empty()) return std::string(*characters);
     return "Key " + std::to_string(keyCode);
 }
 

@@ -33,6 +33,7 @@ TEST(Shortcut, CapturedTitleHasModifierGlyphsInFixedOrderThenTheKeyName) {
         {27, 0x80000, "-", 0x80000, "⌥-"},
         {1, 0, "ß", 0, "SS"},
         {1, 0, "é", 0, "É"},
+        {100, 0x40000, "F8", 0x40000, "⌃F8"},
     };
     for (const CaptureCase& c : cases) {
         const std::optional<std::string_view> characters =

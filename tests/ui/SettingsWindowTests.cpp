@@ -231,6 +231,18 @@ TEST_F(ShortcutCaptureTest, AKeyWithModifiersBecomesTheStoredShortcut) {
     EXPECT_EQ(window().shortcutLabel()->text().toStdString(), "\u2303\u21e7K");
 }
 
+TEST_F(ShortcutCaptureTest, AKeyThatTypesNothingIsNamedAsTheKeyboardNamesIt) {
+    launchWithLinuxKeyTable();
+    const unsigned control = x11::ModifierMapping().xMask(ModifierFlag::control).value();
+    // X key codes of F8 and Home.
+    for (const auto& [qtKey, xKeyCode, title] :
+         {std::tuple{Qt::Key_F8, 74u, "\u2303F8"}, std::tuple{Qt::Key_Home, 110u, "\u2303Home"}}) {
+        app->captureShortcut();
+        press(qtKey, xKeyCode, control, Qt::ControlModifier);
+        EXPECT_EQ(app->shortcut().title, title);
+    }
+}
+
 // AltGr (the third-level shift, Mod5) has no stored modifier: a shortcut without it would start on
 // the bare key.
 TEST_F(ShortcutCaptureTest, AKeyWithAltGrIsRefusedWithTheReasonAndCaptureGoesOn) {

@@ -24,6 +24,7 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -90,12 +91,14 @@ bool isModifierKey(int key) {
     }
 }
 
-// What the key types without modifiers, as a shortcut's title shows it; absent for keys that type
-// nothing.
-std::optional<std::string> charactersIgnoringModifiers(const QKeyEvent& event) {
+// What the key types without modifiers, or the keyboard's own name for a key that types nothing
+// (F8, Home), as a shortcut's title shows it; absent for a key without either.
+std::optional<std::string> keyText(const QKeyEvent& event) {
     const int key = event.key();
-    if (key < Qt::Key_Space || key > 0xFFFF || key == Qt::Key_unknown) return std::nullopt;
-    return QString(QChar(static_cast<char16_t>(key))).toLower().toStdString();
+    if (key < Qt::Key_Space || key == Qt::Key_unknown) return std::nullopt;
+    if (key <= 0xFFFF) return QString(QChar(static_cast<char16_t>(key))).toLower().toStdString();
+    const QString name = QKeySequence(key).toString(QKeySequence::NativeText);
+    return name.isEmpty() ? std::nullopt : std::optional(name.toStdString());
 }
 
 // "development", else the version after a "v".
@@ -372,7 +375,7 @@ bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool SettingsWindow::captureKeyPress(QKeyEvent* event) {
     if (event->isAutoRepeat() || isModifierKey(event->key())) return true;
-    const std::optional<std::string> characters = charactersIgnoringModifiers(*event);
+    const std::optional<std::string> characters = keyText(*event);
     const std::string refusal =
         session_.captureKeyPress(event->nativeScanCode(), event->nativeModifiers(),
                                  characters ? std::optional<std::string_view>(*characters) : std::nullopt);
