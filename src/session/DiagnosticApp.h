@@ -118,7 +118,6 @@ public:
                                 std::optional<std::string_view> charactersIgnoringModifiers, bool inSettingsWindow);
     std::string captureKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers,
                                 std::optional<std::string_view> charactersIgnoringModifiers) override;
-    void openKeyboardSettings() override;
 
     // State, as the views read it.
     bool isRecording() const override { return recording_; }

@@ -217,6 +217,10 @@ SessionStatus DiagnosticApp::recordingStatus() const {
         return {SessionStatus::Kind::recording, recording,
                 QT_TRANSLATE_NOOP("talkwren::Message", "toggle again to finish")};
     }
+    if (recordingTrigger_ == RecordingTrigger::setupButton) {
+        return {SessionStatus::Kind::recording, recording,
+                QT_TRANSLATE_NOOP("talkwren::Message", "choose Stop and draft to finish")};
+    }
     return {SessionStatus::Kind::recording, recording, QT_TRANSLATE_NOOP("talkwren::Message", "release to finish")};
 }
 

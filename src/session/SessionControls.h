@@ -48,7 +48,6 @@ public:
     virtual std::string captureKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers,
                                         std::optional<std::string_view> charactersIgnoringModifiers) = 0;
     virtual void settingsWindowWillClose() = 0;
-    virtual void openKeyboardSettings() = 0;
 
     // Recording.
     virtual void startRecording(bool fromSetupButton) = 0;

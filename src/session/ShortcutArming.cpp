@@ -165,8 +165,6 @@ std::string DiagnosticApp::captureKeyPress(std::uint32_t nativeKeyCode, std::uin
     return {};
 }
 
-void DiagnosticApp::openKeyboardSettings() { services_.systemSettings->openKeyboardSettings(); }
-
 void DiagnosticApp::endShortcutCapture() {
     if (!shortcutCapture_) return;
     shortcutCapture_ = false;

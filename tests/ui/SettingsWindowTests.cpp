@@ -51,7 +51,7 @@ TEST_F(WindowTest, ClosingHidesTheWindowAndKeepsItsPage) {
 }
 
 // The guide is not the settings window's: it asks for it. The keyboard settings are the system's.
-TEST_F(WindowTest, TheGeneralPageAsksForTheGuideAndOpensTheKeyboardSettings) {
+TEST_F(WindowTest, TheGeneralPageAsksForTheGuideAndOpensTheKeyboardSettingsOrSaysWhereToLook) {
     launch();
     int guideRequests = 0;
     QObject::connect(&window(), &SettingsWindow::setupGuideRequested, [&] { ++guideRequests; });
@@ -66,6 +66,16 @@ TEST_F(WindowTest, TheGeneralPageAsksForTheGuideAndOpensTheKeyboardSettings) {
     click(QStringLiteral("Keyboard settings\u2026"));
     EXPECT_EQ(platform.systemSettings->keyboardSettingsOpened(), 1);
     EXPECT_EQ(guideRequests, 1);
+    EXPECT_EQ(openQuestion(), nullptr);
+
+    // A desktop without a keyboard settings program: the user is told where to look instead.
+    platform.systemSettings->opens = false;
+    click(QStringLiteral("Keyboard settings\u2026"));
+    QMessageBox* explanation = openQuestion();
+    ASSERT_NE(explanation, nullptr);
+    EXPECT_EQ(explanation->text().toStdString(), "Keyboard settings not found");
+    EXPECT_TRUE(explanation->informativeText().contains("talkwren --toggle"));
+    explanation->button(QMessageBox::Ok)->click();
 }
 
 TEST_F(WindowTest, TheComparisonStacksBelowNineHundredTwentyPointsAndSitsSideBySideFromThere) {

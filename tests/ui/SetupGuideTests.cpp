@@ -129,9 +129,9 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
          false},
         {"practice recording", SetupStep::practice, with([](auto& f) {
              f.recording = f.busy = true;
-             f.statusLine = "Recording \u00b7 release to finish";
+             f.statusLine = "Recording \u00b7 choose Stop and draft to finish";
          }),
-         "Recording \u00b7 release to finish", "Stop and draft", false, false, false},
+         "Recording \u00b7 choose Stop and draft to finish", "Stop and draft", true, false, false},
         {"practice drafted", SetupStep::practice, with([](auto& f) { f.hasDraft = true; }),
          "Your prompt is also in Saved drafts.", "Record again", false, true, false},
     };
@@ -417,6 +417,7 @@ TEST_F(PracticeTest, TheGuidesButtonRecordsAndTheDraftAppearsHereAndInSavedDraft
     record();
     EXPECT_EQ(app->gate().reason(), "Setup recording \u00b7 draft available in Get started");
     EXPECT_EQ(action(), "Stop and draft");
+    EXPECT_EQ(state(), "Recording \u00b7 choose Stop and draft to finish") << "nothing is held";
     EXPECT_FALSE(shown().nextButton()->isEnabled());
     EXPECT_FALSE(shown().backButton()->isEnabled());
 

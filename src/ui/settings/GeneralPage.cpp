@@ -23,7 +23,7 @@ GeneralPage::GeneralPage(SessionControls& session, Permissions& permissions, QWi
     for (QWidget* view : std::initializer_list<QWidget*>{
              SettingsStyle::note(tr("Hold your shortcut to speak, release to draft. You always review and send "
                                     "prompts yourself.")),
-             buildShortcutGroup(), buildLoginGroup(), buildPermissionsGroup(permissions),
+             buildShortcutGroup(permissions), buildLoginGroup(), buildPermissionsGroup(permissions),
              SettingsStyle::note(tr("After changing access in your desktop\u2019s settings, return here: this page "
                                     "follows them by itself. Log out and in again if programs still show no text "
                                     "fields to Talkwren.")),
@@ -32,7 +32,9 @@ GeneralPage::GeneralPage(SessionControls& session, Permissions& permissions, QWi
     }
 }
 
-QWidget* GeneralPage::buildShortcutGroup() {
+QWidget* GeneralPage::buildShortcutGroup(Permissions& permissions) {
+    auto* keyboardSettings = new QPushButton(tr("Keyboard settings\u2026"));
+    connect(keyboardSettings, &QPushButton::clicked, &permissions, &Permissions::openKeyboardSettings);
     shortcutLabel_->setFont(SettingsStyle::monospaced(12, QFont::Medium));
     SettingsStyle::followLabelColour(shortcutLabel_, false);
     QPushButton* change = commandButton(tr("Change\u2026"), session_, &SessionControls::captureShortcut);
@@ -48,8 +50,7 @@ QWidget* GeneralPage::buildShortcutGroup() {
          SettingsStyle::note(tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
                                 "key shortcut, other keys you type do not reach the program you are typing in.")),
          SettingsStyle::inlineStack(
-             {nullptr, commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn),
-              commandButton(tr("Keyboard settings\u2026"), session_, &SessionControls::openKeyboardSettings)})});
+             {nullptr, commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn), keyboardSettings})});
 }
 
 QWidget* GeneralPage::buildLoginGroup() {

@@ -36,7 +36,7 @@ signals:
     void setupGuideRequested();
 
 private:
-    QWidget* buildShortcutGroup();
+    QWidget* buildShortcutGroup(Permissions& permissions);
     QWidget* buildLoginGroup();
     QWidget* buildPermissionsGroup(Permissions& permissions);
     QWidget* buildSetupGuideButton();

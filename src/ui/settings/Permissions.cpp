@@ -101,12 +101,23 @@ void Permissions::handleAccessibility() {
 
 void Permissions::handleInputMonitoring() { openPane(PrivacyPane::inputMonitoring); }
 
+void Permissions::openKeyboardSettings() {
+    if (services_.systemSettings->openKeyboardSettings()) return;
+    showHelp(tr("Keyboard settings not found"),
+             tr("Open your desktop\u2019s keyboard settings from its own menu to keep the recording shortcut free of "
+                "other shortcuts, or to bind talkwren --toggle to a key."));
+}
+
 void Permissions::openPane(PrivacyPane pane) {
     if (services_.systemSettings->openPrivacyPane(pane)) return;
     const PaneHelp help = paneHelp(pane);
-    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"), help.title, QMessageBox::Ok,
+    showHelp(help.title, help.explanation);
+}
+
+void Permissions::showHelp(const QString& title, const QString& explanation) {
+    auto* box = new QMessageBox(QMessageBox::Warning, QStringLiteral("Talkwren"), title, QMessageBox::Ok,
                                 qobject_cast<QWidget*>(parent()));
-    box->setInformativeText(help.explanation);
+    box->setInformativeText(explanation);
     box->setWindowModality(Qt::WindowModal);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->open();

@@ -38,10 +38,13 @@ public:
     void handleMicrophone();
     void handleAccessibility();
     void handleInputMonitoring();
+    // Opens the desktop's keyboard settings, or says where to look when none can be opened.
+    void openKeyboardSettings();
 
 private:
     // Opens the pane, or explains where to find it when the system has none to open.
     void openPane(PrivacyPane pane);
+    void showHelp(const QString& title, const QString& explanation);
 
     PlatformServices services_;
     bool requestedAccessibility_ = false;

@@ -87,6 +87,8 @@ SetupPage practicePage(const SetupFacts& facts) {
                            "practice, choose Record and say \u201cHelp me plan a weekend trip by "
                            "train.\u201d"));
     page.state = facts.hasDraft ? text(SetupPage::tr("Your prompt is also in Saved drafts.")) : facts.statusLine;
+    // While it records, ending the recording is what the page is for.
+    page.actionIsPrimary = facts.recording;
     page.action = text(facts.recording  ? SetupPage::tr("Stop and draft")
                        : facts.hasDraft ? SetupPage::tr("Record again")
                                         : SetupPage::tr("Record"));
