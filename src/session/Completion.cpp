@@ -53,16 +53,23 @@ void DiagnosticApp::keepDraft() {
     processing_ = false;
     dropDestination();
     const Message reason = gate_.reason().value_or(QT_TRANSLATE_NOOP("talkwren::Message", "destination unavailable"));
-    status({SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Draft available"), reason});
+    endWithoutInsertion(
+        {SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Draft available"), reason});
     log("No insertion: " + reason.english() + ". Use Copy draft.");
+}
+
+void DiagnosticApp::endWithoutInsertion(const SessionStatus& outcome) {
+    status(outcome);
+    if (!view_->isPracticeRecording(generation_)) view_->dictationNotInserted(outcome);
 }
 
 void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
     if (generation_ != outcome.token) return;
     if (!outcome.dispatched) {
         endCompletion();
-        status({SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Insertion unavailable"),
-                QT_TRANSLATE_NOOP("talkwren::Message", "draft saved")});
+        endWithoutInsertion({SessionStatus::Kind::draftKept,
+                             QT_TRANSLATE_NOOP("talkwren::Message", "Insertion unavailable"),
+                             QT_TRANSLATE_NOOP("talkwren::Message", "draft saved")});
         log(notVerified);
         return;
     }
@@ -73,8 +80,9 @@ void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
         if (alive.expired() || generation_ != token) return;
         endCompletion();
         if (!verified) {
-            status({SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Insertion attempted"),
-                    QT_TRANSLATE_NOOP("talkwren::Message", "draft saved; check the destination before copying")});
+            endWithoutInsertion(
+                {SessionStatus::Kind::draftKept, QT_TRANSLATE_NOOP("talkwren::Message", "Insertion attempted"),
+                 QT_TRANSLATE_NOOP("talkwren::Message", "draft saved; check the destination before copying")});
             log(notVerified);
             return;
         }

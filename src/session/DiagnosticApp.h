@@ -213,6 +213,9 @@ private:
     // Completion.
     void pasteDraft(const std::string& draft, const Uuid& savedID);
     void keepDraft();
+    // Shows how a dictation ended without insertion, and tells the user beyond the status line,
+    // except for the setup guide's practice, which shows its own outcome.
+    void endWithoutInsertion(const SessionStatus& outcome);
     void verifyPaste(const PasteOutcome& outcome);
     void endCompletion();
 

@@ -50,6 +50,8 @@ public:
     bool guideTakesPractice = false;
     std::optional<Uuid> practiceGeneration;
     std::vector<std::pair<Uuid, std::string>> practiceResults;
+    // Every dictation outcome told to the user apart from the status, oldest first.
+    std::vector<SessionStatus> notInserted;
 
     const std::string& status() const;
 
@@ -76,6 +78,7 @@ public:
     bool offerPracticeRecording(const Uuid& generation, bool fromSetupButton) override;
     bool isPracticeRecording(const Uuid& generation) const override { return practiceGeneration == generation; }
     void practiceFinished(const Uuid& generation, const std::string& draft) override;
+    void dictationNotInserted(const SessionStatus& outcome) override { notInserted.push_back(outcome); }
 };
 
 } // namespace talkwren

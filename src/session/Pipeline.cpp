@@ -225,7 +225,7 @@ void DiagnosticApp::failRun(const Run& run, const std::exception_ptr& error) {
     if (isNoSpeech(error) && monitorEnabled_ && !run->practice) {
         status(readyStatus());
     } else {
-        status({SessionStatus::Kind::problem, message});
+        endWithoutInsertion({SessionStatus::Kind::problem, message});
     }
 }
 

@@ -70,6 +70,10 @@ public:
     virtual bool isPracticeRecording(const Uuid& generation) const = 0;
     // A run finished with this draft; the guide ignores other tokens than its own.
     virtual void practiceFinished(const Uuid& generation, const std::string& draft) = 0;
+
+    // A dictation ended without its draft in the field (kept in Saved drafts, or failed): said where
+    // the user is looking, since the indicator and the pill are gone by then.
+    virtual void dictationNotInserted(const SessionStatus& outcome) = 0;
 };
 
 } // namespace talkwren

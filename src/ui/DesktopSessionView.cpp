@@ -3,6 +3,7 @@
 #include "session/DiagnosticApp.h"
 #include "ui/TranslatedMessage.h"
 #include "ui/hud/CameraIndicator.h"
+#include "ui/hud/OutcomeNotification.h"
 #include "ui/hud/ProcessingPill.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/setup/SetupGuide.h"
@@ -65,6 +66,8 @@ void DesktopSessionView::buildInterface() {
         .playCloseSound = [player = services_.audioPlayer] { player->playSound(UISound::close); },
         .now = [main = services_.mainThread] { return main->now(); }});
     pill_ = std::make_unique<ProcessingPill>(reduceMotion, compositing);
+    notification_ = std::make_unique<OutcomeNotification>();
+    connect(notification_.get(), &OutcomeNotification::chosen, this, &DesktopSessionView::openNotifiedOutcome);
     if (!hasTray) popover_->openAt({});
 }
 
@@ -119,6 +122,19 @@ void DesktopSessionView::showStatus(const SessionStatus& status, bool showProces
     } else {
         pill_->hide();
     }
+}
+
+void DesktopSessionView::dictationNotInserted(const SessionStatus& outcome) {
+    if (!notification_) return;
+    notifiedDraftKept_ = outcome.kind == SessionStatus::Kind::draftKept;
+    notification_->show(translated(outcome.headline), outcome.detail ? translated(*outcome.detail) : QString(),
+                        notifiedDraftKept_ ? tr("Open Saved Drafts") : tr("Open Talkwren"));
+}
+
+void DesktopSessionView::openNotifiedOutcome() {
+    if (!app_) return;
+    if (notifiedDraftKept_) settings_->selectPage(SettingsPage::savedDrafts);
+    settings_->bringToFront();
 }
 
 void DesktopSessionView::showLog(const std::vector<std::string>& lines) {

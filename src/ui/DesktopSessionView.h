@@ -12,6 +12,7 @@ namespace talkwren {
 
 class CameraIndicator;
 class DiagnosticApp;
+class OutcomeNotification;
 class ProcessingPill;
 class SettingsWindow;
 class SetupGuide;
@@ -69,11 +70,13 @@ public:
     bool offerPracticeRecording(const Uuid& generation, bool fromSetupButton) override;
     bool isPracticeRecording(const Uuid& generation) const override;
     void practiceFinished(const Uuid& generation, const std::string& draft) override;
+    void dictationNotInserted(const SessionStatus& outcome) override;
 
 private:
     void refresh();
     void openSettings();
     void previewDraft(const Uuid& id);
+    void openNotifiedOutcome();
 
     DiagnosticApp* app_ = nullptr;
     std::unique_ptr<StatusPopover> popover_;
@@ -82,6 +85,9 @@ private:
     std::unique_ptr<CameraIndicator> indicator_;
     std::unique_ptr<ProcessingPill> pill_;
     std::unique_ptr<SetupGuide> guide_;
+    std::unique_ptr<OutcomeNotification> notification_;
+    // What the notification shown last is about: a kept draft opens Saved Drafts.
+    bool notifiedDraftKept_ = false;
     std::string shortcutTitle_;
     std::string loginLabel_;
     LoginSwitchState loginState_ = LoginSwitchState::off;

@@ -30,6 +30,7 @@ TEST_F(Dictation, EveryProviderRunsFromThePressToAVerifiedInsertion) {
         advance(1.0);
 
         EXPECT_EQ(view->status(), inserted);
+        EXPECT_TRUE(view->notInserted.empty()) << "an inserted draft needs no word beyond the status";
         EXPECT_TRUE(app->drafts().items().empty());
         EXPECT_EQ(defaults->read(stored::drafts), DraftStore().encode());
         ASSERT_EQ(platform.keyPoster->pastes().size(), pastesBefore + 1);
@@ -140,6 +141,7 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
         launchArmed();
         expectDictationReplies(APIProvider::openAI);
         const std::size_t pastesBefore = platform.keyPoster->pastes().size();
+        view->notInserted.clear();
 
         view->onStatus = [&](const std::string& text) {
             if (text == "Drafting\u2026") c.meanwhile(*this);
@@ -153,6 +155,7 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
 
         EXPECT_EQ(view->status(), c.status);
         EXPECT_EQ(view->current.kind, SessionStatus::Kind::draftKept);
+        EXPECT_EQ(view->notInserted, std::vector{view->current}) << "the user hears of the kept draft once";
         ASSERT_EQ(app->drafts().items().size(), 1u);
         EXPECT_EQ(app->drafts().items()[0].text, draftedText);
         EXPECT_EQ(app->drafts().items()[0].transcript, spokenWords);
@@ -280,6 +283,7 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
         launchArmed(c.provider);
         if (c.status == inserted) expectDictationReplies(c.provider);
         const std::size_t requestsBefore = standIn.requests().size();
+        view->notInserted.clear();
         press();
         advance(0.5);
         c.beforeRelease(*this);
@@ -287,6 +291,7 @@ TEST_F(Dictation, AFailedRunShowsItsOwnMessageAndKeepsWhatItHas) {
         advance(1.0);
 
         EXPECT_EQ(view->status(), c.status);
+        EXPECT_EQ(view->notInserted.size(), c.status == inserted ? 0u : 1u) << "a failure is told beyond the status";
         EXPECT_TRUE(logged(c.status == inserted ? "Read-back matched exact expected text, including surrounding "
                                                   "content."
                                                 : c.status));
@@ -333,6 +338,7 @@ TEST_F(Dictation, ACancelBeforeTheReadBackKeepsTheDraftAndSkipsTheCheck) {
     app->cancelClicked();
     advance(1.0);
     EXPECT_EQ(view->status(), "Draft available \u00b7 Recording or processing cancelled");
+    EXPECT_TRUE(view->notInserted.empty()) << "the user cancelled it";
     EXPECT_EQ(app->drafts().items().size(), 1u);
     EXPECT_FALSE(logged("Read-back matched exact expected text, including surrounding content."));
 }
@@ -468,6 +474,7 @@ TEST_F(Dictation, APracticeRecordingReadsTheKeyItselfAndKeepsTheDraftForTheGuide
     EXPECT_EQ(view->status(), "Draft available \u00b7 Setup recording \u00b7 draft available in Get started");
     ASSERT_EQ(view->practiceResults.size(), 1u);
     EXPECT_EQ(view->practiceResults[0].second, draftedText);
+    EXPECT_TRUE(view->notInserted.empty()) << "the guide shows the practice's outcome";
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
     EXPECT_EQ(app->drafts().items().size(), 1u);
     expectPrivateLog();

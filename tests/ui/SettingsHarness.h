@@ -61,6 +61,7 @@ public:
     bool offerPracticeRecording(const Uuid&, bool) override { return false; }
     bool isPracticeRecording(const Uuid&) const override { return false; }
     void practiceFinished(const Uuid&, const std::string&) override {}
+    void dictationNotInserted(const SessionStatus&) override {}
 };
 
 // The controller on the fake platform, the providers on a loopback stand-in, the user defaults in
