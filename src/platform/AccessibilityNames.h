@@ -15,6 +15,8 @@ inline constexpr std::string_view parent = "AXParent";
 // Texts.
 inline constexpr std::string_view role = "AXRole";
 inline constexpr std::string_view subrole = "AXSubrole";
+// The role in the desktop's own words ("text field" on macOS, "entry" on AT-SPI), for logs.
+inline constexpr std::string_view roleDescription = "AXRoleDescription";
 inline constexpr std::string_view value = "AXValue";
 inline constexpr std::string_view selectedText = "AXSelectedText";
 // Ranges.

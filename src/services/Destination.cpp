@@ -65,14 +65,16 @@ std::unique_ptr<Destination> Destination::build(const PlatformServices& services
                                         "Focused control does not expose editable text; draft will be saved"));
     }
 
+    std::string roleDescription =
+        accessibility.textAttribute(focused.element, AXAttribute::roleDescription).value_or(role);
     std::optional<std::string> original = accessibility.textAttribute(focused.element, AXAttribute::value);
     const std::optional<TextRange> range = axRange(accessibility, focused.element);
     if (original && range && !TextReplacement::isValid(*range, unicode::utf16Length(*original))) {
         throw Failure(QT_TRANSLATE_NOOP("talkwren::Message", "Field returned an invalid selection"));
     }
-    return std::unique_ptr<Destination>(
-        new Destination(services, Capture{frontmost->pid, app, std::move(focused.element), std::move(*window),
-                                          std::move(original), range, std::move(role), focused.source}));
+    return std::unique_ptr<Destination>(new Destination(
+        services, Capture{frontmost->pid, app, std::move(focused.element), std::move(*window), std::move(original),
+                          range, std::move(role), focused.source, std::move(roleDescription)}));
 }
 
 std::unique_ptr<PasteDestination> Destination::chatWindow(const PlatformServices& services,

@@ -49,6 +49,8 @@ public:
     const std::optional<std::string>& original() const { return captured_.original; }
     const std::optional<TextRange>& range() const { return captured_.range; }
     const std::string& role() const { return captured_.role; }
+    // The role as the desktop names it, for logs; the role itself where the desktop gives no name.
+    const std::string& roleDescription() const { return captured_.roleDescription; }
     // Which element answered the focus query: "application" or "system-wide".
     std::string_view focusSource() const { return captured_.focusSource; }
 
@@ -66,10 +68,11 @@ public:
     // Diagnostic lines for the session log about selection notifications; set before observe().
     DiagnosticHandler onDiagnostic;
 
-    // Reports "Accessibility change: " and the notification's name to `onChange` whenever the
-    // application's focus or window, or the field's value or selection changes; a selection
-    // notification that reports nothing new is ignored. Answers whether observation runs; the
-    // callback is kept either way until stopObserving().
+    // Reports to `onChange`, in the user's words, whenever the application's focus or window, or the
+    // field's value or selection changes ("Firefox took the focus"), and logs the notification's name
+    // ("Accessibility change: AXFocusedWindowChanged"); a selection notification that reports nothing
+    // new is ignored. Answers whether observation runs; the callback is kept either way until
+    // stopObserving().
     bool observe(ChangeHandler onChange);
     void stopObserving() override;
 
@@ -96,6 +99,7 @@ private:
         std::optional<TextRange> range;
         std::string role;
         std::string_view focusSource;
+        std::string roleDescription;
     };
 
     Destination(PlatformServices services, Capture capture);
@@ -121,6 +125,8 @@ private:
     static bool isFrontmost(const PlatformServices& services, ProcessID pid);
 
     void notificationArrived(std::string_view notification);
+    Message changeReason(std::string_view notification) const;
+    Message windowChangeReason() const;
     // Logs why; true when the selection notification reports nothing new about the field.
     bool isRedundantSelectionNotification();
     void diagnose(const std::string& line) const;

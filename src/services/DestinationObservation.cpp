@@ -2,6 +2,7 @@
 #include "core/Translatable.h"
 #include "core/Unicode.h"
 #include "platform/AccessibilityNames.h"
+#include "platform/Workspace.h"
 #include "services/AccessibilityReading.h"
 #include "services/Destination.h"
 
@@ -120,10 +121,29 @@ void Destination::stopObserving() {
 
 void Destination::notificationArrived(std::string_view notification) {
     if (notification == AXNotification::selectedTextChanged && isRedundantSelectionNotification()) return;
+    diagnose("Accessibility change: " + std::string(notification));
     // A copy: the owner may stop observing from inside its callback.
-    if (const ChangeHandler onChange = onChange_)
-        onChange(
-            Message(QT_TRANSLATE_NOOP("talkwren::Message", "Accessibility change: %1"), {std::string(notification)}));
+    if (const ChangeHandler onChange = onChange_) onChange(changeReason(notification));
+}
+
+Message Destination::changeReason(std::string_view notification) const {
+    if (notification == AXNotification::valueChanged)
+        return QT_TRANSLATE_NOOP("talkwren::Message", "The text in the field changed");
+    if (notification == AXNotification::selectedTextChanged)
+        return QT_TRANSLATE_NOOP("talkwren::Message", "The caret or selection moved");
+    if (notification == AXNotification::focusedUIElementChanged)
+        return QT_TRANSLATE_NOOP("talkwren::Message", "The focus moved to another field");
+    return windowChangeReason();
+}
+
+// The window's own notification cannot say who took the focus; the workspace can, once it knows.
+// Until it does, the captured application still looks frontmost, which "another window" also covers.
+Message Destination::windowChangeReason() const {
+    const std::optional<RunningApplication> front = services().workspace->frontmostApplication();
+    if (!front || front->pid == captured_.pid)
+        return QT_TRANSLATE_NOOP("talkwren::Message", "Another window took the focus");
+    if (!front->localizedName) return QT_TRANSLATE_NOOP("talkwren::Message", "Another application took the focus");
+    return Message(QT_TRANSLATE_NOOP("talkwren::Message", "%1 took the focus"), {*front->localizedName});
 }
 
 bool Destination::isRedundantSelectionNotification() {

@@ -150,7 +150,7 @@ void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) 
         gate_.invalidate(
             QT_TRANSLATE_NOOP("talkwren::Message", "Focus notifications unavailable; automatic insertion disabled"));
     }
-    log("Target captured: " + field->role() + " via " + std::string(field->focusSource()) +
+    log("Target captured: " + field->roleDescription() + " via " + std::string(field->focusSource()) +
         " accessibility focus, insertion mode guarded paste. " +
         gate_.reason().value_or("Focus observer active.").english());
 }

@@ -65,6 +65,7 @@ TEST_F(AccessibilityOnTheDesktop, ReadsTheFocusedTextElementOfEachToolkit) {
         ASSERT_TRUE(element) << "no focused " << testCase.role;
 
         EXPECT_EQ(value(*element), testCase.value);
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::roleDescription), "text");
         EXPECT_EQ(accessibility.booleanAttribute(*element, AXAttribute::enabled), true);
         EXPECT_EQ(accessibility.booleanAttribute(*element, AXAttribute::editable), true);
         EXPECT_TRUE(accessibility.isSettable(*element, AXAttribute::value));
@@ -94,6 +95,7 @@ TEST_F(AccessibilityOnTheDesktop, ShowsPasswordAndTerminalFieldsForWhatTheyAre) 
         const auto element = focusedElementOf(*editor, AXRole::textField);
         ASSERT_TRUE(element);
         EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::subrole), AXSubrole::secureTextField);
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::roleDescription), "password text");
         EXPECT_EQ(value(*element), std::nullopt) << "password text is never read";
         EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::selectedText), std::nullopt);
     }
@@ -102,6 +104,7 @@ TEST_F(AccessibilityOnTheDesktop, ShowsPasswordAndTerminalFieldsForWhatTheyAre) 
         const auto element = focusedElementOf(*terminal, AXRole::textArea);
         ASSERT_TRUE(element);
         EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::subrole), AXSubrole::terminal);
+        EXPECT_EQ(accessibility.textAttribute(*element, AXAttribute::roleDescription), "terminal");
     }
 }
 

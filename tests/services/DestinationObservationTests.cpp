@@ -58,7 +58,8 @@ struct FallbackCase {
 };
 
 TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
-    const std::string selectionChange = "change: Accessibility change: AXSelectedTextChanged";
+    const std::string selectionNotification = "diagnostic: Accessibility change: AXSelectedTextChanged";
+    const std::string selectionChange = "change: The caret or selection moved";
     const FallbackCase cases[] = {
         {"the caret moved",
          [](ObservedField& o) {
@@ -66,7 +67,7 @@ TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
          },
          {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=true, "
           "selection unchanged=false.",
-          selectionChange}},
+          selectionNotification, selectionChange}},
         {"the focus left the field although its text and selection stayed",
          [](ObservedField& o) {
              o.desktop.focus(o.otherField);
@@ -76,7 +77,7 @@ TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
          },
          {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=true, "
           "selection unchanged=true.",
-          selectionChange}},
+          selectionNotification, selectionChange}},
         {"the selection can no longer be read",
          [](ObservedField& o) {
              o.field.makeUnreadable(AXAttribute::selectedTextRange);
@@ -84,7 +85,7 @@ TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
          },
          {"diagnostic: Selection notification requires fallback: snapshot available=false, text unchanged=true, "
           "selection unchanged=false.",
-          selectionChange}},
+          selectionNotification, selectionChange}},
         {"the text changed as well",
          [](ObservedField& o) {
              o.field.setText(AXAttribute::value, "Hello!");
@@ -94,7 +95,7 @@ TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
          },
          {"diagnostic: Selection notification requires fallback: snapshot available=true, text unchanged=false, "
           "selection unchanged=true.",
-          selectionChange}},
+          selectionNotification, selectionChange}},
     };
     for (const FallbackCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -105,7 +106,7 @@ TEST(DestinationObservation, ExplainsWhyASelectionNotificationCountsAsAChange) {
     }
 }
 
-TEST(DestinationObservation, ReportsValueFocusAndWindowChangesWithoutComparing) {
+TEST(DestinationObservation, ReportsValueFocusAndWindowChangesInPlainWordsAndLogsTheirNotifications) {
     ObservedField observed;
     observed.field.setText(AXAttribute::value, "Hello!");
     observed.deliver();
@@ -115,10 +116,43 @@ TEST(DestinationObservation, ReportsValueFocusAndWindowChangesWithoutComparing) 
     // The same value again is a notification without a change; it still counts.
     observed.field.notify(AXNotification::valueChanged);
     observed.deliver();
-    EXPECT_THAT(observed.log, ElementsAre("change: Accessibility change: AXValueChanged",
-                                          "change: Accessibility change: AXFocusedUIElementChanged",
-                                          "change: Accessibility change: AXFocusedWindowChanged",
-                                          "change: Accessibility change: AXValueChanged"));
+    EXPECT_THAT(observed.log,
+                ElementsAre("diagnostic: Accessibility change: AXValueChanged", "change: The text in the field changed",
+                            "diagnostic: Accessibility change: AXFocusedUIElementChanged",
+                            "change: The focus moved to another field",
+                            "diagnostic: Accessibility change: AXFocusedWindowChanged",
+                            "change: Another window took the focus", "diagnostic: Accessibility change: AXValueChanged",
+                            "change: The text in the field changed"));
+}
+
+struct WindowChangeCase {
+    const char* name;
+    // Who is in front when the captured window reports that it lost the focus.
+    std::function<void(ObservedField&)> bringToFront;
+    std::string reason;
+};
+
+TEST(DestinationObservation, NamesTheApplicationThatTookTheFocusFromTheWindow) {
+    const WindowChangeCase cases[] = {
+        {"a named application",
+         [](ObservedField& o) { o.desktop.activate(o.desktop.addApplication(5151, "org.gnome.Nautilus", "Files")); },
+         "Files took the focus"},
+        {"an application without a name",
+         [](ObservedField& o) { o.desktop.activate(o.desktop.addApplication(5152, std::nullopt, std::nullopt)); },
+         "Another application took the focus"},
+        // The workspace has not heard of the new window yet, or it is the editor's own.
+        {"the editor still in front", [](ObservedField&) {}, "Another window took the focus"},
+        {"nothing in front", [](ObservedField& o) { o.desktop.deactivate(); }, "Another window took the focus"},
+    };
+    for (const WindowChangeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ObservedField observed;
+        c.bringToFront(observed);
+        observed.editor.notify(AXNotification::focusedWindowChanged);
+        observed.deliver();
+        EXPECT_THAT(observed.log,
+                    ElementsAre("diagnostic: Accessibility change: AXFocusedWindowChanged", "change: " + c.reason));
+    }
 }
 
 TEST(DestinationObservation, FailsWhenTheApplicationRefusesItsFocusNotifications) {
@@ -170,7 +204,7 @@ TEST(DestinationObservation, TheOwnerMayStopObservingFromItsOwnCallback) {
     observed.field.setText(AXAttribute::value, "one");
     observed.field.setText(AXAttribute::value, "two");
     observed.deliver();
-    EXPECT_THAT(changes, ElementsAre("Accessibility change: AXValueChanged"));
+    EXPECT_THAT(changes, ElementsAre("The text in the field changed"));
 }
 
 struct MatchCase {

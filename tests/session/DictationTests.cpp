@@ -113,12 +113,12 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
          "Insertion unavailable \u00b7 draft saved", false},
         {"the user types in the field while drafting",
          [](Dictation& t) { t.field.setText(AXAttribute::value, "Hello typed"); },
-         "Draft available \u00b7 Accessibility change: AXValueChanged", false},
+         "Draft available \u00b7 The text in the field changed", false},
         {"the caret moves while drafting",
          [](Dictation& t) {
              t.field.setRange(AXAttribute::selectedTextRange, TextRange{0, 0});
          },
-         "Draft available \u00b7 Accessibility change: AXSelectedTextChanged", false},
+         "Draft available \u00b7 The caret or selection moved", false},
         {"another application comes to the front",
          [](Dictation& t) {
              FakeElement other = t.desktop.addApplication(5151, "org.gnome.Nautilus", "Files");
@@ -377,6 +377,14 @@ TEST_F(Dictation, OnlyTheFirstReasonToKeepTheDraftIsLogged) {
     EXPECT_EQ(app->gate().reason(), "Application focus changed");
 }
 
+TEST_F(Dictation, LogsTheCapturedFieldByTheDesktopsNameForItsRole) {
+    field.setText(AXAttribute::roleDescription, "text");
+    launchArmed();
+    press();
+    EXPECT_TRUE(logged("Target captured: text via application accessibility focus, insertion mode guarded paste. "
+                       "Focus observer active."));
+}
+
 // Typing in the field while the draft is made: the first change closes the gate and says why, and
 // the keys after it cost neither a check of the field nor a log line each.
 TEST_F(Dictation, TypingWhileDraftingLogsOneLineNotOnePerKey) {
@@ -398,13 +406,17 @@ TEST_F(Dictation, TypingWhileDraftingLogsOneLineNotOnePerKey) {
     std::vector<std::string> whileTyping;
     for (const std::string& line : app->logLines()) {
         if (line.find("Selection notification") != std::string::npos ||
+            line.find("Accessibility change") != std::string::npos ||
             line.find("Automatic insertion cancelled") != std::string::npos) {
             whileTyping.push_back(line.substr(SessionLog::timestamp({}).size() + 2));
         }
     }
     EXPECT_TRUE(typedWhileDrafting);
-    EXPECT_EQ(whileTyping, std::vector<std::string>{"Automatic insertion cancelled: Accessibility change: "
-                                                    "AXValueChanged. Draft will remain available."});
+    EXPECT_EQ(whileTyping,
+              (std::vector<std::string>{
+                  "Accessibility change: AXValueChanged",
+                  "Automatic insertion cancelled: The text in the field changed. Draft will remain available.",
+              }));
     EXPECT_TRUE(platform.keyPoster->pastes().empty());
 }
 

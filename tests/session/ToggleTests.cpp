@@ -157,7 +157,7 @@ TEST_F(Toggle, OnlyInterferenceJustBeforeTheEndingToggleIsTakenAsItsBinding) {
              t.field.setText(AXAttribute::value, "Hello typed");
              t.advance(0.3);
          },
-         "Draft available \u00b7 Accessibility change: AXValueChanged"},
+         "Draft available \u00b7 The text in the field changed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

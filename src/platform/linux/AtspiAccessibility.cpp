@@ -139,6 +139,7 @@ std::optional<std::string> AtspiAccessibility::textAttribute(const AccessibleEle
         return roleName(accessible, facts_->role(accessible), facts_->states(accessible));
     }
     if (attribute == AXAttribute::subrole) return subroleName(facts_->role(accessible));
+    if (attribute == AXAttribute::roleDescription) return roleDescription(facts_->role(accessible));
     if (attribute != AXAttribute::value && attribute != AXAttribute::selectedText) return std::nullopt;
     const auto content = text(*target);
     if (!content) return std::nullopt;

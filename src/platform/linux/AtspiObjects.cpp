@@ -101,6 +101,11 @@ std::optional<std::string> roleName(AtspiAccessible* accessible, AtspiRole role,
     // Qt gives a top-level widget the role of its content (a filler, say): what sits directly
     // under the application is a window.
     if (isWindowRole(role) || isTopLevel(accessible)) return std::string(AXRole::window);
+    return roleDescription(role);
+}
+
+std::optional<std::string> roleDescription(AtspiRole role) {
+    if (role == ATSPI_ROLE_INVALID) return std::nullopt;
     const GChars name(atspi_role_get_name(role));
     if (!name) return std::nullopt;
     return std::string(name.get());

@@ -40,6 +40,8 @@ std::optional<std::string> toolkitName(AtspiAccessible* accessible);
 // The role by the macOS name where there is one (text fields, text areas, combo boxes, windows,
 // applications), else AT-SPI's own name; from the object's role and states as read.
 std::optional<std::string> roleName(AtspiAccessible* accessible, AtspiRole role, const std::optional<States>& states);
+// AT-SPI's own name of the role ("entry", "terminal", "password text").
+std::optional<std::string> roleDescription(AtspiRole role);
 // "AXSecureTextField" for password text, "AXTerminal" for terminals.
 std::optional<std::string> subroleName(AtspiRole role);
 
