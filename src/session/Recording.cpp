@@ -100,7 +100,8 @@ bool DiagnosticApp::mayRecord(bool fromSetupButton) {
     }
     if (!cachedKey_ && !fromSetupButton && !view_->setupGuideIsPractising()) {
         status({SessionStatus::Kind::setupNeeded,
-                QT_TRANSLATE_NOOP("talkwren::Message", "Add your project API key in API Settings")});
+                QT_TRANSLATE_NOOP("talkwren::Message", "Add your project API key in API Settings"), std::nullopt,
+                SessionStatus::Missing::apiKey});
         return false;
     }
     try {

@@ -34,10 +34,19 @@ struct SessionStatus {
         problem,
     };
 
+    // What a setupNeeded status asks the user to set up, so that a window can take them there.
+    enum class Missing {
+        nothing,
+        apiKey,
+        // A permission, or a shortcut of one's own.
+        permissionOrShortcut,
+    };
+
     // Before the first status: waiting, with nothing to say.
     Kind kind = Kind::waiting;
     Message headline = std::string();
     std::optional<Message> detail = std::nullopt;
+    Missing missing = Missing::nothing;
 
     // The status line in English: the headline, then the detail after " · ". The interface
     // translates the parts and joins them the same way.

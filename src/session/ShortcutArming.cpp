@@ -45,7 +45,8 @@ void DiagnosticApp::armShortcut() {
     const bool limited = showSessionLimitation();
     if (services_.microphoneAccess->status() != MicrophoneAuthorization::authorized) {
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
-                QT_TRANSLATE_NOOP("talkwren::Message", "allow microphone access in Settings")});
+                QT_TRANSLATE_NOOP("talkwren::Message", "allow microphone access in Settings"),
+                SessionStatus::Missing::permissionOrShortcut});
         return;
     }
     const Uuid readID = Uuid::random();
@@ -82,13 +83,14 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
     if (failed) {
         cachedKey_.reset();
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Keychain access needed"),
-                QT_TRANSLATE_NOOP("talkwren::Message", "open API Settings")});
+                QT_TRANSLATE_NOOP("talkwren::Message", "open API Settings"), SessionStatus::Missing::apiKey});
         return;
     }
     cachedKey_ = std::move(key);
     if (!cachedKey_) {
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
-                QT_TRANSLATE_NOOP("talkwren::Message", "add a project key in API Settings")});
+                QT_TRANSLATE_NOOP("talkwren::Message", "add a project key in API Settings"),
+                SessionStatus::Missing::apiKey});
         return;
     }
     if (showSessionLimitation()) return;
@@ -107,11 +109,13 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Shortcut unavailable"),
                 Message(QT_TRANSLATE_NOOP("talkwren::Message",
                                           "%1 is taken by another program; choose another in Settings"),
-                        {title})});
+                        {title}),
+                SessionStatus::Missing::permissionOrShortcut});
         log("Shortcut monitoring unavailable: another program holds " + title + ".");
     } else {
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
-                QT_TRANSLATE_NOOP("talkwren::Message", "allow keyboard monitoring in Settings")});
+                QT_TRANSLATE_NOOP("talkwren::Message", "allow keyboard monitoring in Settings"),
+                SessionStatus::Missing::permissionOrShortcut});
         log("Shortcut monitoring unavailable.");
     }
 }

@@ -179,6 +179,32 @@ TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Bind talkwren --toggle to a key to record.");
 }
 
+// Its own answer to "Enable shortcut" takes the user where the missing step is set up; other statuses
+// that need setting up move nothing.
+TEST_F(WindowTest, EnableShortcutShowsWhereTheMissingStepIsSetUp) {
+    launch();
+    window().selectPage(SettingsPage::about);
+    // The key is read on a worker, whose answer the fake main thread delivers.
+    const auto settled = [this](const std::function<bool()>& condition) {
+        return waitUntil([&] {
+            runPending();
+            return condition();
+        });
+    };
+    ASSERT_TRUE(settled([this] { return app->currentStatus().missing == SessionStatus::Missing::apiKey; }));
+    EXPECT_EQ(window().currentPage(), SettingsPage::about) << "no key at launch, and nobody asked";
+
+    window().resumeShortcutButton()->click();
+    EXPECT_TRUE(settled([this] { return window().currentPage() == SettingsPage::api; }));
+
+    platform.microphoneAccess->authorization = MicrophoneAuthorization::denied;
+    window().selectPage(SettingsPage::about);
+    window().resumeShortcutButton()->click();
+    runPending();
+    EXPECT_EQ(window().currentPage(), SettingsPage::general);
+    EXPECT_EQ(window().statusLabel()->text().toStdString(), "Setup needed \u00b7 allow microphone access in Settings");
+}
+
 // Where the status line shows a failed transcription, the recording it kept can be sent again.
 TEST_F(WindowTest, TheSidebarOffersRetryAudioWhileAKeptRecordingWaits) {
     ASSERT_TRUE(RecordingFiles::makePrivateDirectory(keptDirectory));

@@ -10,6 +10,7 @@
 #include "ui/settings/GeneralPage.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/Permissions.h"
+#include "ui/settings/ProviderKeyEditor.h"
 #include "ui/settings/SavedDraftsPage.h"
 #include "ui/style/Appearance.h"
 #include "ui/style/KeyboardActivation.h"
@@ -26,6 +27,7 @@
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -215,7 +217,10 @@ QWidget* SettingsWindow::buildShortcutStatus() {
     sidebarShortcut_->setFont(SettingsStyle::monospaced(11, QFont::Normal));
     sidebarShortcut_->setWordWrap(true);
     SettingsStyle::followLabelColour(sidebarShortcut_, false);
-    connect(resumeShortcutButton_, &QPushButton::clicked, this, [this] { session_.enableMonitoring(); });
+    connect(resumeShortcutButton_, &QPushButton::clicked, this, [this] {
+        enableRequested_ = true;
+        session_.enableMonitoring();
+    });
     retryAudioButton_ = commandButton(tr("Retry audio"), session_, &SessionControls::retryAudio);
     retryAudioButton_->hide();
     return SettingsStyle::group(
@@ -264,7 +269,23 @@ void SettingsWindow::bringToFront() {
     activateWindow();
 }
 
-void SettingsWindow::showStatus(const SessionStatus& status) { statusLabel_->setText(translatedStatusLine(status)); }
+void SettingsWindow::showStatus(const SessionStatus& status) {
+    statusLabel_->setText(translatedStatusLine(status));
+    // The answer to "Enable shortcut" comes once the key is read; a missing step is then shown where
+    // it is set up, since the sidebar's line alone may read as before the click.
+    if (!enableRequested_ || status.kind == SessionStatus::Kind::waiting) return;
+    enableRequested_ = false;
+    if (status.kind == SessionStatus::Kind::setupNeeded) showWhereToSetUp(status.missing);
+}
+
+void SettingsWindow::showWhereToSetUp(SessionStatus::Missing missing) {
+    if (missing == SessionStatus::Missing::nothing) return;
+    const bool key = missing == SessionStatus::Missing::apiKey;
+    selectPage(key ? SettingsPage::api : SettingsPage::general);
+    if (!key) return;
+    if (ProviderKeyEditor* editor = apiSettings_->visibleEditor(); editor && editor->keyField()->isVisible())
+        editor->keyField()->setFocus(Qt::OtherFocusReason);
+}
 
 // A hidden window is not rewritten for every log line and saved draft, which arrive in the middle of
 // a dictation: it catches up when it is shown.

@@ -86,6 +86,7 @@ public:
     PermissionRow* microphoneRow() const;
     PermissionRow* accessibilityRow() const;
     PermissionRow* inputMonitoringRow() const;
+    QLabel* statusLabel() const { return statusLabel_; }
     QLabel* shortcutStatus() const { return shortcutStatus_; }
     QPushButton* resumeShortcutButton() const { return resumeShortcutButton_; }
     // Under the status line: offered while a recording whose transcription failed waits.
@@ -119,12 +120,15 @@ private:
     void updateShortcutStatus();
     void updateRetryAudio();
     bool captureKeyPress(QKeyEvent* event);
+    void showWhereToSetUp(SessionStatus::Missing missing);
 
     SessionControls& session_;
     // As shown: "development", else the version after a "v".
     QString version_;
     SettingsPage page_ = SettingsPage::general;
     bool capturing_ = false;
+    // "Enable shortcut" was clicked and its outcome has not been shown yet.
+    bool enableRequested_ = false;
     // Changes that came while the window was hidden, shown when it appears.
     bool logStale_ = false;
     bool draftsStale_ = false;
