@@ -160,7 +160,7 @@ void ProcessingPill::place() {
 void ProcessingPill::drawShadow(QPainter& painter, const QRectF& capsule) const {
     const QRectF below = capsule.translated(0, shadowDrop);
     QColor shade(0, 0, 0);
-    shade.setAlphaF(Appearance::shared().isDark() ? 0.06f : 0.035f);
+    shade.setAlphaF(Appearance::shared().isDark() ? 0.045f : 0.025f);
     for (int ring = shadowBlur; ring >= 1; --ring) {
         QPainterPath path;
         const QRectF spread = below.adjusted(-ring, -ring, ring, ring);
