@@ -65,7 +65,7 @@ void DesktopSessionView::buildInterface() {
         .playOpenSound = [player = services_.audioPlayer] { player->playSound(UISound::open); },
         .playCloseSound = [player = services_.audioPlayer] { player->playSound(UISound::close); },
         .now = [main = services_.mainThread] { return main->now(); }});
-    pill_ = std::make_unique<ProcessingPill>(reduceMotion, compositing);
+    pill_ = std::make_unique<ProcessingPill>(reduceMotion, compositing, services_.mainThread);
     notification_ = std::make_unique<OutcomeNotification>();
     connect(notification_.get(), &OutcomeNotification::chosen, this, &DesktopSessionView::openNotifiedOutcome);
     if (!hasTray) popover_->openAt({});
@@ -119,13 +119,18 @@ void DesktopSessionView::showStatus(const SessionStatus& status, bool showProces
     settings_->showStatus(status);
     if (showProcessingPanel) {
         pill_->showText(shown);
-    } else {
+    } else if (!pill_->isShowingOutcome() || status.kind == SessionStatus::Kind::recording) {
+        // The status that ends a dictation comes with its outcome, which stays its time; a new
+        // recording puts it away.
         pill_->hide();
     }
 }
 
 void DesktopSessionView::dictationNotInserted(const SessionStatus& outcome) {
     if (!notification_) return;
+    pill_->showOutcome(translatedStatusLine(outcome), outcome.kind == SessionStatus::Kind::problem
+                                                          ? ProcessingPill::Look::warning
+                                                          : ProcessingPill::Look::plain);
     notifiedDraftKept_ = outcome.kind == SessionStatus::Kind::draftKept;
     notification_->show(translated(outcome.headline), outcome.detail ? translated(*outcome.detail) : QString(),
                         notifiedDraftKept_ ? tr("Open Saved Drafts") : tr("Open Talkwren"));

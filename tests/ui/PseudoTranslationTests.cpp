@@ -264,7 +264,7 @@ TEST_F(PseudoTranslationTest, TheTermEditorAndTheDictionarysMessageAreTranslated
 
 TEST_F(PseudoTranslationTest, TheRecordingIndicatorsAreTranslated) {
     RecordingCapsule capsule;
-    ProcessingPill pill([] { return true; }, [] { return true; });
+    ProcessingPill pill([] { return true; }, [] { return true; }, platform.mainThread);
     for (QWidget* indicator : std::initializer_list<QWidget*>{&capsule, &pill}) {
         EXPECT_THAT(untranslatedTexts(*indicator), ::testing::IsEmpty()) << indicator->metaObject()->className();
     }

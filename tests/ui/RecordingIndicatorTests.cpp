@@ -1,5 +1,9 @@
+#include "platform/fake/FakeMainThread.h"
 #include "ui/hud/CameraIndicator.h"
 #include "ui/hud/ProcessingPill.h"
+#include "ui/style/Appearance.h"
+
+#include <QImage>
 
 #include <gtest/gtest.h>
 
@@ -105,7 +109,8 @@ TEST(RecordingCapsule, BarsScrollNewestFirstMoveTogetherWithReducedMotionAndIgno
 
 TEST(ProcessingPill, LaterTextsFadeInPlaceAndTheSameTextAgainChangesNothing) {
     bool reduceMotion = false;
-    ProcessingPill pill([&reduceMotion] { return reduceMotion; }, [] { return true; });
+    ProcessingPill pill([&reduceMotion] { return reduceMotion; }, [] { return true; },
+                        std::make_shared<FakeMainThread>());
     pill.showText("Transcribing\u2026");
     EXPECT_TRUE(pill.isVisible());
     EXPECT_FALSE(pill.isFading()) << "the first text appears at once";
@@ -122,12 +127,12 @@ TEST(ProcessingPill, LaterTextsFadeInPlaceAndTheSameTextAgainChangesNothing) {
 }
 
 TEST(ProcessingPill, ALongStepWidensThePillAboutItsCentre) {
-    ProcessingPill pill([] { return false; }, [] { return true; });
+    ProcessingPill pill([] { return false; }, [] { return true; }, std::make_shared<FakeMainThread>());
     pill.showText("Drafting\u2026");
-    EXPECT_EQ(pill.width(), 128);
+    EXPECT_EQ(pill.capsuleRect().width(), 128);
     const int centre = pill.geometry().center().x();
     pill.showText("Drafting with highlighted text\u2026");
-    EXPECT_GT(pill.width(), 128);
+    EXPECT_GT(pill.capsuleRect().width(), 128);
     EXPECT_NEAR(pill.geometry().center().x(), centre, 1);
 }
 
@@ -135,7 +140,8 @@ TEST(ProcessingPill, ALongStepWidensThePillAboutItsCentre) {
 // pill's shape instead, and left whole when one draws the windows.
 TEST(ProcessingPill, IsCutToItsShapeOnlyWithoutACompositingManager) {
     for (const bool compositing : {true, false}) {
-        ProcessingPill pill([] { return false; }, [compositing] { return compositing; });
+        ProcessingPill pill([] { return false; }, [compositing] { return compositing; },
+                            std::make_shared<FakeMainThread>());
         pill.showText("Drafting\u2026");
         pill.grab();
         const QRegion mask = pill.mask();
@@ -144,6 +150,86 @@ TEST(ProcessingPill, IsCutToItsShapeOnlyWithoutACompositingManager) {
         EXPECT_TRUE(mask.contains(pill.rect().center()));
         EXPECT_FALSE(mask.contains(QPoint(0, 0))) << "a rounded corner is left out";
     }
+}
+
+// The widget as drawn, each pixel as the X server shows it without a compositing manager: its
+// colour without its transparency, as if over black.
+QImage shownWithoutCompositing(QWidget& widget) {
+    widget.grab();
+    return widget.grab().toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Pixels of the mask next to a pixel outside it: where a fringe would show.
+std::vector<QPoint> edgeOf(const QRegion& mask) {
+    std::vector<QPoint> edge;
+    const QRect bounds = mask.boundingRect();
+    for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+        for (int x = bounds.left(); x <= bounds.right(); ++x) {
+            const QPoint point(x, y);
+            if (!mask.contains(point)) continue;
+            const bool outside = !mask.contains(point + QPoint(1, 0)) || !mask.contains(point - QPoint(1, 0)) ||
+                                 !mask.contains(point + QPoint(0, 1)) || !mask.contains(point - QPoint(0, 1));
+            if (outside) edge.push_back(point);
+        }
+    }
+    return edge;
+}
+
+// Without a compositing manager a window cut to its shape shows every pixel inside the cut as if
+// opaque: an antialiased edge, or a glow, blended into transparency would show as a dark fringe.
+// The edge of the cut shows the shape's own fill instead.
+TEST(OverlayShape, WithoutACompositingManagerTheEdgeOfTheCutShowsTheFillWithoutAFringe) {
+    struct Case {
+        const char* name;
+        bool dark;
+        std::function<std::unique_ptr<QWidget>()> make;
+        // A point inside the shape that shows its plain fill.
+        std::function<QPoint(const QWidget&)> fillAt;
+    };
+    const auto pill = [] {
+        auto made = std::make_unique<ProcessingPill>([] { return false; }, [] { return false; },
+                                                     std::make_shared<FakeMainThread>());
+        made->setLabel("Drafting\u2026", false);
+        return std::unique_ptr<QWidget>(std::move(made));
+    };
+    const auto capsule = [](double reveal) {
+        return [reveal] {
+            auto made = std::make_unique<RecordingCapsule>();
+            made->compositing = [] { return false; };
+            made->cameraWidth = 60;
+            made->cameraHeight = 28;
+            made->reveal = reveal;
+            made->glowBoost = 1;
+            made->resize(224, 64);
+            return std::unique_ptr<QWidget>(std::move(made));
+        };
+    };
+    const auto pillFill = [](const QWidget& shown) { return QPoint(shown.height() / 2, shown.height() / 2); };
+    const auto capsuleFill = [](const QWidget& shown) { return QPoint(shown.width() / 2, 14); };
+    const Case cases[] = {
+        {"the pill, light", false, pill, pillFill},
+        {"the pill, dark", true, pill, pillFill},
+        {"the open recording indicator", false, capsule(1), capsuleFill},
+        {"the recording indicator half open", false, capsule(0.5), capsuleFill},
+    };
+    constexpr int tolerance = 6;
+    for (const Case& test : cases) {
+        Appearance::shared().force(test.dark);
+        const std::unique_ptr<QWidget> widget = test.make();
+        const QImage shown = shownWithoutCompositing(*widget);
+        const QRgb fill = shown.pixel(test.fillAt(*widget));
+        ASSERT_FALSE(widget->mask().isEmpty()) << test.name;
+        int fringe = 0;
+        for (const QPoint point : edgeOf(widget->mask())) {
+            const QRgb pixel = shown.pixel(point);
+            const bool likeFill = std::abs(qRed(pixel) - qRed(fill)) <= tolerance &&
+                                  std::abs(qGreen(pixel) - qGreen(fill)) <= tolerance &&
+                                  std::abs(qBlue(pixel) - qBlue(fill)) <= tolerance;
+            if (!likeFill) ++fringe;
+        }
+        EXPECT_EQ(fringe, 0) << test.name;
+    }
+    Appearance::shared().force(std::nullopt);
 }
 
 } // namespace

@@ -103,6 +103,39 @@ void storeSettings() {
     APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save("sk-screenshot-host");
 }
 
+// The stand-in's replies for one dictation: its transcript, then its draft.
+void enqueueDraft(testing::ProviderStandIn& standIn, const std::string& transcript, const std::string& draft) {
+    standIn.enqueue(200, R"({"text":")" + transcript + R"("})");
+    standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
+                         R"("status":"completed","content":[{"type":"output_text","text":")" +
+                             draft + R"("}]}]})");
+}
+
+// A dictation spoken aloud and finished, whose draft finds no field to go into (nothing on the
+// virtual desktop has the focus) or whose request fails, then the pill saying so, light and dark.
+void outcomes(Script& script, Program& program, testing::ProviderStandIn& standIn) {
+    DiagnosticApp& app = program.controller();
+    const std::pair<QString, Step> endings[] = {
+        {"outcome-pill", [&standIn] { enqueueDraft(standIn, "thank the team", "Thank you all for the release."); }},
+        {"outcome-pill-failure", [&standIn] { standIn.enqueue(401, R"({"error":{"message":"Invalid API key"}})"); }},
+    };
+    for (const auto& [name, replies] : endings) {
+        script.then(0, [&app, replies] {
+            Appearance::shared().force(false);
+            replies();
+            app.startRecording(false);
+            QProcess::startDetached("espeak-ng", {"-s", "120", "Thank the team."});
+        });
+        script.then(1500, [&app] { app.finishRecording(); });
+        script.then(1000, [] {});
+        script.shot(name);
+        script.then(0, [] { Appearance::shared().force(true); });
+        script.shot(name + "-dark");
+        // The outcome's few seconds pass before the next dictation.
+        script.then(4000, [] {});
+    }
+}
+
 void withTray(Script& script, Program& program, testing::ProviderStandIn& standIn) {
     DesktopSessionView& view = program.view();
     DiagnosticApp& app = program.controller();
@@ -146,10 +179,8 @@ void setupGuide(Script& script, Program& program, testing::ProviderStandIn& stan
         script.shot(QStringLiteral("setup-") + QString::fromUtf8(setupStepName(step).data()));
     }
     script.then(0, [&] {
-        standIn.enqueue(200, R"({"text":"help me plan a weekend trip by train"})");
-        standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
-                             R"("status":"completed","content":[{"type":"output_text","text":"Help me plan a weekend )"
-                             R"(trip by train: the routes, the times and a budget for two."}]}]})");
+        enqueueDraft(standIn, "help me plan a weekend trip by train",
+                     "Help me plan a weekend trip by train: the routes, the times and a budget for two.");
         view.setupGuide()->act();
         QProcess::startDetached("espeak-ng", {"-s", "120", "Help me plan a weekend trip by train."});
     });
@@ -246,6 +277,7 @@ int main(int argc, char* argv[]) {
         withTray(script, program, standIn);
     } else {
         withTray(script, program, standIn);
+        outcomes(script, program, standIn);
         setupGuide(script, program, standIn);
         settingsWindow(script, program);
     }

@@ -66,11 +66,25 @@ QPainterPath RecordingCapsule::shape() const {
 
 void RecordingCapsule::paintEvent(QPaintEvent*) {
     const QPainterPath outline = shape();
-    shapeTranslucentWindow(*window(), outline, compositing());
+    const bool composited = compositing();
+    shapeTranslucentWindow(*window(), outline, composited);
     if (outline.isEmpty()) return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (composited) {
+        drawGlow(painter, outline);
+        painter.setPen(Qt::NoPen);
+        painter.fillPath(outline, Qt::black);
+    } else {
+        // The window is cut to the shape and shows no transparency: all of it is the shape.
+        painter.setPen(Qt::NoPen);
+        painter.fillRect(rect(), Qt::black);
+    }
+    painter.setClipPath(outline);
+    drawBars(painter);
+}
 
+void RecordingCapsule::drawGlow(QPainter& painter, const QPainterPath& outline) const {
     QColor glow = SettingsStyle::systemPurple();
     const double glowAlpha = reveal * (0.64 + 0.36 * glowBoost);
     const double blur = 8 + 12 * glowBoost;
@@ -80,11 +94,6 @@ void RecordingCapsule::paintEvent(QPaintEvent*) {
         painter.setPen(QPen(glow, 2 * blur * ring / glowRings, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(glowOutline);
     }
-    painter.setPen(Qt::NoPen);
-    painter.fillPath(outline, Qt::black);
-
-    painter.setClipPath(outline);
-    drawBars(painter);
 }
 
 // Both groups show the same levels, each centred 19 points outside the camera band once open.

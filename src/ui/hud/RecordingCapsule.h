@@ -7,8 +7,9 @@
 
 namespace talkwren {
 
-// The recording indicator's drawing: a black shape hanging from the top edge with a purple glow and
-// two groups of five lavender bars that follow the voice.
+// The recording indicator's drawing: a black shape hanging from the top edge with a purple glow
+// (where a compositing manager draws transparency) and two groups of five lavender bars that follow
+// the voice.
 class RecordingCapsule final : public QWidget {
 public:
     static constexpr std::array<double, 5> quiet{3, 4, 6, 4, 3};
@@ -35,6 +36,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void drawGlow(QPainter& painter, const QPainterPath& outline) const;
     void drawBars(QPainter& painter) const;
 };
 
