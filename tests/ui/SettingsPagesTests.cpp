@@ -8,8 +8,11 @@
 #include "ui/settings/SavedDraftsPage.h"
 #include "ui/settings/StylePicker.h"
 #include "ui/settings/TermEditor.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsStyle.h"
 
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -22,6 +25,20 @@ namespace talkwren::testing {
 namespace {
 
 using StylePageTest = SettingsTest;
+
+// Lets the desktop decide the appearance again when a test that fixed it ends.
+struct FixedAppearance {
+    ~FixedAppearance() { Appearance::shared().force(std::nullopt); }
+    void set(bool dark) const { Appearance::shared().force(dark); }
+};
+
+std::string hex(const QColor& colour) { return colour.name().toStdString(); }
+
+// Makes the window the active one, or none active, as a click elsewhere on the desktop does.
+void activate(QWidget& window, bool active) {
+    QApplication::setActiveWindow(active ? &window : nullptr);
+    ASSERT_EQ(window.isActiveWindow(), active);
+}
 
 DraftingPreferences storedPreferences(const InMemoryDefaults& defaults) {
     return DraftingPreferences::decode(defaults.read(stored::draftingStyles).value());
@@ -193,6 +210,76 @@ TEST_F(DraftsPageTest, DraftsAreGroupedByDayNewestFirstAndFollowTheSelection) {
     page().button("Discard")->click();
     EXPECT_EQ(page().history()->currentRow(), 1);
     EXPECT_EQ(app->selectedDraftID(), app->drafts().items().back().id);
+}
+
+// The selected draft's row is filled with the accent and its texts take the colour that reads on
+// it, in both appearances, whether the window is active or not; the other rows keep the card's
+// colours.
+TEST_F(DraftsPageTest, TheSelectedDraftIsInTheAccentWithItsTextsLegibleOnIt) {
+    FixedAppearance appearance;
+    storeDrafts({{"older", std::chrono::hours(1)}, {"newest", std::chrono::hours(0)}});
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::savedDrafts);
+    DraftHistory& history = *page().history();
+    ASSERT_EQ(history.currentRow(), 1);
+    struct Row {
+        int index;
+        bool selected;
+    };
+    for (const bool dark : {false, true}) {
+        for (const bool active : {true, false}) {
+            appearance.set(dark);
+            activate(window(), active);
+            const QImage shown = history.viewport()->grab().toImage();
+            for (const Row row : {Row{1, true}, Row{2, false}}) {
+                const QRect rect = history.visualItemRect(history.item(row.index));
+                const QColor background = row.selected ? SettingsStyle::accent(&history) : SettingsStyle::panel();
+                const std::string name = std::string(row.selected ? "selected" : "other") +
+                                         (dark ? " dark" : " light") + (active ? " active" : " inactive");
+                // Right of the texts, inside the fill's rounded ends.
+                EXPECT_EQ(hex(shown.pixelColor(rect.right() - 12, rect.center().y())), hex(background)) << name;
+                for (const QLabel* text : history.itemWidget(history.item(row.index))->findChildren<QLabel*>()) {
+                    EXPECT_GE(SettingsStyle::contrast(text->palette().color(text->foregroundRole()), background), 4.5)
+                        << name << " " << text->text().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// With the keyboard focus in the list, the current draft is ringed: in the colour that reads on the
+// accent when it is selected, in the accent when it is not; without the focus, no ring.
+TEST_F(DraftsPageTest, TheKeyboardFocusRingsTheCurrentDraft) {
+    storeDrafts({{"older", std::chrono::hours(1)}, {"newest", std::chrono::hours(0)}});
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::savedDrafts);
+    activate(window(), true);
+    DraftHistory& history = *page().history();
+    // Whether the ring's colour shows at the right end of the row, where no text reaches.
+    const auto ringed = [&history](int index, const QColor& ring) {
+        const QImage shown = history.viewport()->grab().toImage();
+        const QRect rect = history.visualItemRect(history.item(index));
+        for (int x = rect.right() - 8; x <= rect.right(); ++x) {
+            if (shown.pixelColor(x, rect.center().y()) == ring) return true;
+        }
+        return false;
+    };
+    const QColor onAccent = SettingsStyle::legibleOn(SettingsStyle::accent(&history));
+    const QColor accent = SettingsStyle::accent(&history);
+    history.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(history.hasFocus());
+    EXPECT_TRUE(ringed(1, onAccent));
+    EXPECT_FALSE(ringed(2, accent));
+
+    // Without the selection on the current draft, the ring stays on it.
+    history.currentItem()->setSelected(false);
+    EXPECT_TRUE(ringed(1, accent));
+
+    history.clearFocus();
+    EXPECT_FALSE(ringed(1, accent));
+    EXPECT_FALSE(ringed(1, onAccent));
 }
 
 TEST_F(DraftsPageTest, DayTitlesAndDetailLines) {
