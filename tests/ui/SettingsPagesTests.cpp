@@ -155,6 +155,35 @@ TEST_F(DictionaryPageTest, AddTermFromADraftOpensTheEditorWithTheSelectedTexts) 
     EXPECT_EQ(page().openEditor()->heardAs().toStdString(), "cooper netties");
 }
 
+// The editor is a sheet of the settings window: a fixed size without minimise or maximise buttons,
+// on the window's background with its fields, as the appearance changes while it is open.
+TEST_F(DictionaryPageTest, TheEditorIsAFixedSheetInTheSettingsWindowsColours) {
+    FixedAppearance appearance;
+    launch();
+    window().show();
+    page().addTerm();
+    TermEditor& editor = *page().openEditor();
+    ASSERT_TRUE(waitUntil([&] { return editor.isVisible(); }));
+    EXPECT_FALSE(editor.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(editor.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
+    EXPECT_EQ(editor.size(), editor.minimumSize());
+    for (const bool dark : {false, true, false}) {
+        appearance.set(dark);
+        const QImage shown = editor.grab().toImage();
+        const std::string background = hex(shown.pixelColor(2, shown.height() - 3));
+        EXPECT_EQ(background, hex(window().palette().color(QPalette::Window))) << dark;
+        EXPECT_EQ(background, hex(SettingsStyle::canvas())) << dark;
+        // Inside a field, right of its text.
+        const QLineEdit* field = editor.heardAsField();
+        EXPECT_EQ(hex(shown.pixelColor(field->mapTo(&editor, QPoint(field->width() - 8, field->height() / 2)))),
+                  hex(SettingsStyle::panel()))
+            << dark;
+        EXPECT_EQ(field->palette().color(QPalette::Text), SettingsStyle::label()) << dark;
+    }
+    editor.reject();
+}
+
 class DraftsPageTest : public SettingsTest {
 public:
     // Drafts made at given ages, oldest first as stored.
