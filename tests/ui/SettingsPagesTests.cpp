@@ -2,6 +2,7 @@
 
 #include "core/DraftingPreferences.h"
 #include "core/PersonalDictionary.h"
+#include "ui/settings/DiagnosticsPage.h"
 #include "ui/settings/DictionarySettings.h"
 #include "ui/settings/DraftHistory.h"
 #include "ui/settings/DraftingStyleSettings.h"
@@ -18,6 +19,8 @@
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <chrono>
 
@@ -349,6 +352,76 @@ TEST_F(DraftsPageTest, ThePreviewSaysWhatIsMissingAndEnablesOnlyWhatApplies) {
     EXPECT_FALSE(page().button("Retry drafting")->isEnabled());
     EXPECT_TRUE(page().button("Copy draft")->isEnabled());
     EXPECT_EQ(page().draftCount()->text().toStdString(), "2 words");
+}
+
+// The activity log as the controller sends it: every line so far, the oldest dropped past a limit.
+class DiagnosticsLogTest : public SettingsTest {
+public:
+    static constexpr int limit = 80;
+
+    void logLine() {
+        lines.push_back("12:00:00.000  step " + std::to_string(++logged));
+        if (lines.size() > limit) lines.erase(lines.begin());
+        window().showLog(lines);
+        QApplication::processEvents();
+    }
+
+    QPlainTextEdit& view() const { return *window().logView(); }
+    std::string topLine() const { return lineAt(4); }
+    std::string bottomLine() const { return lineAt(view().viewport()->height() - 4); }
+    std::string lineAt(int y) const { return view().cursorForPosition(QPoint(4, y)).block().text().toStdString(); }
+    std::string newest() const { return lines.back(); }
+    void scroll(QAbstractSlider::SliderAction action) const {
+        view().verticalScrollBar()->triggerAction(action);
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> lines;
+    int logged = 0;
+};
+
+TEST_F(DiagnosticsLogTest, ThePageOpensAtTheNewestLinesAndFollowsThem) {
+    launch();
+    window().show();
+    for (int line = 0; line < 30; ++line) logLine();
+    window().selectPage(SettingsPage::diagnostics);
+    ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(bottomLine(), newest());
+    for (int line = 0; line < 60; ++line) logLine();
+    EXPECT_EQ(bottomLine(), newest());
+    EXPECT_EQ(view().toPlainText().count('\n'), limit - 1);
+
+    // Lines that arrive while another page is shown are in view when the page opens again, also
+    // when the user had scrolled up before leaving it.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    window().selectPage(SettingsPage::general);
+    for (int line = 0; line < 5; ++line) logLine();
+    window().selectPage(SettingsPage::diagnostics);
+    QApplication::processEvents();
+    EXPECT_EQ(bottomLine(), newest());
+}
+
+TEST_F(DiagnosticsLogTest, ScrollingUpKeepsThePlaceAndTheSelectionUntilTheUserScrollsBackDown) {
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::diagnostics);
+    for (int line = 0; line < limit; ++line) logLine();
+    scroll(QAbstractSlider::SliderPageStepSub);
+    const std::string reading = topLine();
+    ASSERT_NE(bottomLine(), newest());
+    QTextCursor selection = view().cursorForPosition(QPoint(4, 4));
+    selection.select(QTextCursor::BlockUnderCursor);
+    view().setTextCursor(selection);
+    // Also once the log drops its oldest lines for the new ones.
+    for (int line = 0; line < 3; ++line) logLine();
+    EXPECT_EQ(topLine(), reading);
+    EXPECT_NE(bottomLine(), newest());
+    EXPECT_EQ(view().textCursor().selectedText().trimmed().toStdString(), reading);
+
+    scroll(QAbstractSlider::SliderToMaximum);
+    logLine();
+    EXPECT_EQ(bottomLine(), newest());
 }
 
 } // namespace
