@@ -2,19 +2,25 @@
 
 #include "core/DraftingPreferences.h"
 #include "core/PersonalDictionary.h"
+#include "ui/settings/DiagnosticsPage.h"
 #include "ui/settings/DictionarySettings.h"
 #include "ui/settings/DraftHistory.h"
 #include "ui/settings/DraftingStyleSettings.h"
 #include "ui/settings/SavedDraftsPage.h"
 #include "ui/settings/StylePicker.h"
 #include "ui/settings/TermEditor.h"
+#include "ui/style/Appearance.h"
+#include "ui/style/SettingsStyle.h"
 
 #include <QDate>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 
 #include <chrono>
 
@@ -22,6 +28,20 @@ namespace talkwren::testing {
 namespace {
 
 using StylePageTest = SettingsTest;
+
+// Lets the desktop decide the appearance again when a test that fixed it ends.
+struct FixedAppearance {
+    ~FixedAppearance() { Appearance::shared().force(std::nullopt); }
+    void set(bool dark) const { Appearance::shared().force(dark); }
+};
+
+std::string hex(const QColor& colour) { return colour.name().toStdString(); }
+
+// Makes the window the active one, or none active, as a click elsewhere on the desktop does.
+void activate(QWidget& window, bool active) {
+    QApplication::setActiveWindow(active ? &window : nullptr);
+    ASSERT_EQ(window.isActiveWindow(), active);
+}
 
 DraftingPreferences storedPreferences(const InMemoryDefaults& defaults) {
     return DraftingPreferences::decode(defaults.read(stored::draftingStyles).value());
@@ -138,6 +158,35 @@ TEST_F(DictionaryPageTest, AddTermFromADraftOpensTheEditorWithTheSelectedTexts) 
     EXPECT_EQ(page().openEditor()->heardAs().toStdString(), "cooper netties");
 }
 
+// The editor is a sheet of the settings window: a fixed size without minimise or maximise buttons,
+// on the window's background with its fields, as the appearance changes while it is open.
+TEST_F(DictionaryPageTest, TheEditorIsAFixedSheetInTheSettingsWindowsColours) {
+    FixedAppearance appearance;
+    launch();
+    window().show();
+    page().addTerm();
+    TermEditor& editor = *page().openEditor();
+    ASSERT_TRUE(waitUntil([&] { return editor.isVisible(); }));
+    EXPECT_FALSE(editor.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+    EXPECT_TRUE(editor.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(editor.minimumSize(), editor.maximumSize());
+    EXPECT_EQ(editor.size(), editor.minimumSize());
+    for (const bool dark : {false, true, false}) {
+        appearance.set(dark);
+        const QImage shown = editor.grab().toImage();
+        const std::string background = hex(shown.pixelColor(2, shown.height() - 3));
+        EXPECT_EQ(background, hex(window().palette().color(QPalette::Window))) << dark;
+        EXPECT_EQ(background, hex(SettingsStyle::canvas())) << dark;
+        // Inside a field, right of its text.
+        const QLineEdit* field = editor.heardAsField();
+        EXPECT_EQ(hex(shown.pixelColor(field->mapTo(&editor, QPoint(field->width() - 8, field->height() / 2)))),
+                  hex(SettingsStyle::panel()))
+            << dark;
+        EXPECT_EQ(field->palette().color(QPalette::Text), SettingsStyle::label()) << dark;
+    }
+    editor.reject();
+}
+
 class DraftsPageTest : public SettingsTest {
 public:
     // Drafts made at given ages, oldest first as stored.
@@ -195,6 +244,76 @@ TEST_F(DraftsPageTest, DraftsAreGroupedByDayNewestFirstAndFollowTheSelection) {
     EXPECT_EQ(app->selectedDraftID(), app->drafts().items().back().id);
 }
 
+// The selected draft's row is filled with the accent and its texts take the colour that reads on
+// it, in both appearances, whether the window is active or not; the other rows keep the card's
+// colours.
+TEST_F(DraftsPageTest, TheSelectedDraftIsInTheAccentWithItsTextsLegibleOnIt) {
+    FixedAppearance appearance;
+    storeDrafts({{"older", std::chrono::hours(1)}, {"newest", std::chrono::hours(0)}});
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::savedDrafts);
+    DraftHistory& history = *page().history();
+    ASSERT_EQ(history.currentRow(), 1);
+    struct Row {
+        int index;
+        bool selected;
+    };
+    for (const bool dark : {false, true}) {
+        for (const bool active : {true, false}) {
+            appearance.set(dark);
+            activate(window(), active);
+            const QImage shown = history.viewport()->grab().toImage();
+            for (const Row row : {Row{1, true}, Row{2, false}}) {
+                const QRect rect = history.visualItemRect(history.item(row.index));
+                const QColor background = row.selected ? SettingsStyle::accent(&history) : SettingsStyle::panel();
+                const std::string name = std::string(row.selected ? "selected" : "other") +
+                                         (dark ? " dark" : " light") + (active ? " active" : " inactive");
+                // Right of the texts, inside the fill's rounded ends.
+                EXPECT_EQ(hex(shown.pixelColor(rect.right() - 12, rect.center().y())), hex(background)) << name;
+                for (const QLabel* text : history.itemWidget(history.item(row.index))->findChildren<QLabel*>()) {
+                    EXPECT_GE(SettingsStyle::contrast(text->palette().color(text->foregroundRole()), background), 4.5)
+                        << name << " " << text->text().toStdString();
+                }
+            }
+        }
+    }
+}
+
+// With the keyboard focus in the list, the current draft is ringed: in the colour that reads on the
+// accent when it is selected, in the accent when it is not; without the focus, no ring.
+TEST_F(DraftsPageTest, TheKeyboardFocusRingsTheCurrentDraft) {
+    storeDrafts({{"older", std::chrono::hours(1)}, {"newest", std::chrono::hours(0)}});
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::savedDrafts);
+    activate(window(), true);
+    DraftHistory& history = *page().history();
+    // Whether the ring's colour shows at the right end of the row, where no text reaches.
+    const auto ringed = [&history](int index, const QColor& ring) {
+        const QImage shown = history.viewport()->grab().toImage();
+        const QRect rect = history.visualItemRect(history.item(index));
+        for (int x = rect.right() - 8; x <= rect.right(); ++x) {
+            if (shown.pixelColor(x, rect.center().y()) == ring) return true;
+        }
+        return false;
+    };
+    const QColor onAccent = SettingsStyle::legibleOn(SettingsStyle::accent(&history));
+    const QColor accent = SettingsStyle::accent(&history);
+    history.setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(history.hasFocus());
+    EXPECT_TRUE(ringed(1, onAccent));
+    EXPECT_FALSE(ringed(2, accent));
+
+    // Without the selection on the current draft, the ring stays on it.
+    history.currentItem()->setSelected(false);
+    EXPECT_TRUE(ringed(1, accent));
+
+    history.clearFocus();
+    EXPECT_FALSE(ringed(1, accent));
+    EXPECT_FALSE(ringed(1, onAccent));
+}
+
 TEST_F(DraftsPageTest, DayTitlesAndDetailLines) {
     const QDate today(2026, 12, 13);
     EXPECT_EQ(DraftHistory::dayTitle(today, today), "Today");
@@ -233,6 +352,76 @@ TEST_F(DraftsPageTest, ThePreviewSaysWhatIsMissingAndEnablesOnlyWhatApplies) {
     EXPECT_FALSE(page().button("Retry drafting")->isEnabled());
     EXPECT_TRUE(page().button("Copy draft")->isEnabled());
     EXPECT_EQ(page().draftCount()->text().toStdString(), "2 words");
+}
+
+// The activity log as the controller sends it: every line so far, the oldest dropped past a limit.
+class DiagnosticsLogTest : public SettingsTest {
+public:
+    static constexpr int limit = 80;
+
+    void logLine() {
+        lines.push_back("12:00:00.000  step " + std::to_string(++logged));
+        if (lines.size() > limit) lines.erase(lines.begin());
+        window().showLog(lines);
+        QApplication::processEvents();
+    }
+
+    QPlainTextEdit& view() const { return *window().logView(); }
+    std::string topLine() const { return lineAt(4); }
+    std::string bottomLine() const { return lineAt(view().viewport()->height() - 4); }
+    std::string lineAt(int y) const { return view().cursorForPosition(QPoint(4, y)).block().text().toStdString(); }
+    std::string newest() const { return lines.back(); }
+    void scroll(QAbstractSlider::SliderAction action) const {
+        view().verticalScrollBar()->triggerAction(action);
+        QApplication::processEvents();
+    }
+
+    std::vector<std::string> lines;
+    int logged = 0;
+};
+
+TEST_F(DiagnosticsLogTest, ThePageOpensAtTheNewestLinesAndFollowsThem) {
+    launch();
+    window().show();
+    for (int line = 0; line < 30; ++line) logLine();
+    window().selectPage(SettingsPage::diagnostics);
+    ASSERT_TRUE(waitUntil([&] { return view().isVisible(); }));
+    QApplication::processEvents();
+    EXPECT_EQ(bottomLine(), newest());
+    for (int line = 0; line < 60; ++line) logLine();
+    EXPECT_EQ(bottomLine(), newest());
+    EXPECT_EQ(view().toPlainText().count('\n'), limit - 1);
+
+    // Lines that arrive while another page is shown are in view when the page opens again, also
+    // when the user had scrolled up before leaving it.
+    scroll(QAbstractSlider::SliderPageStepSub);
+    window().selectPage(SettingsPage::general);
+    for (int line = 0; line < 5; ++line) logLine();
+    window().selectPage(SettingsPage::diagnostics);
+    QApplication::processEvents();
+    EXPECT_EQ(bottomLine(), newest());
+}
+
+TEST_F(DiagnosticsLogTest, ScrollingUpKeepsThePlaceAndTheSelectionUntilTheUserScrollsBackDown) {
+    launch();
+    window().show();
+    window().selectPage(SettingsPage::diagnostics);
+    for (int line = 0; line < limit; ++line) logLine();
+    scroll(QAbstractSlider::SliderPageStepSub);
+    const std::string reading = topLine();
+    ASSERT_NE(bottomLine(), newest());
+    QTextCursor selection = view().cursorForPosition(QPoint(4, 4));
+    selection.select(QTextCursor::BlockUnderCursor);
+    view().setTextCursor(selection);
+    // Also once the log drops its oldest lines for the new ones.
+    for (int line = 0; line < 3; ++line) logLine();
+    EXPECT_EQ(topLine(), reading);
+    EXPECT_NE(bottomLine(), newest());
+    EXPECT_EQ(view().textCursor().selectedText().trimmed().toStdString(), reading);
+
+    scroll(QAbstractSlider::SliderToMaximum);
+    logLine();
+    EXPECT_EQ(bottomLine(), newest());
 }
 
 } // namespace

@@ -8,11 +8,28 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace talkwren {
+
+namespace {
+
+// How many of the lines are new: those after the ones that continue the end of the shown lines (the
+// log drops its oldest lines as it grows); all of them where none do.
+std::size_t newLineCount(const std::vector<std::string>& shown, const std::vector<std::string>& lines) {
+    for (std::size_t kept = std::min(shown.size(), lines.size()); kept > 0; --kept) {
+        if (std::equal(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(kept),
+                       shown.end() - static_cast<std::ptrdiff_t>(kept))) {
+            return lines.size() - kept;
+        }
+    }
+    return lines.size();
+}
+
+} // namespace
 
 DiagnosticsPage::DiagnosticsPage(SessionControls& session, const QString& version, const QString& build,
                                  QWidget* parent)
@@ -53,17 +70,47 @@ QWidget* DiagnosticsPage::buildLogGroup() {
     logView_->document()->setDocumentMargin(8);
     logView_->viewport()->setAutoFillBackground(false);
     logView_->setAccessibleName(tr("Activity log"));
+    // The newest lines stay in view, through new lines and resizes, until the user scrolls up from
+    // them, and again once they scroll back down to them.
+    QScrollBar* bar = logView_->verticalScrollBar();
+    connect(bar, &QAbstractSlider::actionTriggered, this,
+            [this, bar] { followsNewest_ = bar->sliderPosition() >= bar->maximum(); });
+    connect(bar, &QAbstractSlider::rangeChanged, this, [this] {
+        if (followsNewest_) showNewest();
+    });
     return SettingsStyle::group(
         {SettingsStyle::inlineStack({SettingsStyle::heading(tr("Activity log")), nullptr,
                                      commandButton(tr("Copy diagnostics"), session_, &SessionControls::copyLogs)}),
          SettingsStyle::separatorLine(), logView_});
 }
 
+// Only the new lines are added, so that a user reading older ones keeps their place and selection.
 void DiagnosticsPage::showLog(const std::vector<std::string>& lines) {
-    QStringList joined;
-    for (const std::string& line : lines) joined << QString::fromStdString(line);
-    logView_->setPlainText(joined.join('\n'));
-    logView_->moveCursor(QTextCursor::End);
+    const std::size_t added = newLineCount(shownLines_, lines);
+    // Appending beyond the count drops the oldest line and keeps the view on what it showed.
+    logView_->setMaximumBlockCount(static_cast<int>(lines.size()));
+    if (added == lines.size()) {
+        QStringList joined;
+        for (const std::string& line : lines) joined << QString::fromStdString(line);
+        logView_->setPlainText(joined.join('\n'));
+    } else {
+        for (auto line = lines.end() - static_cast<std::ptrdiff_t>(added); line != lines.end(); ++line) {
+            logView_->appendPlainText(QString::fromStdString(*line));
+        }
+    }
+    shownLines_ = lines;
+    if (followsNewest_) showNewest();
+}
+
+void DiagnosticsPage::showNewest() {
+    logView_->verticalScrollBar()->setValue(logView_->verticalScrollBar()->maximum());
+}
+
+// The page opens at the newest lines.
+void DiagnosticsPage::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    followsNewest_ = true;
+    showNewest();
 }
 
 void DiagnosticsPage::showInputLevel(double level) {

@@ -14,7 +14,7 @@ namespace talkwren {
 
 // The saved drafts, newest first under day headings ("Today", "Yesterday", then the date), each
 // with its transcript (or text) on one line and its time, style and kind below. Selecting a draft
-// reports it; showing the list again does not.
+// reports it; showing the list again does not. The selected draft is drawn in the style's accent.
 class DraftHistory final : public QListWidget {
     Q_OBJECT
 public:
@@ -40,6 +40,7 @@ public:
 private:
     void addDay(const QString& title);
     void addDraft(const SavedDraft& draft);
+    void colourRows();
     void selectionMoved();
 
     std::vector<Entry> entries_;

@@ -12,6 +12,10 @@ namespace talkwren {
 
 namespace {
 
+// A sheet of the settings window: a title and a close button, neither minimised nor maximised.
+constexpr Qt::WindowFlags sheetFlags =
+    Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+
 QLineEdit* field(const QString& text, const QString& placeholder, const QString& name) {
     auto* edit = new QLineEdit(text);
     edit->setPlaceholderText(placeholder);
@@ -22,8 +26,12 @@ QLineEdit* field(const QString& text, const QString& placeholder, const QString&
 } // namespace
 
 TermEditor::TermEditor(bool editing, const QString& spelling, const QString& heardAs, QWidget* parent)
-    : QDialog(parent), spellingField_(field(spelling, tr("Talkwren"), tr("Preferred spelling"))),
+    : spellingField_(field(spelling, tr("Talkwren"), tr("Preferred spelling"))),
       heardAsField_(field(heardAs, tr("Talk Wren"), tr("Heard as"))), errorLabel_(SettingsStyle::note({})) {
+    // Given its parent only once it inherits from it: the settings window's palette and font then
+    // reach the sheet, also when the appearance changes while it is open.
+    setAttribute(Qt::WA_WindowPropagation);
+    setParent(parent, sheetFlags);
     const QString title = editing ? tr("Edit dictionary term") : tr("Add dictionary term");
     setWindowTitle(title);
     setWindowModality(Qt::WindowModal);
@@ -40,10 +48,12 @@ TermEditor::TermEditor(bool editing, const QString& spelling, const QString& hea
                              5);
     fields->setFixedWidth(300);
     auto* layout = new QVBoxLayout(this);
+    // As large as its contents, and no larger: the window manager offers no resizing or maximising.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(message);
     layout->addWidget(SettingsStyle::body(
         tr("Enter the spelling to use in drafts. If speech recognition uses a different phrase, enter that too.")));
-    layout->addWidget(fields);
+    layout->addWidget(SettingsStyle::group({fields}));
     layout->addWidget(buttons);
     spellingField_->setFocus();
 }
