@@ -60,9 +60,9 @@ bool ShortcutMonitor::receiveModifierOnly(const InputEvent& event) {
         return interferenceTest(event);
     }
     if (event.flags & ModifierFlag::secondaryFn) {
-        if (!held_ && (event.flags & modifierOnlyMask) == shortcut.modifiers) pressed("Fn down");
+        if (!held_ && (event.flags & modifierOnlyMask) == shortcut.modifiers) pressed();
     } else if (held_) {
-        released("Fn up");
+        released();
     }
     return false;
 }
@@ -87,7 +87,7 @@ bool ShortcutMonitor::receiveKeyUp(const InputEvent& event) {
     if (event.keyCode != shortcut.keyCode || !interceptedKeyDown_) return false;
     interceptedKeyDown_ = false;
     // Already released when a required modifier was let go first: consumed without a report.
-    if (held_) released("Shortcut up");
+    if (held_) released();
     return true;
 }
 
@@ -95,7 +95,7 @@ bool ShortcutMonitor::receiveShortcutKeyDown(const InputEvent& event, std::uint6
     if (interceptedKeyDown_) return true;
     if (heldModifiers == shortcut.modifiers && !event.isAutorepeat) {
         interceptedKeyDown_ = true;
-        pressed("Shortcut down");
+        pressed();
         return true;
     }
     reportInterference();
@@ -104,18 +104,16 @@ bool ShortcutMonitor::receiveShortcutKeyDown(const InputEvent& event, std::uint6
 
 void ShortcutMonitor::releaseIfModifierLetGo(std::uint64_t heldModifiers) {
     // The modifier event itself passes through; the key's later key-up is consumed silently.
-    if ((heldModifiers & shortcut.modifiers) != shortcut.modifiers) released("Shortcut up");
+    if ((heldModifiers & shortcut.modifiers) != shortcut.modifiers) released();
 }
 
-void ShortcutMonitor::pressed(const std::string& line) {
+void ShortcutMonitor::pressed() {
     held_ = true;
-    if (onEvent) onEvent(line);
     if (onPress) onPress();
 }
 
-void ShortcutMonitor::released(const std::string& line) {
+void ShortcutMonitor::released() {
     held_ = false;
-    if (onEvent) onEvent(line);
     if (onRelease) onRelease();
 }
 

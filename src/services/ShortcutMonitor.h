@@ -39,8 +39,6 @@ public:
     std::function<void()> onRelease;
     std::function<void(const std::string&)> onInterference;
     std::function<void(const std::string&)> onFailure;
-    // Short diagnostic lines for the session log.
-    std::function<void(const std::string&)> onEvent;
 
     // Stops first (so it also restarts), then installs the tap; answers whether it is installed and
     // enabled. False without listen access for the modifier-only shortcut, or when no tap can be made.
@@ -62,8 +60,8 @@ private:
     bool receiveKeyUp(const InputEvent& event);
     bool receiveShortcutKeyDown(const InputEvent& event, std::uint64_t heldModifiers);
     void releaseIfModifierLetGo(std::uint64_t heldModifiers);
-    void pressed(const std::string& line);
-    void released(const std::string& line);
+    void pressed();
+    void released();
     void reportInterference();
     // Mouse presses, wheel scrolls and key-downs are interference; nothing is consumed.
     bool interferenceTest(const InputEvent& event);

@@ -28,9 +28,15 @@ void DiagnosticApp::loadStoredShortcut() {
 }
 
 void DiagnosticApp::configureMonitor() {
-    monitor_.onPress = [this] { startRecording(false); };
-    monitor_.onRelease = [this] { shortcutReleased(); };
-    monitor_.onEvent = [this](const std::string& line) { log(line); };
+    // Logged by the key's own name ("Right Ctrl down"), as the user knows it.
+    monitor_.onPress = [this] {
+        log(shownTitle(monitor_.shortcut) + " down");
+        startRecording(false);
+    };
+    monitor_.onRelease = [this] {
+        log(shownTitle(monitor_.shortcut) + " up");
+        shortcutReleased();
+    };
     monitor_.onInterference = [this](const std::string& reason) { interfere(reason); };
     monitor_.onFailure = [this](const std::string& reason) {
         cancel(reason);

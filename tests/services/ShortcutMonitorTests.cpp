@@ -51,7 +51,6 @@ struct MonitorHarness {
         monitor.shortcut = shortcut;
         monitor.onPress = [this] { log.push_back("press"); };
         monitor.onRelease = [this] { log.push_back("release"); };
-        monitor.onEvent = [this](const std::string& line) { log.push_back(line); };
         monitor.onInterference = [this](const std::string& text) { log.push_back("interference: " + text); };
         monitor.onFailure = [this](const std::string& text) { log.push_back("failure: " + text); };
     }
@@ -86,7 +85,7 @@ struct SequenceCase {
 
 TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
     const SequenceCase cases[] = {
-        {"Fn alone", Shortcut::fn, {{fnDown}, {fnUp}}, {"Fn down", "press", "Fn up", "release"}},
+        {"Fn alone", Shortcut::fn, {{fnDown}, {fnUp}}, {"press", "release"}},
         {"Fn while Shift is held is no press, and its release no release",
          Shortcut::fn,
          {{flags(leftShiftKey, ModifierFlag::shift)},
@@ -96,11 +95,8 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
         {"Fn with Caps Lock on still counts",
          Shortcut::fn,
          {{flags(KeyCode::function, capsLock | ModifierFlag::secondaryFn)}, {flags(KeyCode::function, capsLock)}},
-         {"Fn down", "press", "Fn up", "release"}},
-        {"two Fn downs in a row press once",
-         Shortcut::fn,
-         {{fnDown}, {fnDown}, {fnUp}},
-         {"Fn down", "press", "Fn up", "release"}},
+         {"press", "release"}},
+        {"two Fn downs in a row press once", Shortcut::fn, {{fnDown}, {fnDown}, {fnUp}}, {"press", "release"}},
         {"Fn up without a press", Shortcut::fn, {{fnUp}}, {}},
         {"Fn: keys, clicks and scrolls interfere, held or not; key-ups and other modifiers never",
          Shortcut::fn,
@@ -114,12 +110,11 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
           {of(InputEventType::otherMouseDown)},
           {of(InputEventType::scrollWheel)},
           {fnUp}},
-         {interference, "Fn down", "press", interference, interference, interference, interference, interference,
-          "Fn up", "release"}},
+         {interference, "press", interference, interference, interference, interference, interference, "release"}},
         {"Fn: the tap disabled while held fails without a release",
          Shortcut::fn,
          {{fnDown}, {of(InputEventType::tapDisabledByTimeout)}, {fnUp}},
-         {"Fn down", "press", failure}},
+         {"press", failure}},
         {"⌥Space: the key-down, its repeats and its key-up are consumed",
          optionSpace,
          {{flags(leftOptionKey, ModifierFlag::option)},
@@ -128,7 +123,7 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
           {keyDown(KeyCode::space, ModifierFlag::option, true), true},
           {keyUp(KeyCode::space, ModifierFlag::option), true},
           {flags(leftOptionKey, 0)}},
-         {"Shortcut down", "press", "Shortcut up", "release"}},
+         {"press", "release"}},
         {"⌥Space: Option let go first releases there; the later Space up is consumed silently",
          optionSpace,
          {{keyDown(KeyCode::space, ModifierFlag::option), true},
@@ -136,18 +131,18 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
           {keyDown(KeyCode::space, 0, true), true},
           {keyUp(KeyCode::space, 0), true},
           {keyUp(KeyCode::space, 0)}},
-         {"Shortcut down", "press", "Shortcut up", "release"}},
+         {"press", "release"}},
         {"⌥Space: another modifier joining keeps the hold",
          optionSpace,
          {{keyDown(KeyCode::space, ModifierFlag::option), true},
           {flags(leftShiftKey, ModifierFlag::option | ModifierFlag::shift)},
           {keyUp(KeyCode::space, ModifierFlag::option | ModifierFlag::shift), true}},
-         {"Shortcut down", "press", "Shortcut up", "release"}},
+         {"press", "release"}},
         {"⌥Space with Caps Lock on still counts",
          optionSpace,
          {{keyDown(KeyCode::space, ModifierFlag::option | capsLock), true},
           {keyUp(KeyCode::space, ModifierFlag::option | capsLock), true}},
-         {"Shortcut down", "press", "Shortcut up", "release"}},
+         {"press", "release"}},
         {"⌥⇧Space is not the shortcut: passes through as interference",
          optionSpace,
          {{keyDown(KeyCode::space, ModifierFlag::option | ModifierFlag::shift)},
@@ -172,12 +167,12 @@ TEST(ShortcutMonitor, TurnsEventSequencesIntoOnePressAndOneReleasePerHold) {
           {keyUp(keyA, ModifierFlag::option)},
           {of(InputEventType::leftMouseDown)},
           {of(InputEventType::scrollWheel)}},
-         {"Shortcut down", "press", interference, interference, interference},
+         {"press", interference, interference, interference},
          true},
         {"⌥Space: the tap disabled while held fails without a release",
          optionSpace,
          {{keyDown(KeyCode::space, ModifierFlag::option), true}, {of(InputEventType::tapDisabledByUserInput)}},
-         {"Shortcut down", "press", failure}},
+         {"press", failure}},
     };
     for (const SequenceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,7 +247,7 @@ TEST(ShortcutMonitor, StartingTwiceLeavesOneFreshTap) {
                            {keyDown(KeyCode::space, ModifierFlag::option)},
                            {keyUp(KeyCode::space, ModifierFlag::option)}}),
               (std::vector<bool>{false, true, true}));
-    EXPECT_THAT(harness.log, ElementsAre("Shortcut down", "press", "Shortcut down", "press", "Shortcut up", "release"));
+    EXPECT_THAT(harness.log, ElementsAre("press", "press", "release"));
 }
 
 TEST(ShortcutMonitor, StopRemovesTheTapSilentlyAndTheTapIsRestartedAfterALoss) {
@@ -263,14 +258,14 @@ TEST(ShortcutMonitor, StopRemovesTheTapSilentlyAndTheTapIsRestartedAfterALoss) {
     harness.monitor.stop();
     EXPECT_FALSE(harness.tap->isInstalled());
     EXPECT_FALSE(harness.monitor.isHeld());
-    EXPECT_THAT(harness.log, ElementsAre("Fn down", "press"));
+    EXPECT_THAT(harness.log, ElementsAre("press"));
 
     ASSERT_TRUE(harness.monitor.start());
     harness.run({{of(InputEventType::tapDisabledByTimeout)}, {fnDown}});
     EXPECT_FALSE(harness.tap->isReceiving());
     ASSERT_TRUE(harness.monitor.start());
     harness.run({{fnDown}, {fnUp}});
-    EXPECT_THAT(harness.log, ElementsAre("Fn down", "press", failure, "Fn down", "press", "Fn up", "release"));
+    EXPECT_THAT(harness.log, ElementsAre("press", failure, "press", "release"));
 }
 
 TEST(ShortcutMonitor, MissingCallbacksAreSkippedButTheStateStillChanges) {

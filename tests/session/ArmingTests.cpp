@@ -145,6 +145,11 @@ TEST_F(Arming, TheModifierOnlyShortcutIsShownByTheSystemsNameForItsKey) {
     advance(0.1);
     EXPECT_TRUE(logged("Shortcut set to Right Ctrl."));
     EXPECT_EQ(defaults->read(stored::shortcut), Shortcut::fn.encode()) << "the stored form stays the same everywhere";
+
+    press();
+    release();
+    EXPECT_TRUE(logged("Right Ctrl down"));
+    EXPECT_TRUE(logged("Right Ctrl up"));
 }
 
 TEST_F(Arming, EscapeOrClosingTheWindowRestoresTheEarlierPauseState) {
