@@ -224,9 +224,9 @@ double dictation(Way way, const std::string& origin, const std::string& recordin
         way == Way::connectionPerRequest
             ? OpenAIClient(talkwren::ProviderSession{session.endpoints, talkwren::HttpTransport()})
             : client;
-    if (way == Way::warm && !client.prepareConnection(APIProvider::openAI, {}))
-        throw std::runtime_error("the connection could not be prepared");
     const talkwren::OpenAIConfiguration config{"gpt-transcribe", "gpt-5.4-mini", "", ""};
+    if (way == Way::warm && !client.prepareConnection(APIProvider::openAI, config, {}))
+        throw std::runtime_error("the connection could not be prepared");
     const auto start = Clock::now();
     const std::string transcript = client.transcribe(recording, APIProvider::openAI, "sk-bench", config, {});
     drafter.generate(transcript, std::nullopt, talkwren::DraftingStyle::formal, "", APIProvider::openAI, "sk-bench",

@@ -176,9 +176,9 @@ HttpResponse HttpTransport::perform(const HttpRequest& request, const std::stop_
     return {static_cast<int>(status), std::move(transfer.body)};
 }
 
-bool HttpTransport::prepare(const std::string& origin, const std::stop_token& stop) const {
+bool HttpTransport::prepare(const std::string& url, const std::stop_token& stop) const {
     try {
-        perform({.method = HttpMethod::head, .url = origin + "/", .headers = {}, .body = {}}, stop);
+        perform({.method = HttpMethod::head, .url = originOf(url) + "/", .headers = {}, .body = {}}, stop);
         return true;
     } catch (const OperationCancelled&) {
         return false;

@@ -56,11 +56,12 @@ public:
     // once the reply is in, and OpenAIError(network) when the transfer fails for any other reason.
     HttpResponse perform(const HttpRequest& request, const std::stop_token& stop) const;
 
-    // Opens a connection to `origin` ("https://host[:port]") for the requests to come: name
-    // resolution, TCP and TLS, then a HEAD request for "/" that carries no header of the caller's,
-    // so that the server sees a complete exchange and keeps the connection. Whether a connection
-    // is ready; nothing is kept when `stop` is requested or the server does not answer.
-    bool prepare(const std::string& origin, const std::stop_token& stop) const;
+    // Opens a connection to the origin of `url` ("https://host[:port]", any path is left out) for
+    // the requests to come: name resolution, TCP and TLS, then a HEAD request for "/" that carries
+    // no header of the caller's, so that the server sees a complete exchange and keeps the
+    // connection. Whether a connection is ready; nothing is kept when `stop` is requested or the
+    // server does not answer.
+    bool prepare(const std::string& url, const std::stop_token& stop) const;
 
 private:
     class Connections;

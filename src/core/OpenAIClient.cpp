@@ -50,9 +50,20 @@ std::string OpenAIClient::send(const HttpRequest& request, APIProvider provider,
     throw DraftingFailure::requestFailed(answerer.empty() ? provider.displayName() : answerer, response.status);
 }
 
-bool OpenAIClient::prepareConnection(APIProvider provider, const std::stop_token& stop) const {
-    const std::optional<std::string> origin = session_.endpoints.origin(provider);
-    return origin && session_.transport.prepare(*origin, stop);
+bool OpenAIClient::prepareConnection(APIProvider provider, const OpenAIConfiguration& config,
+                                     const std::stop_token& stop) const {
+    const std::optional<std::string> url =
+        provider == APIProvider::localServer ? serverBase(config) : session_.endpoints.origin(provider);
+    return url && session_.transport.prepare(*url, stop);
+}
+
+// An address the requests would refuse is not connected to either.
+std::optional<std::string> OpenAIClient::serverBase(const OpenAIConfiguration& config) {
+    try {
+        return ServerAddress::parse(config.server).base();
+    } catch (const DraftingFailure&) {
+        return std::nullopt;
+    }
 }
 
 std::string OpenAIClient::parseResponse(std::string_view body) { return ProviderReplies::openAIResponse(body); }

@@ -50,14 +50,16 @@ public:
     std::vector<std::string> serverModels(std::string_view key, const OpenAIConfiguration& config,
                                           const std::stop_token& stop) const;
 
-    // Opens the connection the provider's requests will use, ahead of them; no key or anything of
-    // the user's is sent. Whether it is ready (a failure shows in the request that follows).
-    bool prepareConnection(APIProvider provider, const std::stop_token& stop) const;
+    // Opens the connection the provider's requests will use, ahead of them (for the user's own
+    // server, at the address in `config`); no key or anything of the user's is sent. Whether it is
+    // ready (a failure shows in the request that follows).
+    bool prepareConnection(APIProvider provider, const OpenAIConfiguration& config, const std::stop_token& stop) const;
 
     // Reads an OpenAI Responses reply: the draft, or OpenAIError (incomplete, refusal, invalidResponse).
     static std::string parseResponse(std::string_view body);
 
 private:
+    static std::optional<std::string> serverBase(const OpenAIConfiguration& config);
     // An unsent request for `path` (relative to the provider's base, without a leading slash) of
     // OpenAI, Groq, Meta Muse or the user's own server, after validating `config` and checking the key.
     HttpRequest request(std::string_view path, APIProvider provider, std::string_view key,

@@ -204,7 +204,9 @@ void DiagnosticApp::prepareConnection() {
     if (!cachedKey_ || !sendsRequests) return;
     runInBackground<bool>(
         services_.mainThread, {.lane = Lane::slow, .owner = alive_, .stop = connectionPreparation_.get_token()},
-        [client = apiClient_, provider](std::stop_token stop) { return client.prepareConnection(provider, stop); },
+        [client = apiClient_, provider, config = settings_.configuration()](std::stop_token stop) {
+            return client.prepareConnection(provider, config, stop);
+        },
         [](const Outcome<bool>&) {});
 }
 

@@ -1,6 +1,7 @@
 // The connections a transport keeps: one prepared ahead carries the requests that follow, one the
 // server closed is replaced, and a preparation that is stopped leaves none open.
 #include "core/HttpTransport.h"
+#include "core/OpenAIClient.h"
 
 #include <gtest/gtest.h>
 
@@ -196,6 +197,25 @@ TEST(ConnectionReuse, APreparedConnectionCarriesTheRequestsThatFollowWithoutTheC
     EXPECT_TRUE(heads[0].starts_with("HEAD / HTTP/1.1\r\n")) << heads[0];
     EXPECT_EQ(heads[0].find("sk-secret-7"), std::string::npos) << heads[0];
     EXPECT_NE(heads[2].find("Authorization: Bearer sk-secret-7"), std::string::npos) << heads[2];
+}
+
+TEST(ConnectionReuse, TheUsersOwnServerIsPreparedAtTheAddressTheyGaveAndNoneWhereItIsRefused) {
+    const CountingServer server(CountingServer::Manner::keepsConnections);
+    const OpenAIClient client;
+    const auto atServer = [](std::string address) {
+        OpenAIConfiguration config;
+        config.server = std::move(address);
+        return config;
+    };
+    EXPECT_TRUE(client.prepareConnection(APIProvider::localServer, atServer(server.origin() + "/v1"), {}));
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_TRUE(server.requestHeads()[0].starts_with("HEAD / HTTP/1.1\r\n")) << server.requestHeads()[0];
+
+    for (const char* refused : {"", "ftp://127.0.0.1:1/v1", "http://8.8.8.8/v1"}) {
+        SCOPED_TRACE(refused);
+        EXPECT_FALSE(client.prepareConnection(APIProvider::localServer, atServer(refused), {}));
+    }
+    EXPECT_EQ(server.accepted(), 1);
 }
 
 TEST(ConnectionReuse, AServerThatClosesBetweenRequestsIsAnsweredOnANewConnectionEachTime) {
