@@ -238,6 +238,20 @@ std::map<std::string, long> threadTicks() {
     return ticks;
 }
 
+// How often the threads of this process have been woken so far: every context switch, voluntary
+// (a wait that ended) or not, summed over the threads alive now.
+long wakeups() {
+    long total = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::ifstream status(task.path() / "status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
+                total += std::stol(line.substr(line.find(':') + 1));
+        }
+    }
+    return total;
+}
+
 // The calling thread's CPU time so far, in milliseconds.
 double threadCpuMilliseconds() {
     timespec time{};
@@ -346,10 +360,14 @@ public:
     }
 
     void measureIdle(int seconds) {
+        const long wokenBefore = wakeups();
         const double percent = cpuPercentWhile("idle while armed", [&] { runFor(seconds * 1000); });
+        const double perMinute = double(wakeups() - wokenBefore) * 60 / seconds;
         const auto [resident, peak] = residentMegabytes();
         bench::printFigure("idle while armed, " + std::to_string(seconds) + " s: CPU of one core", "-",
                            bench::formatted(percent, "%"), "-", "<= 0.2 %", percent <= 0.2);
+        bench::printFigure("idle while armed: wakeups per minute, all threads", "-",
+                           bench::formatted(perMinute, "/min"), "-", "0 /min", perMinute < 1);
         bench::printFigure("resident memory while armed (now / peak)", "-", bench::formatted(resident, "MB"),
                            bench::formatted(peak, "MB"), "<= 80 MB", peak <= 80);
     }
