@@ -34,9 +34,12 @@ SingleInstance::SingleInstance(const QString& directory)
     server_.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_.nextPendingConnection()) {
+            // Done with the peer before answering: the answer may run the event loop (showing a
+            // window on Wayland does), which deletes a peer that has disconnected meanwhile.
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                answer(peer->readAll());
+                const QByteArray request = peer->readAll();
                 peer->disconnectFromServer();
+                answer(request);
             });
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
         }
