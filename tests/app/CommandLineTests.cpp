@@ -94,12 +94,23 @@ TEST(TheProgramWithoutADesktop, AnswersHelpAndVersionRefusesUnknownOptionsAndSay
     EXPECT_EQ(start.exitCode, 1);
     EXPECT_TRUE(start.errors.startsWith("Talkwren needs a graphical desktop session")) << start.errors.toStdString();
 
-    environment.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4242"));
-    const ProgramRun unreachable = runProgram({}, environment);
-    EXPECT_EQ(unreachable.exitStatus, QProcess::NormalExit);
-    EXPECT_EQ(unreachable.exitCode, 1);
-    EXPECT_TRUE(unreachable.errors.contains("The display :4242 named by DISPLAY does not answer."))
-        << unreachable.errors.toStdString();
+    const struct {
+        const char* variable;
+        const char* value;
+        const char* said;
+    } unreachableDisplays[] = {
+        {"DISPLAY", ":4242", "The display :4242 named by DISPLAY does not answer."},
+        {"WAYLAND_DISPLAY", "wayland-4242",
+         "The Wayland display wayland-4242 named by WAYLAND_DISPLAY does not answer."},
+    };
+    for (const auto& display : unreachableDisplays) {
+        SCOPED_TRACE(display.variable);
+        environment.insert(QString::fromUtf8(display.variable), QString::fromUtf8(display.value));
+        const ProgramRun unreachable = runProgram({}, environment);
+        EXPECT_EQ(unreachable.exitStatus, QProcess::NormalExit);
+        EXPECT_EQ(unreachable.exitCode, 1);
+        EXPECT_TRUE(unreachable.errors.contains(display.said)) << unreachable.errors.toStdString();
+    }
 }
 
 // A toggle from a desktop's binding with no Talkwren running: it says so at once and starts none,
