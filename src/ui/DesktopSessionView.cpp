@@ -4,6 +4,7 @@
 #include "ui/TranslatedMessage.h"
 #include "ui/hud/CameraIndicator.h"
 #include "ui/hud/OutcomeNotification.h"
+#include "ui/hud/OverlayWindow.h"
 #include "ui/hud/ProcessingPill.h"
 #include "ui/settings/SettingsWindow.h"
 #include "ui/setup/SetupGuide.h"
@@ -117,7 +118,7 @@ void DesktopSessionView::showStatus(const SessionStatus& status, bool showProces
     const QString shown = translatedStatusLine(status);
     if (tray_) tray_->showStatus(shown);
     settings_->showStatus(status);
-    if (showProcessingPanel) {
+    if (showProcessingPanel && overlaysLeaveTheFocus()) {
         pill_->showText(shown);
     } else if (!pill_->isShowingOutcome() || status.kind == SessionStatus::Kind::recording) {
         // The status that ends a dictation comes with its outcome, which stays its time; a new
@@ -128,9 +129,10 @@ void DesktopSessionView::showStatus(const SessionStatus& status, bool showProces
 
 void DesktopSessionView::dictationNotInserted(const SessionStatus& outcome) {
     if (!notification_) return;
-    pill_->showOutcome(translatedStatusLine(outcome), outcome.kind == SessionStatus::Kind::problem
-                                                          ? ProcessingPill::Look::warning
-                                                          : ProcessingPill::Look::plain);
+    if (overlaysLeaveTheFocus())
+        pill_->showOutcome(translatedStatusLine(outcome), outcome.kind == SessionStatus::Kind::problem
+                                                              ? ProcessingPill::Look::warning
+                                                              : ProcessingPill::Look::plain);
     notifiedDraftKept_ = outcome.kind == SessionStatus::Kind::draftKept;
     notification_->show(translated(outcome.headline), outcome.detail ? translated(*outcome.detail) : QString(),
                         notifiedDraftKept_ ? tr("Open Saved Drafts") : tr("Open Talkwren"));
@@ -162,7 +164,9 @@ void DesktopSessionView::showShortcutTitle(const std::string& title) {
     shortcutTitle_ = title;
     if (settings_) settings_->showShortcutTitle(title);
 }
-void DesktopSessionView::openRecordingIndicator() { indicator_->open(); }
+void DesktopSessionView::openRecordingIndicator() {
+    if (overlaysLeaveTheFocus()) indicator_->open();
+}
 void DesktopSessionView::closeRecordingIndicator() { indicator_->close(); }
 void DesktopSessionView::showWaveform(double level, bool reduceMotion) {
     indicator_->updateWaveform(level, reduceMotion);

@@ -1,5 +1,6 @@
 #include "ui/hud/OverlayWindow.h"
 
+#include <QGuiApplication>
 #include <QWidget>
 
 namespace talkwren {
@@ -12,5 +13,7 @@ void makeOverlay(QWidget& window) {
     window.setAttribute(Qt::WA_X11DoNotAcceptFocus);
     window.setFocusPolicy(Qt::NoFocus);
 }
+
+bool overlaysLeaveTheFocus() { return !QGuiApplication::platformName().startsWith(QLatin1String("wayland")); }
 
 } // namespace talkwren
