@@ -151,8 +151,10 @@ void DiagnosticApp::keepDestination(std::shared_ptr<PasteDestination> captured) 
         gate_.invalidate(
             QT_TRANSLATE_NOOP("talkwren::Message", "Focus notifications unavailable; automatic insertion disabled"));
     }
+    const std::string_view mode =
+        services_.insertion == Insertion::accessibility ? "guarded accessibility insertion" : "guarded paste";
     log("Target captured: " + field->roleDescription() + " via " + std::string(field->focusSource()) +
-        " accessibility focus, insertion mode guarded paste. " +
+        " accessibility focus, insertion mode " + std::string(mode) + ". " +
         gate_.reason().value_or("Focus observer active.").english());
 }
 

@@ -377,12 +377,38 @@ TEST_F(Dictation, OnlyTheFirstReasonToKeepTheDraftIsLogged) {
     EXPECT_EQ(app->gate().reason(), "Application focus changed");
 }
 
-TEST_F(Dictation, LogsTheCapturedFieldByTheDesktopsNameForItsRole) {
+// The captured field by the desktop's name for its role, and how the draft goes in, as it does there.
+TEST_F(Dictation, LogsTheCapturedFieldByTheDesktopsNameForItsRoleAndHowTheDraftWentIn) {
+    const struct {
+        Insertion insertion;
+        const char* captured;
+        const char* posted;
+    } cases[] = {
+        {Insertion::pasteKey,
+         "Target captured: text via application accessibility focus, insertion mode guarded paste. Focus observer "
+         "active.",
+         "Ctrl+V dispatched to captured application process. No Return or Send action."},
+        {Insertion::accessibility,
+         "Target captured: text via application accessibility focus, insertion mode guarded accessibility "
+         "insertion. Focus observer active.",
+         "Draft inserted into the captured field over the accessibility bus. No Return or Send action."},
+    };
     field.setText(AXAttribute::roleDescription, "text");
-    launchArmed();
-    press();
-    EXPECT_TRUE(logged("Target captured: text via application accessibility focus, insertion mode guarded paste. "
-                       "Focus observer active."));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.posted);
+        platform.insertion = c.insertion;
+        launchArmed();
+        expectDictationReplies(APIProvider::openAI);
+        press();
+        advance(1.0);
+        release();
+        advance(1.0);
+        EXPECT_EQ(view->status(), inserted);
+        EXPECT_TRUE(logged(c.captured));
+        EXPECT_TRUE(logged(c.posted));
+        app.reset();
+        advance(2.0);
+    }
 }
 
 // Typing in the field while the draft is made: the first change closes the gate and says why, and

@@ -47,6 +47,8 @@ struct FakePlatform {
     std::shared_ptr<FakeSpeechRecognizer> speechRecognizer;
     std::shared_ptr<FakeLoginItem> loginItem;
     std::shared_ptr<FakeSystemSettings> systemSettings;
+    // How drafts go in: the paste key press by default, as on X11.
+    Insertion insertion = Insertion::pasteKey;
 };
 
 } // namespace talkwren
