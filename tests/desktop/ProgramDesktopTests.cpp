@@ -1,8 +1,6 @@
 #include "DesktopTesting.h"
-#include "ProviderStandIn.h"
+#include "ProgramTesting.h"
 
-#include "app/Program.h"
-#include "app/SingleInstance.h"
 #include "platform/AccessibilityNames.h"
 #include "platform/PlatformServices.h"
 #include "platform/linux/LibsecretStore.h"
@@ -72,22 +70,11 @@ private:
     Atom pidAtom_ = XInternAtom(display_, "_NET_WM_PID", False);
 };
 
-// Talkwren's own program code with its providers on a loopback stand-in, its settings in the
-// scratch directory and its key in the desktop's real Secret Service.
-class ProgramOnTheDesktop : public ::testing::Test {
+// The program with the recording shortcut held and let go through XTest, as a user's keyboard does.
+class ProgramOnTheDesktop : public ProgramTest {
 protected:
-    ProgramOnTheDesktop() {
-        const QString file = QString::fromStdString(scratchFile("talkwren-" + std::to_string(++runs) + ".conf", ""));
-        defaults = std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(file, QSettings::IniFormat));
-        defaults->write(stored::standaloneSetupComplete, true);
-        APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save("sk-desktop-program");
-    }
-
     void start() {
-        program = std::make_unique<talkwren::Program>(ProviderSession{standIn.endpoints(), HttpTransport()}, defaults);
-        program->start();
-        ASSERT_TRUE(waitUntil([&] { return program->controller().isMonitorEnabled(); }))
-            << program->controller().statusText();
+        startProgram([](const DiagnosticApp& app) { return app.isMonitorEnabled(); });
     }
 
     // Holds the recording shortcut until the recording runs and lets go of it 600 ms later.
@@ -99,10 +86,6 @@ protected:
         QTimer::singleShot(600, [this, rightControl] { user.release(rightControl); });
     }
 
-    static inline int runs = 0;
-    std::shared_ptr<SettingsDefaults> defaults;
-    talkwren::testing::ProviderStandIn standIn;
-    std::unique_ptr<talkwren::Program> program;
     SyntheticUser user;
 };
 
@@ -169,20 +152,6 @@ TEST_F(ProgramOnTheDesktop, ADictationEndsVerifiedAndTheIndicatorAndPillNeverTak
     }
 }
 
-// The toggle command as a desktop runs it from a binding: a new process of the program, or a call on
-// the session bus.
-struct ToggleCommand {
-    const char* name;
-    QString program;
-    QStringList arguments;
-};
-
-const ToggleCommand commandLineToggle{"the command line", QStringLiteral(TALKWREN_PROGRAM), {"--toggle"}};
-const ToggleCommand busToggle{"the session bus",
-                              QStringLiteral("dbus-send"),
-                              {"--session", "--print-reply", "--dest=io.talkwren.Talkwren", "/io/talkwren/Talkwren",
-                               "io.talkwren.Talkwren.Toggle"}};
-
 // The program answering the toggle as the installed one does, with the tests' Qt editor in front.
 class ToggleOnTheDesktop : public ProgramOnTheDesktop {
 protected:
@@ -196,57 +165,10 @@ protected:
                             int(loadedText.size()), 0);
         ActiveWindow active;
         ASSERT_TRUE(waitUntil([&] { return active.pid() == editor->pid(); }));
-        start();
-        ASSERT_EQ(instance.claim(), SingleInstance::Claim::claimed) << instance.failure().toStdString();
-        program->answerRequests(instance);
+        startAnsweringToggles([](const DiagnosticApp& app) { return app.isMonitorEnabled(); });
         ASSERT_TRUE(waitUntil([&] { return fieldText() == loadedText; })) << "the editor's field has the focus";
     }
 
-    void expectDraft(const std::string& draft) {
-        standIn.enqueue(200, R"({"text":"please thank the team"})");
-        standIn.enqueue(200, R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
-                             R"("status":"completed","content":[{"type":"output_text","text":")" +
-                                 draft + R"("}]}]})");
-    }
-
-    static void toggle(const ToggleCommand& command) {
-        ASSERT_TRUE(outputOf(command.program, command.arguments)) << "the toggle over " << command.name << " failed";
-    }
-
-    // Long enough to be a recording, not a slip.
-    static void speak() {
-        bool spoken = false;
-        QTimer::singleShot(600, [&] { spoken = true; });
-        ASSERT_TRUE(waitUntil([&] { return spoken; }));
-    }
-
-    std::optional<std::string> fieldText() {
-        auto& accessibility = *program->controller().services().accessibility;
-        const auto field =
-            accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
-        return field ? accessibility.textAttribute(*field, AXAttribute::value) : std::nullopt;
-    }
-
-    // Once the field holds this text and the run that put it there has verified it.
-    bool insertedAndVerified(const std::string& text) {
-        const DiagnosticApp& app = program->controller();
-        return waitUntil(
-            [&] {
-                return fieldText() == text && !app.isProcessing() &&
-                       app.statusText() == "Inserted and verified \u00b7 edit and send yourself";
-            },
-            20s);
-    }
-
-    bool logged(const std::string& line) {
-        return waitUntil([&] {
-            const auto lines = program->controller().logLines();
-            return std::any_of(lines.begin(), lines.end(),
-                               [&](const std::string& each) { return each.ends_with(line); });
-        });
-    }
-
-    SingleInstance instance{SingleInstance::defaultDirectory().value_or(QString())};
     std::unique_ptr<Program> editor;
 };
 
@@ -264,7 +186,7 @@ TEST_F(ToggleOnTheDesktop, TwoTogglesDictateIntoTheEditorOverTheCommandLineAndTh
         ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
         std::cout << "A toggle over " << command.name << " started the recording in " << sinceToggle.elapsed()
                   << " ms.\n";
-        speak();
+        speakAMoment();
         // The key the desktop binds to the toggle, which Talkwren hears too, just before the command.
         user.tap(XK_F9);
         toggle(command);
@@ -285,7 +207,7 @@ TEST_F(ToggleOnTheDesktop, AToggleBesideTheHeldShortcutLeavesEachItsOwnRecording
     toggle(commandLineToggle);
     EXPECT_TRUE(logged("Toggle ignored: the held shortcut ends this recording when it is let go."));
     EXPECT_TRUE(app.isRecording());
-    speak();
+    speakAMoment();
     user.release(rightControl);
     EXPECT_TRUE(insertedAndVerified(std::string(loadedText) + "Thanks, everyone.")) << app.statusText();
 
@@ -293,7 +215,7 @@ TEST_F(ToggleOnTheDesktop, AToggleBesideTheHeldShortcutLeavesEachItsOwnRecording
     toggle(commandLineToggle);
     ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
     user.press(rightControl);
-    speak();
+    speakAMoment();
     user.release(rightControl);
     EXPECT_TRUE(logged("Shortcut release ignored: the toggle command ends this recording."));
     EXPECT_TRUE(app.isRecording());

@@ -1,0 +1,123 @@
+// Talkwren's own program in a Wayland session, recording by the toggle command as a desktop's key
+// binding runs it: the draft goes into the field that had the focus at the first toggle, over the
+// accessibility bus, and is read back; a terminal and a change of focus keep it in Saved drafts.
+#include "DesktopTesting.h"
+#include "ProgramTesting.h"
+
+#include "session/DiagnosticApp.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace talkwren::desktop {
+namespace {
+
+class ProgramOnWayland : public ProgramTest {
+protected:
+    // What the program says when it is ready for the toggle command.
+    static constexpr std::string_view readyStatus = "Wayland session \u00b7 bind talkwren --toggle to a key to record";
+
+    void SetUp() override {
+        startAnsweringToggles([](const DiagnosticApp& app) { return app.statusText() == readyStatus; });
+    }
+
+    // Once the program's own workspace has this program in front and its focused field holds the text.
+    bool inFront(const Program& editor, std::string_view text) {
+        return waitUntil([&] {
+            const auto front = program->controller().services().workspace->frontmostApplication();
+            return front && front->pid == editor.pid() && fieldText() == text;
+        });
+    }
+
+    // What is in front instead, for a failure's message.
+    std::string whatIsInFront() {
+        const auto front = program->controller().services().workspace->frontmostApplication();
+        return "in front: process " + std::to_string(front ? front->pid : 0) + ", its field holding " +
+               fieldText().value_or("nothing readable");
+    }
+
+    // A toggle to start, a moment's speech and a toggle to end, with `meanwhile` between the two.
+    void dictate(
+        const ToggleCommand& command, const std::function<void()>& meanwhile = [] {}) {
+        const DiagnosticApp& app = program->controller();
+        toggle(command);
+        ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+        speakAMoment();
+        meanwhile();
+        toggle(command);
+    }
+
+    // Once the run has ended with its draft kept; answers the status it ended with.
+    std::string keptDraft(const std::string& draft) {
+        const DiagnosticApp& app = program->controller();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                return !app.isProcessing() && !app.drafts().items().empty() &&
+                       app.drafts().items().front().text.find(draft) != std::string::npos;
+            },
+            20s))
+            << app.statusText();
+        return app.statusText();
+    }
+};
+
+struct ToolkitCase {
+    const char* name;
+    std::function<std::unique_ptr<Program>()> launch;
+    const ToggleCommand& command;
+    std::string before;
+    std::string after;
+};
+
+TEST_F(ProgramOnWayland, TogglesDictateIntoTheQtOrGtkFieldThatHadTheFocusAndReadItBack) {
+    const ToolkitCase cases[] = {
+        {"Qt area, over the command line", [] { return testEditor("area", "Dear team, ", 11, 0); }, commandLineToggle,
+         "Dear team, ", "Dear team, Thanks, everyone."},
+        {"GTK text view, over the session bus", [] { return mousepad("Dear team, ", 11); }, busToggle, "Dear team, ",
+         "Dear team, Thanks, everyone."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto editor = c.launch();
+        ASSERT_TRUE(inFront(*editor, c.before)) << "the editor did not come to the front; " << whatIsInFront();
+        expectDraft("Thanks, everyone.");
+        dictate(c.command);
+        EXPECT_TRUE(insertedAndVerified(c.after))
+            << program->controller().statusText() << "; the field holds " << fieldText().value_or("nothing readable");
+    }
+}
+
+TEST_F(ProgramOnWayland, ATerminalInFrontGetsNothingAndTheDraftIsKept) {
+    const auto terminal = xfceTerminal();
+    ASSERT_TRUE(waitUntil([&] {
+        const auto front = program->controller().services().workspace->frontmostApplication();
+        return front && front->pid == terminal->pid();
+    })) << "the terminal did not come to the front; "
+        << whatIsInFront();
+    expectDraft("Thanks, everyone.");
+    dictate(commandLineToggle);
+    EXPECT_EQ(keptDraft("Thanks, everyone."),
+              "Draft available \u00b7 Terminal destinations require manual copying; draft will be saved");
+}
+
+// The draft stays out of the field the user left and out of the one they went to.
+TEST_F(ProgramOnWayland, AFocusChangeDuringTheRecordingKeepsTheDraftOutOfBothFields) {
+    const auto captured = testEditor("field", "captured");
+    ASSERT_TRUE(inFront(*captured, "captured")) << whatIsInFront();
+    std::unique_ptr<Program> elsewhere;
+    expectDraft("Thanks, everyone.");
+    dictate(commandLineToggle, [&] {
+        elsewhere = mousepad("elsewhere");
+        ASSERT_TRUE(inFront(*elsewhere, "elsewhere")) << whatIsInFront();
+    });
+    EXPECT_TRUE(keptDraft("Thanks, everyone.").starts_with("Draft available \u00b7 "));
+    EXPECT_EQ(fieldText(), "elsewhere");
+    elsewhere.reset();
+    EXPECT_TRUE(inFront(*captured, "captured")) << "nothing went into the field the user left";
+}
+
+} // namespace
+} // namespace talkwren::desktop
