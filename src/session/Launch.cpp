@@ -85,7 +85,10 @@ void DiagnosticApp::keepUnreadableDrafts(const std::string& bytes) {
 void DiagnosticApp::registerWorkspaceObservers() {
     WorkspaceHandlers handlers;
     handlers.applicationActivated = [this](const std::optional<RunningApplication>& application) {
-        invalidate(QT_TRANSLATE_NOOP("talkwren::Message", "Application focus changed"));
+        // A report comes a moment after its switch: the switch to the application the draft is for
+        // may be reported after the recording began there.
+        if (!application || !destination_ || application->pid != destination_->pid())
+            invalidate(QT_TRANSLATE_NOOP("talkwren::Message", "Application focus changed"));
         Destination::prepareAccessibility(services_, application);
     };
     handlers.willSleep = [this] { cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Computer is going to sleep")); };

@@ -166,6 +166,22 @@ TEST_F(Dictation, KeepsTheDraftWithTheReasonWheneverInsertionIsNotVerified) {
     }
 }
 
+// The report of the switch to the application the user dictates into may come after the recording
+// began there: it changes nothing, while a switch away still keeps the draft.
+TEST_F(Dictation, ALateReportOfTheSwitchToTheCapturedApplicationKeepsTheInsertion) {
+    FakeElement files = desktop.addApplication(5151, "org.gnome.Nautilus", "Files");
+    desktop.activate(files);
+    launchArmed();
+    expectDictationReplies(APIProvider::openAI);
+    desktop.activate(editor);
+    desktop.focus(field);
+    press();
+    advance(0.5);
+    release();
+    advance(0.5 + Destination::lateArrivalBound);
+    EXPECT_EQ(view->status(), inserted);
+}
+
 // The user may still hold a modifier when the draft arrives; the paste waits for it without holding
 // up the controller, and what stops it is named in the log.
 TEST_F(Dictation, APasteWaitsForHeldModifiersAndNamesWhatStoppedIt) {
