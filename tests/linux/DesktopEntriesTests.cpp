@@ -12,20 +12,24 @@ TEST(DesktopEntries, ReadsOnlyTheMainGroupOfApplicationEntries) {
                                                                    "Name = Example Editor \n"
                                                                    "Name[de]=Beispiel\n"
                                                                    "StartupWMClass=ExampleEditor\n"
+                                                                   "Exec=/usr/bin/example-editor %U\n"
                                                                    "[Desktop Action new]\n"
-                                                                   "Name=New Window\n");
+                                                                   "Name=New Window\n"
+                                                                   "Exec=example-editor --new-window\n");
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->name, "Example Editor");
     EXPECT_EQ(entry->startupWMClass, "ExampleEditor");
+    EXPECT_EQ(entry->program, "example-editor");
+    EXPECT_TRUE(entry->runsProgramAlone);
     EXPECT_FALSE(DesktopEntries::parse("link", "[Desktop Entry]\nType=Link\nName=Site\n"));
     EXPECT_FALSE(DesktopEntries::parse("broken", "Type=Application\nName=Outside any group\n"));
 }
 
 TEST(DesktopEntries, MatchesWindowClassesByStartupClassThenByID) {
     const DesktopEntries entries({
-        {"org.xfce.mousepad", "Mousepad", ""},
-        {"xfce4-terminal", "Xfce Terminal", ""},
-        {"code", "Visual Editor", "Code"},
+        {"org.xfce.mousepad", "Mousepad", "", "", false},
+        {"xfce4-terminal", "Xfce Terminal", "", "", false},
+        {"code", "Visual Editor", "Code", "", false},
     });
     struct Case {
         const char* instance;
@@ -50,6 +54,22 @@ TEST(DesktopEntries, MatchesWindowClassesByStartupClassThenByID) {
     }
     ASSERT_NE(entries.withID("org.xfce.mousepad"), nullptr);
     EXPECT_EQ(entries.withID("org.xfce.mousepad")->name, "Mousepad");
+}
+
+// A window known only by its program, as a Wayland window of a program that registered no
+// application id: the entry that runs the program alone, not its settings entry.
+TEST(DesktopEntries, MatchesAProgramByTheEntryThatRunsItAlone) {
+    const auto entry = [](const char* id, const char* exec) {
+        return *DesktopEntries::parse(id, std::string("[Desktop Entry]\nType=Application\nName=") + id +
+                                              "\nExec=" + exec + "\n");
+    };
+    const DesktopEntries entries({entry("org.xfce.mousepad-settings", "mousepad --preferences"),
+                                  entry("org.xfce.mousepad", "mousepad %U"), entry("tool", "env tool")});
+    ASSERT_NE(entries.forProgram("mousepad"), nullptr);
+    EXPECT_EQ(entries.forProgram("mousepad")->id, "org.xfce.mousepad");
+    EXPECT_EQ(entries.forProgram("env")->id, "tool") << "with options, where no entry runs it alone";
+    EXPECT_EQ(entries.forProgram("unknown"), nullptr);
+    EXPECT_EQ(entries.forProgram(""), nullptr);
 }
 
 } // namespace

@@ -38,10 +38,24 @@ std::optional<std::string> readSmallFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), {});
 }
 
+// The program and whether anything but placeholders follows it, from an Exec line's words.
+void readExec(std::string_view exec, DesktopEntries::Entry& entry) {
+    std::vector<std::string_view> words;
+    while (!exec.empty()) {
+        const auto end = exec.find(' ');
+        if (const auto word = exec.substr(0, end); !word.empty()) words.push_back(word);
+        exec.remove_prefix(end == std::string_view::npos ? exec.size() : end + 1);
+    }
+    if (words.empty()) return;
+    entry.program = std::filesystem::path(std::string(words.front())).filename().string();
+    entry.runsProgramAlone = std::all_of(words.begin() + 1, words.end(),
+                                         [](std::string_view word) { return word.size() == 2 && word.front() == '%'; });
+}
+
 } // namespace
 
 std::optional<DesktopEntries::Entry> DesktopEntries::parse(std::string_view id, std::string_view content) {
-    Entry entry{std::string(id), {}, {}};
+    Entry entry{std::string(id), {}, {}, {}, false};
     bool inMainGroup = false;
     bool isApplication = false;
     while (!content.empty()) {
@@ -59,6 +73,7 @@ std::optional<DesktopEntries::Entry> DesktopEntries::parse(std::string_view id, 
         if (key == "Type") isApplication = value == "Application";
         if (key == "Name") entry.name = value;
         if (key == "StartupWMClass") entry.startupWMClass = value;
+        if (key == "Exec") readExec(value, entry);
     }
     if (!isApplication) return std::nullopt;
     return entry;
@@ -101,6 +116,16 @@ const DesktopEntries::Entry* DesktopEntries::forWindowClass(std::string_view ins
         if (equalIgnoringCase(entry.id, instance) || equalIgnoringCase(entry.id, className)) return &entry;
     }
     return nullptr;
+}
+
+const DesktopEntries::Entry* DesktopEntries::forProgram(std::string_view program) const {
+    const Entry* withOptions = nullptr;
+    for (const auto& entry : entries_) {
+        if (program.empty() || entry.program != program) continue;
+        if (entry.runsProgramAlone) return &entry;
+        if (!withOptions) withOptions = &entry;
+    }
+    return withOptions;
 }
 
 } // namespace talkwren

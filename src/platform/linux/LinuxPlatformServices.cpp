@@ -14,6 +14,7 @@
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/SessionType.h"
 #include "platform/linux/SettingsDefaults.h"
+#include "platform/linux/SwayFocus.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/X11Workspace.h"
@@ -42,8 +43,8 @@ PlatformServices makePlatformServices() {
         // accessibility bus tells which program is in front and takes the draft without a key press.
         const auto accessibility = std::make_shared<AtspiAccessibility>(mainThread);
         services.accessibility = accessibility;
-        services.workspace =
-            std::make_shared<X11Workspace>([accessibility] { return accessibility->frontmostProcess(); });
+        services.workspace = std::make_shared<X11Workspace>(
+            SwayFocus::open(), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
     } else {
         services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);

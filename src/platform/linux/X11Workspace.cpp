@@ -56,25 +56,49 @@ std::optional<RunningApplication> applicationOfWindow(x11::XDisplay& display, Wi
     return application;
 }
 
+std::string executableOf(ProcessID pid) {
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename().string();
+}
+
 // A process known only by its id: its executable's name stands for the window class.
 RunningApplication applicationOfProcess(ProcessID pid, const DesktopEntries& entries) {
     RunningApplication application;
     application.pid = pid;
     application.isCurrentProcess = pid == getpid();
-    std::error_code error;
-    const std::string executable =
-        std::filesystem::read_symlink("/proc/" + std::to_string(pid) + "/exe", error).filename().string();
+    const std::string executable = executableOf(pid);
     if (executable.empty()) return application;
     const DesktopEntries::Entry* entry = entries.forWindowClass(executable, executable);
+    if (!entry) entry = entries.forProgram(executable);
     application.bundleIdentifier = entry ? entry->id : executable;
     application.localizedName = entry && !entry->name.empty() ? entry->name : executable;
     return application;
 }
 
+// A window the compositor named by its application id: the installed entry of that id (or of that
+// X11 class, for a program through Xwayland) names it.
+RunningApplication applicationOfCompositorWindow(const CompositorFocus::Window& window, const DesktopEntries& entries) {
+    if (window.appID.empty()) return applicationOfProcess(window.pid, entries);
+    RunningApplication application;
+    application.pid = window.pid;
+    application.isCurrentProcess = window.pid == getpid();
+    const DesktopEntries::Entry* entry = entries.withID(window.appID);
+    if (!entry) entry = entries.forWindowClass(window.appID, window.appID);
+    // A program that registered no application id is known by its program's name (GTK's without a
+    // running application object).
+    if (!entry) entry = entries.forProgram(executableOf(window.pid));
+    application.bundleIdentifier = entry ? entry->id : window.appID;
+    application.localizedName = entry && !entry->name.empty() ? entry->name : window.appID;
+    return application;
+}
+
 } // namespace
 
-X11Workspace::X11Workspace(FrontmostProcess frontmostProcess) : X11Workspace(std::shared_ptr<x11::XDisplay>()) {
+X11Workspace::X11Workspace(std::unique_ptr<CompositorFocus> compositor, FrontmostProcess frontmostProcess)
+    : X11Workspace(std::shared_ptr<x11::XDisplay>()) {
+    compositor_ = std::move(compositor);
     frontmostProcess_ = std::move(frontmostProcess);
+    if (compositor_) compositor_->setFocusChanged([this] { settle_.start(); });
 }
 
 X11Workspace::X11Workspace(std::shared_ptr<x11::XDisplay> display) : display_(std::move(display)) {
@@ -87,9 +111,14 @@ X11Workspace::X11Workspace(std::shared_ptr<x11::XDisplay> display) : display_(st
 
 X11Workspace::~X11Workspace() {
     if (display_) display_->setHandlers(nullptr, nullptr);
+    if (compositor_) compositor_->setFocusChanged(nullptr);
 }
 
 std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
+    if (compositor_) {
+        if (const auto window = compositor_->focusedWindow())
+            return applicationOfCompositorWindow(*window, desktopEntries());
+    }
     if (frontmostProcess_) {
         const auto pid = frontmostProcess_();
         return pid ? std::optional(applicationOfProcess(*pid, desktopEntries())) : std::nullopt;

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/Workspace.h"
+#include "platform/linux/CompositorFocus.h"
 #include "platform/linux/DesktopEntries.h"
 
 #include <QObject>
 #include <QTimer>
+#include <QVariantMap>
 
 #include <functional>
 #include <memory>
@@ -18,9 +20,11 @@ class XDisplay;
 
 // The session as the X server and D-Bus report it. Activations follow _NET_ACTIVE_WINDOW, reported
 // once the window manager has settled on a window of another process. In a Wayland session, whose
-// display server tells no client which window is active, the frontmost process comes from the
-// given source instead (the accessibility interface's active window), its name from the process's
-// executable, and activations are not reported. Sleep and wake come from
+// display server tells an ordinary client nothing of other windows, the frontmost application is
+// the compositor's focused window where the compositor tells it (sway, KWin), its activations
+// reported the same way; elsewhere it is the process of the given source (the accessibility
+// interface's active window), named by its executable, and activations are not reported. Sleep and
+// wake come from
 // logind's PrepareForSleep on the system bus; the session resigns when logind locks it or makes it
 // inactive, or when the desktop's screen saver turns on. A bus that is missing reports nothing.
 class X11Workspace final : public QObject, public Workspace {
@@ -30,8 +34,8 @@ public:
     // Without a display there is no frontmost application and no activation report.
     explicit X11Workspace(std::shared_ptr<x11::XDisplay> display);
     using FrontmostProcess = std::function<std::optional<ProcessID>()>;
-    // For a Wayland session.
-    explicit X11Workspace(FrontmostProcess frontmostProcess);
+    // For a Wayland session; `compositor` may be null.
+    X11Workspace(std::unique_ptr<CompositorFocus> compositor, FrontmostProcess frontmostProcess);
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontmostApplication() const override;
@@ -53,6 +57,7 @@ private:
     const DesktopEntries& desktopEntries() const;
 
     std::shared_ptr<x11::XDisplay> display_;
+    std::unique_ptr<CompositorFocus> compositor_;
     FrontmostProcess frontmostProcess_;
     WorkspaceHandlers handlers_;
     // Restarted at every change of the active window, so that a switch reports once.
