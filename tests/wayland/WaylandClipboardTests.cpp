@@ -6,8 +6,8 @@
 #include "platform/linux/QtMainThread.h"
 #include "platform/linux/WaylandClipboard.h"
 
-#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 
@@ -213,17 +213,14 @@ TEST_F(ClipboardOnWayland, CountsEveryChangeOnceWhoeverMakesIt) {
     EXPECT_EQ(clipboard->changeCount(), start + 4);
 }
 
-// The Wayland sockets in the user's runtime directory.
-QStringList waylandSockets() {
-    return QDir(qEnvironmentVariable("XDG_RUNTIME_DIR")).entryList({QStringLiteral("wayland-*")}, QDir::System);
-}
-
 // A compositor of the test's own, headless sway, which the test can end without ending the desktop.
 class OwnCompositor {
 public:
     OwnCompositor() {
         if (QStandardPaths::findExecutable(QStringLiteral("sway")).isEmpty()) return;
-        const QStringList before = waylandSockets();
+        // sway names its display itself and tells the programs it starts.
+        const std::string named = scratchFile("own-compositor-display", "");
+        const std::string config = scratchFile("own-compositor", "exec echo -n $WAYLAND_DISPLAY >" + named + "\n");
         auto environment = QProcessEnvironment::systemEnvironment();
         environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
         environment.remove(QStringLiteral("SWAYSOCK"));
@@ -233,12 +230,11 @@ public:
         process_.setProcessEnvironment(environment);
         process_.setStandardOutputFile(QProcess::nullDevice());
         process_.setStandardErrorFile(QProcess::nullDevice());
-        process_.start(QStringLiteral("sway"), {QStringLiteral("-c"), QString::fromStdString(scratchFile("sway", ""))});
+        process_.start(QStringLiteral("sway"), {QStringLiteral("-c"), QString::fromStdString(config)});
+        QFile display(QString::fromStdString(named));
         waitUntil([&] {
-            for (const QString& socket : waylandSockets()) {
-                if (!before.contains(socket) && !socket.endsWith(QLatin1String(".lock")))
-                    socket_ = socket.toStdString();
-            }
+            if (display.open(QIODevice::ReadOnly)) socket_ = display.readAll().toStdString();
+            display.close();
             return !socket_.empty() || process_.state() == QProcess::NotRunning;
         });
     }
