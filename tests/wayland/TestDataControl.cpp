@@ -6,8 +6,11 @@
 //                                                 client takes the clipboard or it is ended
 //   talkwren_test_data_control print              prints a line TYPE<tab>DATA for each type on the
 //                                                 clipboard
-//   talkwren_test_data_control hold TYPE          asks for the type but never reads it; prints
-//                                                 "held" once the owner was asked, then waits to be ended
+//   talkwren_test_data_control hold TYPE [SECONDS]  asks for the type and prints "held" once the
+//                                                 owner was asked; reads nothing until ended, or
+//                                                 for SECONDS, then prints "ended BYTES" when the
+//                                                 owner has closed the pipe by then or "open BYTES"
+//                                                 when not
 //
 // Exit status 2 when the compositor offers no data control.
 #include "wlr-data-control-unstable-v1-client.h"
@@ -20,10 +23,12 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -126,7 +131,20 @@ int print(wl_display* display, const Clipboard& clipboard) {
     return 0;
 }
 
-int hold(wl_display* display, const Clipboard& clipboard, const char* type) {
+// What the pipe holds now, and whether its writer has closed it.
+std::pair<std::size_t, bool> drain(int fd) {
+    std::size_t bytes = 0;
+    char buffer[4096];
+    pollfd readable{fd, POLLIN, 0};
+    while (poll(&readable, 1, 1000) > 0) {
+        const ssize_t count = read(fd, buffer, sizeof buffer);
+        if (count <= 0) return {bytes, count == 0};
+        bytes += static_cast<std::size_t>(count);
+    }
+    return {bytes, false};
+}
+
+int hold(wl_display* display, const Clipboard& clipboard, const char* type, const char* seconds) {
     int ends[2];
     if (!clipboard.selection || pipe(ends) != 0) return 1;
     zwlr_data_control_offer_v1_receive(clipboard.selection, type, ends[1]);
@@ -135,15 +153,21 @@ int hold(wl_display* display, const Clipboard& clipboard, const char* type) {
     wl_display_roundtrip(display);
     std::puts("held");
     std::fflush(stdout);
-    for (;;) pause();
+    if (!seconds) {
+        for (;;) pause();
+    }
+    usleep(static_cast<useconds_t>(std::atof(seconds) * 1e6));
+    const auto [bytes, ended] = drain(ends[0]);
+    std::printf("%s %zu\n", ended ? "ended" : "open", bytes);
+    return 0;
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     const std::string_view command = argc > 1 ? argv[1] : "";
-    if (command != "own" && command != "print" && !(command == "hold" && argc == 3)) {
-        std::fputs("usage: talkwren_test_data_control own TYPE DATA... | print | hold TYPE\n", stderr);
+    if (command != "own" && command != "print" && !(command == "hold" && (argc == 3 || argc == 4))) {
+        std::fputs("usage: talkwren_test_data_control own TYPE DATA... | print | hold TYPE [SECONDS]\n", stderr);
         return 1;
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -167,7 +191,7 @@ int main(int argc, char** argv) {
     int status = 0;
     if (command == "own") status = own(display, clipboard, device, argc - 2, argv + 2);
     if (command == "print") status = print(display, clipboard);
-    if (command == "hold") status = hold(display, clipboard, argv[2]);
+    if (command == "hold") status = hold(display, clipboard, argv[2], argc == 4 ? argv[3] : nullptr);
     wl_display_disconnect(display);
     return status;
 }

@@ -15,6 +15,7 @@
 
 #include <linux/input-event-codes.h>
 
+#include <cstdio>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -159,6 +160,20 @@ TEST_F(ClipboardOnWayland, AReaderThatNeverReadsKeepsNothingWaiting) {
     ASSERT_TRUE(holder.waitForFinished(3000));
     // Writing into the pipe of a reader that is gone raises SIGPIPE, which must not end this program.
     EXPECT_EQ(readByAnotherProgram().value_or(std::vector<Representation>{}).size(), 5u);
+}
+
+// A reader that takes nothing for long gets its pipe closed, so that it keeps neither a descriptor
+// nor the contents here for good.
+TEST_F(ClipboardOnWayland, AReaderThatStallsHasItsPipeClosed) {
+    const std::string large(1'000'000, 'x');
+    ASSERT_TRUE(clipboard->setString(large));
+    const auto output = outputOf(
+        QStringLiteral(TALKWREN_TEST_DATA_CONTROL),
+        {QStringLiteral("hold"), QStringLiteral("text/plain"), QString::number(PipeWriter::stallBound + 1)}, 20s);
+    ASSERT_TRUE(output);
+    unsigned long long bytes = 0;
+    ASSERT_EQ(std::sscanf(output->c_str(), "held\nended %llu", &bytes), 1) << *output;
+    EXPECT_LT(bytes, large.size());
 }
 
 // A program that holds the clipboard but hangs (here stopped) never answers: its clipboard is
