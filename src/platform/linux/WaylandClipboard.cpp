@@ -237,7 +237,8 @@ bool WaylandClipboard::select(std::shared_ptr<const Representations> contents) {
     }
     zwlr_data_control_device_v1_set_selection(device_.get(), source.get());
     if (!connection_->flush()) return false;
-    // The source this one replaces is cancelled by now, in the compositor's order of requests.
+    // The source this one replaces goes: the compositor takes the new selection first, and a reader
+    // that asks the old one meanwhile gets a closed pipe.
     source_ = std::move(source);
     contents_ = std::move(contents);
     ++unreported_;
