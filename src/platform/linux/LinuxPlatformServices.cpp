@@ -15,6 +15,7 @@
 #include "platform/linux/SessionType.h"
 #include "platform/linux/SettingsDefaults.h"
 #include "platform/linux/SwayFocus.h"
+#include "platform/linux/WaylandClipboard.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/X11Workspace.h"
@@ -46,6 +47,7 @@ PlatformServices makePlatformServices() {
         services.workspace = std::make_shared<X11Workspace>(
             SwayFocus::open(), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
+        services.pasteboard = WaylandClipboard::connect(mainThread);
     } else {
         services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
         services.workspace = std::make_shared<X11Workspace>(display);
@@ -54,7 +56,9 @@ PlatformServices makePlatformServices() {
     services.keyPoster = std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
     services.windowList = std::make_shared<X11WindowList>(display);
     services.secureInput = std::make_shared<X11SecureInput>(display, ownInput);
-    services.pasteboard = std::make_shared<QtPasteboard>(mainThread);
+    // Where the compositor offers no data control (GNOME's mutter), Qt's clipboard, which reaches
+    // the compositor only while this program has a focused window.
+    if (!services.pasteboard) services.pasteboard = std::make_shared<QtPasteboard>(mainThread);
     services.secretStore = std::make_shared<LibsecretStore>();
     services.audioRecorder = std::make_shared<QtAudioRecorder>(mainThread);
     services.audioPlayer = std::make_shared<QtAudioPlayer>();

@@ -1,5 +1,6 @@
 #include "platform/linux/QtPasteboard.h"
 
+#include "platform/linux/TransientMarks.h"
 #include "platform/linux/XClipboardSnapshot.h"
 
 #include <QClipboard>
@@ -9,12 +10,6 @@
 namespace talkwren {
 
 namespace {
-
-// Ask clipboard managers to keep the contents out of their history: the hint password managers
-// give (Klipper, GPaste, CopyQ 7 and later), and CopyQ's own mark, which earlier CopyQ releases
-// such as Debian 12's read instead.
-const QString transientHintType = QStringLiteral("x-kde-passwordManagerHint");
-const QString copyqHiddenType = QStringLiteral("application/x-copyq-hidden");
 
 QClipboard* clipboard() { return QGuiApplication::clipboard(); }
 
@@ -75,8 +70,10 @@ bool QtPasteboard::setString(std::string_view text) { return replace(textContent
 
 bool QtPasteboard::setTransientString(std::string_view text) {
     QMimeData* contents = textContents(text);
-    contents->setData(transientHintType, QByteArrayLiteral("secret"));
-    contents->setData(copyqHiddenType, QByteArrayLiteral("1"));
+    for (const auto& [type, data] : transientMarks) {
+        contents->setData(QString::fromUtf8(type.data(), static_cast<qsizetype>(type.size())),
+                          QByteArray(data.data(), static_cast<qsizetype>(data.size())));
+    }
     return replace(contents);
 }
 
