@@ -22,6 +22,16 @@ public:
     // Opens the keyboard settings; answers whether they were opened.
     virtual bool openKeyboardSettings() = 0;
 
+    // The desktop's own shortcut that runs the toggle command, where the desktop keeps custom
+    // shortcuts this program may add (GNOME, whose Wayland session lets no program hear a held
+    // key): its keys as the desktop shows them ("Ctrl+Alt+Space"); empty when none runs it.
+    virtual std::string toggleShortcutKeys() const = 0;
+    // Whether addToggleShortcut() can add one on this desktop.
+    virtual bool canAddToggleShortcut() const = 0;
+    // Adds that shortcut, on keys the user can change in the desktop's keyboard settings; answers
+    // whether it was added.
+    virtual bool addToggleShortcut() = 0;
+
     // The name the system's settings give the list of programs allowed to use accessibility:
     // "Accessibility" ("Device Control and Data Access" on macOS 27.0 to 27.2).
     virtual std::string accessibilityPaneName() const = 0;

@@ -107,6 +107,19 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
          "In a Wayland session Talkwren cannot hear a held key: bind the command talkwren --toggle to a key in your "
          "desktop\u2019s keyboard settings, or log in with an X11 (Xorg) session. Setup resumes here.",
          "Open Keyboard Settings", true, true, false},
+        {"no key events, a desktop that takes a toggle shortcut", SetupStep::shortcut,
+         with([](auto& f) { f.canAddToggleShortcut = true; }),
+         "This desktop lets no program hear a held key in a Wayland session, so holding a key to record is not "
+         "possible here. Add a shortcut of the desktop\u2019s own that runs talkwren --toggle: press it once to record "
+         "and again to draft.",
+         "Add Shortcut", true, true, false},
+        {"no key events, the toggle on a shortcut of the desktop's", SetupStep::shortcut, with([](auto& f) {
+             f.canAddToggleShortcut = true;
+             f.toggleShortcutKeys = "Ctrl+Alt+Space";
+         }),
+         "Ctrl+Alt+Space runs talkwren --toggle: press it once to record and again to draft. Change the keys in your "
+         "desktop\u2019s keyboard settings.",
+         "Open Keyboard Settings", false, true, true},
         {"key events, shortcut off", SetupStep::shortcut, with([](auto& f) { f.keyEventsAllowed = true; }),
          "Shortcut inactive", "Enable shortcut", false, true, true},
         {"shortcut on, not pressed yet", SetupStep::shortcut, with([](auto& f) {
@@ -220,6 +233,24 @@ TEST_F(SetupGuideTest, TheShortcutStepSaysWhatTheShortcutDoesNowNotWhatTheHidden
     advance(1.2);
     EXPECT_EQ(state(), "Shortcut inactive");
     EXPECT_EQ(action(), "Enable shortcut");
+}
+
+// Where no key is heard and the desktop takes a shortcut of its own, the guide's button adds it once,
+// then opens the keyboard settings where its keys can be changed.
+TEST_F(SetupGuideTest, TheShortcutStepAddsTheDesktopsToggleShortcutWhereNoKeyIsHeard) {
+    platform.eventTap->listenAccessGranted = false;
+    platform.systemSettings->takesToggleShortcut = true;
+    defaults->write(stored::setupGuideStage, "shortcut");
+    launch();
+    EXPECT_EQ(action(), "Add Shortcut");
+    shown().actionButton()->click();
+    EXPECT_EQ(platform.systemSettings->toggleKeys, "Ctrl+Alt+Space");
+    EXPECT_TRUE(platform.systemSettings->openedPanes().empty());
+    EXPECT_TRUE(state().starts_with("Ctrl+Alt+Space runs talkwren --toggle")) << state();
+    EXPECT_EQ(action(), "Open Keyboard Settings");
+    shown().actionButton()->click();
+    EXPECT_EQ(platform.systemSettings->openedPanes(), std::vector{PrivacyPane::inputMonitoring})
+        << "the keyboard settings, where no desktop asks a permission for keys";
 }
 
 TEST_F(SetupGuideTest, ReturnAsksForTheMicrophoneUntilItIsAllowedThenContinues) {

@@ -12,4 +12,10 @@ bool FakeSystemSettings::openKeyboardSettings() {
     return opens;
 }
 
+bool FakeSystemSettings::addToggleShortcut() {
+    if (!takesToggleShortcut) return false;
+    toggleKeys = "Ctrl+Alt+Space";
+    return true;
+}
+
 } // namespace talkwren

@@ -15,12 +15,18 @@ public:
     std::string paneName = "Accessibility";
     bool reduceMotion = false;
     bool compositing = true;
+    // Whether the desktop takes a toggle shortcut of this program's, and its keys once it has one.
+    bool takesToggleShortcut = false;
+    std::string toggleKeys;
 
     const std::vector<PrivacyPane>& openedPanes() const { return openedPanes_; }
     int keyboardSettingsOpened() const { return keyboardSettingsOpened_; }
 
     bool openPrivacyPane(PrivacyPane pane) override;
     bool openKeyboardSettings() override;
+    std::string toggleShortcutKeys() const override { return toggleKeys; }
+    bool canAddToggleShortcut() const override { return takesToggleShortcut; }
+    bool addToggleShortcut() override;
     std::string accessibilityPaneName() const override { return paneName; }
     bool isReduceMotionEnabled() const override { return reduceMotion; }
     bool isCompositing() const override { return compositing; }

@@ -1,5 +1,10 @@
 #include "platform/linux/DesktopSystemSettings.h"
 
+#include "platform/linux/GnomeCustomShortcuts.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
@@ -98,6 +103,39 @@ bool DesktopSystemSettings::openPrivacyPane(PrivacyPane pane) {
 }
 
 bool DesktopSystemSettings::openKeyboardSettings() { return startFirstInstalled(SettingsPanel::keyboard); }
+
+namespace {
+
+constexpr std::string_view toggleAccelerator = "<Control><Alt>space";
+
+std::string toggleCommandLine() {
+    return gnome::commandLine(QCoreApplication::applicationFilePath().toStdString(), "--toggle");
+}
+
+} // namespace
+
+std::string DesktopSystemSettings::toggleShortcutKeys() const {
+    const auto accelerator = gnome::shortcutRunning(toggleCommandLine());
+    return accelerator ? gnome::shownKeys(*accelerator) : std::string();
+}
+
+// GNOME's settings daemon runs the custom shortcuts: without it running, one added does nothing.
+// Asked at most once a second: the guide asks at every refresh, and the daemon comes or goes rarely.
+bool DesktopSystemSettings::canAddToggleShortcut() const {
+    if (!mediaKeysAsked_.isValid() || mediaKeysAsked_.elapsed() >= 1000) {
+        mediaKeysAsked_.start();
+        const QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        mediaKeysRunning_ = bus && bus->isServiceRegistered(QStringLiteral("org.gnome.SettingsDaemon.MediaKeys"));
+    }
+    return mediaKeysRunning_ && gnome::customShortcutsInstalled();
+}
+
+bool DesktopSystemSettings::addToggleShortcut() {
+    if (!canAddToggleShortcut()) return false;
+    const QString name =
+        QCoreApplication::translate("talkwren::DesktopSystemSettings", "Talkwren: Start or End a Recording");
+    return gnome::addShortcut(name.toStdString(), toggleCommandLine(), toggleAccelerator);
+}
 
 bool DesktopSystemSettings::isReduceMotionEnabled() const { return gnomeAnimationsDisabled(); }
 

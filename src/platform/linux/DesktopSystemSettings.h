@@ -34,11 +34,17 @@ class DesktopSystemSettings final : public SystemSettings {
 public:
     bool openPrivacyPane(PrivacyPane pane) override;
     bool openKeyboardSettings() override;
+    // A GNOME custom shortcut, on Ctrl+Alt+Space, which GNOME itself leaves free.
+    std::string toggleShortcutKeys() const override;
+    bool canAddToggleShortcut() const override;
+    bool addToggleShortcut() override;
     std::string accessibilityPaneName() const override { return "Accessibility"; }
     bool isReduceMotionEnabled() const override;
     bool isCompositing() const override;
 
 private:
+    mutable QElapsedTimer mediaKeysAsked_;
+    mutable bool mediaKeysRunning_ = false;
     mutable QElapsedTimer compositingAsked_;
     mutable bool compositing_ = true;
 };

@@ -289,6 +289,8 @@ SetupFacts SetupGuide::facts() const {
             .accessibilityOn = proof_.holds(),
             .accessibilityPaneName = services_.systemSettings->accessibilityPaneName(),
             .keyEventsAllowed = keyEventsAllowed,
+            .canAddToggleShortcut = !keyEventsAllowed && services_.systemSettings->canAddToggleShortcut(),
+            .toggleShortcutKeys = keyEventsAllowed ? std::string() : services_.systemSettings->toggleShortcutKeys(),
             .shortcutActive = session_.isMonitorEnabled(),
             .shortcutSeen = shortcutSeen_,
             .shortcutTitle = session_.shownShortcutTitle(),
@@ -389,13 +391,24 @@ void SetupGuide::changeEvent(QEvent* event) {
     if (event->type() == QEvent::ActivationChange && isVisible()) refresh();
 }
 
+// Where the desktop takes a shortcut of its own for the toggle command and has none yet, adds it;
+// otherwise opens the keyboard settings, where the user binds or changes it.
+void SetupGuide::addOrOpenToggleShortcut() {
+    const SetupFacts now = facts();
+    if (now.toggleShortcutKeys.empty() && now.canAddToggleShortcut && services_.systemSettings->addToggleShortcut()) {
+        refresh();
+        return;
+    }
+    permissions_->handleInputMonitoring();
+}
+
 void SetupGuide::act() {
     switch (step()) {
     case SetupStep::microphone: permissions_->handleMicrophone(); break;
     case SetupStep::accessibility: permissions_->handleAccessibility(); break;
     case SetupStep::shortcut:
         if (!permissions_->inputMonitoringAllowed()) {
-            permissions_->handleInputMonitoring();
+            addOrOpenToggleShortcut();
         } else if (!session_.isMonitorEnabled()) {
             session_.enableMonitoring();
         }

@@ -96,6 +96,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    void addOrOpenToggleShortcut();
     QWidget* buildPage();
     QWidget* buildHeader();
     QWidget* buildProviderControls();

@@ -41,20 +41,37 @@ SetupPage accessibilityPage(const SetupFacts& facts) {
     return page;
 }
 
+// Where no program hears a held key, a key of the desktop's own runs the toggle command: the guide
+// adds one where the desktop takes it, and otherwise says where to bind it.
+SetupPage toggleShortcutPage(SetupPage page, const SetupFacts& facts) {
+    page.detail = text(SetupPage::tr("Let Talkwren detect your shortcut and start dictation anywhere."));
+    page.action = text(SetupPage::tr("Open Keyboard Settings"));
+    page.actionIsPrimary = true;
+    if (!facts.toggleShortcutKeys.empty()) {
+        page.state = text(SetupPage::tr("%1 runs talkwren --toggle: press it once to record and again to draft. "
+                                        "Change the keys in your desktop\u2019s keyboard settings.")
+                              .arg(QString::fromStdString(facts.toggleShortcutKeys)));
+        page.actionIsPrimary = false;
+    } else if (facts.canAddToggleShortcut) {
+        page.state = text(SetupPage::tr("This desktop lets no program hear a held key in a Wayland session, so "
+                                        "holding a key to record is not possible here. Add a shortcut of the "
+                                        "desktop\u2019s own that runs talkwren --toggle: press it once to record and "
+                                        "again to draft."));
+        page.action = text(SetupPage::tr("Add Shortcut"));
+    } else {
+        page.state = text(SetupPage::tr("In a Wayland session Talkwren cannot hear a held key: bind the command "
+                                        "talkwren --toggle to a key in your desktop\u2019s keyboard settings, or log "
+                                        "in with an X11 (Xorg) session. Setup resumes here."));
+    }
+    return page;
+}
+
 // X11 shares the session's keys with every program; a Wayland session shares none.
 SetupPage shortcutPage(const SetupFacts& facts) {
     SetupPage page;
     page.title = text(SetupPage::tr("Check that your dictation shortcut reaches Talkwren."));
     page.nextEnabled = !facts.busy;
-    if (!facts.keyEventsAllowed) {
-        page.detail = text(SetupPage::tr("Let Talkwren detect your shortcut and start dictation anywhere."));
-        page.state = text(SetupPage::tr("In a Wayland session Talkwren cannot hear a held key: bind the command "
-                                        "talkwren --toggle to a key in your desktop\u2019s keyboard settings, or log "
-                                        "in with an X11 (Xorg) session. Setup resumes here."));
-        page.action = text(SetupPage::tr("Open Keyboard Settings"));
-        page.actionIsPrimary = true;
-        return page;
-    }
+    if (!facts.keyEventsAllowed) return toggleShortcutPage(std::move(page), facts);
     const QString title = QString::fromStdString(facts.shortcutTitle);
     page.detail = text(SetupPage::tr("Hold %1 to record and release to draft. Keep Right Ctrl free of other shortcuts "
                                      "in your desktop\u2019s keyboard settings.")
@@ -113,7 +130,7 @@ bool SetupPage::isDone(SetupStep step, const SetupFacts& facts) {
     switch (step) {
     case SetupStep::microphone: return facts.microphone == MicrophoneAuthorization::authorized;
     case SetupStep::accessibility: return facts.accessibilityOn;
-    case SetupStep::shortcut: return facts.keyEventsAllowed;
+    case SetupStep::shortcut: return facts.keyEventsAllowed || !facts.toggleShortcutKeys.empty();
     case SetupStep::provider: return facts.keySaved;
     case SetupStep::practice: return false;
     }

@@ -16,6 +16,10 @@ struct SetupFacts {
     bool accessibilityOn = false;
     std::string accessibilityPaneName;
     bool keyEventsAllowed = false;
+    // Where no key can be heard: whether the desktop takes a shortcut of its own that runs the
+    // toggle command, and that shortcut's keys once it has one.
+    bool canAddToggleShortcut = false;
+    std::string toggleShortcutKeys;
     bool shortcutActive = false;
     // The shortcut was pressed while the guide was in front on its shortcut step.
     bool shortcutSeen = false;
