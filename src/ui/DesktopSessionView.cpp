@@ -53,6 +53,7 @@ void DesktopSessionView::buildInterface() {
                                                                             .version = app_->appVersion(),
                                                                             .build = app_->appBuild()});
     connect(settings_.get(), &SettingsWindow::setupGuideRequested, this, &DesktopSessionView::showSetupGuide);
+    connect(settings_.get(), &SettingsWindow::shownOrHidden, this, &DesktopSessionView::windowShownOrHidden);
     // Quit answers its key in every window of the program, as a menu bar's Quit would.
     auto* quit = new QShortcut(QKeySequence::Quit, settings_.get(), [this] { app_->quit(); });
     quit->setContext(Qt::ApplicationShortcut);
@@ -69,6 +70,10 @@ void DesktopSessionView::buildInterface() {
     notification_ = std::make_unique<OutcomeNotification>();
     connect(notification_.get(), &OutcomeNotification::chosen, this, &DesktopSessionView::openNotifiedOutcome);
     if (!hasTray) popover_->openAt({});
+}
+
+void DesktopSessionView::windowShownOrHidden() {
+    if (app_) app_->permissionsWindowShownOrHidden();
 }
 
 void DesktopSessionView::showLaunchWindow() {
@@ -168,9 +173,12 @@ void DesktopSessionView::showWaveform(double level, bool reduceMotion) {
     indicator_->updateWaveform(level, reduceMotion);
 }
 void DesktopSessionView::showInputLevel(double level) { settings_->showInputLevel(level); }
+bool DesktopSessionView::showsPermissions() const {
+    return (settings_ && settings_->isVisible()) || (guide_ && guide_->isVisible());
+}
+
 // Called on every tick of the controller: only shown windows are refreshed, since asking for input
-// access opens a display connection each time. A window is brought up to date by the tick after it
-// opens.
+// access opens a display connection each time.
 void DesktopSessionView::refreshPermissions() {
     if (settings_->isVisible()) settings_->refreshPermissions();
     if (guide_ && guide_->isVisible()) guide_->refresh();
@@ -187,7 +195,10 @@ void DesktopSessionView::endShortcutCapture() { settings_->endShortcutCapture();
 
 // The guide is made on first use and kept: its step lives in the user defaults, its window is hidden on close.
 void DesktopSessionView::showSetupGuide() {
-    if (!guide_) guide_ = std::make_unique<SetupGuide>(*app_, *settings_, app_->services(), app_->defaults());
+    if (!guide_) {
+        guide_ = std::make_unique<SetupGuide>(*app_, *settings_, app_->services(), app_->defaults());
+        connect(guide_.get(), &SetupGuide::shownOrHidden, this, &DesktopSessionView::windowShownOrHidden);
+    }
     if (popover_) popover_->close();
     guide_->present();
 }

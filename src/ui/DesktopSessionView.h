@@ -58,6 +58,7 @@ public:
     void closeRecordingIndicator() override;
     void showWaveform(double level, bool reduceMotion) override;
     void showInputLevel(double level) override;
+    bool showsPermissions() const override;
     void refreshPermissions() override;
     void openTermEditor(const std::string& spelling, const std::string& heardAs) override;
     std::string selectedDraftText() const override;
@@ -73,6 +74,7 @@ public:
     void dictationNotInserted(const SessionStatus& outcome) override;
 
 private:
+    void windowShownOrHidden();
     void refresh();
     void openSettings();
     void previewDraft(const Uuid& id);
