@@ -20,8 +20,8 @@ class SessionView {
 public:
     virtual ~SessionView() = default;
 
-    // Launch builds the tray item with its popover, the settings window and the processing panel here,
-    // once the shortcut is loaded and an earlier recording is cleaned up.
+    // Launch builds the tray item with its popover and the processing panel here, once the shortcut is
+    // loaded and an earlier recording is cleaned up; a window may wait until it is first shown.
     virtual void buildInterface() = 0;
     // The controller's state moved on (recording, processing, arming, pausing, capture, drafts, login):
     // controls read it again. Sent after the change; the view must not call back into the controller
