@@ -55,7 +55,7 @@ void DiagnosticApp::status(SessionStatus shown, bool showProcessingHUD) {
     announceChange();
 }
 
-// Every change of recording or processing is announced: the tick follows them here.
+// The start and end of a recording and the end of a run are announced: the tick follows them here.
 void DiagnosticApp::announceChange() {
     updateTick();
     view_->stateChanged();

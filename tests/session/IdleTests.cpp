@@ -49,7 +49,16 @@ TEST_F(Idle, TheTickRunsWhileSomethingNeedsItAndStopsAfter) {
         std::function<void(Idle&)> end;
     };
     const Case cases[] = {
-        {"a recording too short to send", [](Idle& t) { t.press(); }, [](Idle& t) { t.release(); }},
+        {"a recording whose run fails",
+         [](Idle& t) {
+             t.standIn.enqueue(500, "{}");
+             t.press();
+         },
+         [](Idle& t) {
+             t.release();
+             t.advance(0.1);
+             EXPECT_EQ(t.view->current.kind, SessionStatus::Kind::problem) << t.view->status();
+         }},
         {"a recording cancelled", [](Idle& t) { t.press(); },
          [](Idle& t) { t.app->cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Recording or processing cancelled")); }},
         {"a run that inserts its draft",
