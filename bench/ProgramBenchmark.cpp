@@ -238,18 +238,34 @@ std::map<std::string, long> threadTicks() {
     return ticks;
 }
 
-// How often the threads of this process have been woken so far: every context switch, voluntary
-// (a wait that ended) or not, summed over the threads alive now.
-long wakeups() {
-    long total = 0;
+// How often the threads of this process have been woken so far, by thread name: every context
+// switch, voluntary (a wait that ended) or not, of the threads alive now.
+std::map<std::string, long> wakeups() {
+    std::map<std::string, long> woken;
     for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
         std::ifstream status(task.path() / "status");
+        std::string name;
         for (std::string line; std::getline(status, line);) {
+            if (line.starts_with("Name:")) name = line.substr(line.find_first_not_of(" \t", 5));
             if (line.starts_with("voluntary_ctxt_switches:") || line.starts_with("nonvoluntary_ctxt_switches:"))
-                total += std::stol(line.substr(line.find(':') + 1));
+                woken[name] += std::stol(line.substr(line.find(':') + 1));
         }
     }
-    return total;
+    return woken;
+}
+
+// The wakeups per minute since `before` of all threads, printing the threads that woke by name.
+double wakeupsPerMinuteSince(const std::map<std::string, long>& before, int seconds) {
+    long total = 0;
+    std::printf("idle while armed: wakeups by thread:");
+    for (const auto& [name, count] : wakeups()) {
+        const auto earlier = before.find(name);
+        const long woken = count - (earlier == before.end() ? 0 : earlier->second);
+        if (woken > 0) std::printf(" %s %ld", name.c_str(), woken);
+        total += woken;
+    }
+    std::printf("\n");
+    return double(total) * 60 / seconds;
 }
 
 // The calling thread's CPU time so far, in milliseconds.
@@ -360,9 +376,9 @@ public:
     }
 
     void measureIdle(int seconds) {
-        const long wokenBefore = wakeups();
+        const auto wokenBefore = wakeups();
         const double percent = cpuPercentWhile("idle while armed", [&] { runFor(seconds * 1000); });
-        const double perMinute = double(wakeups() - wokenBefore) * 60 / seconds;
+        const double perMinute = wakeupsPerMinuteSince(wokenBefore, seconds);
         const auto [resident, peak] = residentMegabytes();
         bench::printFigure("idle while armed, " + std::to_string(seconds) + " s: CPU of one core", "-",
                            bench::formatted(percent, "%"), "-", "<= 0.2 %", percent <= 0.2);

@@ -55,6 +55,12 @@ void DiagnosticApp::status(SessionStatus shown, bool showProcessingHUD) {
     announceChange();
 }
 
+// The start and end of a recording and the end of a run are announced: the tick follows them here.
+void DiagnosticApp::announceChange() {
+    updateTick();
+    view_->stateChanged();
+}
+
 bool DiagnosticApp::isPaused() const { return defaults_->value(stored::shortcutPaused); }
 
 // Where no tap can hear the shortcut, the session's limitation says how to record instead.

@@ -74,7 +74,7 @@ public:
     void updateLoginState();
     void toggleLogin() override;
     void openLoginSettings() override;
-    void tick();
+    void permissionsWindowShownOrHidden() override;
 
     // The recording session.
     void startRecording(bool fromSetupButton) override;
@@ -164,7 +164,7 @@ private:
     SessionStatus readyStatus() const;
     static SessionStatus pausedStatus();
     SessionStatus stoppedStatus(const Message& reason) const;
-    void announceChange() { view_->stateChanged(); }
+    void announceChange();
     // The title the user sees: the system's own name for the modifier-only key, else the stored title.
     std::string shownTitle(const Shortcut& shortcut) const;
     const SavedDraft* selectedDraft() const;
@@ -194,6 +194,9 @@ private:
     void prepareConnection();
     void stopRecorder();
     void dropDestination();
+    // The tick runs only while a recording, a run or a shown window needs it.
+    void updateTick();
+    void tick();
     void watchInsertion();
     void keepFailedRecording(const std::filesystem::path& audio, DraftingStyle style);
     void loadKeptRecordings();
@@ -268,7 +271,7 @@ private:
 
     DraftStore drafts_;
     std::optional<Uuid> selectedDraftID_;
-    MainThread::Timer timer_;
+    MainThread::Timer tickTimer_;
     // Tasks for the main thread hold it weakly: gone with the controller.
     std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
 };

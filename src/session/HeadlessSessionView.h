@@ -32,6 +32,8 @@ public:
     std::vector<std::pair<double, bool>> waveform;
     double inputLevel = 0;
     int permissionRefreshes = 0;
+    // Stands for a shown settings window or guide.
+    bool permissionsShown = false;
     std::optional<std::pair<std::string, std::string>> termEditor;
     bool capturingShortcut = false;
     int setupGuideShown = 0;
@@ -66,6 +68,7 @@ public:
     void closeRecordingIndicator() override { recordingIndicatorOpen = false; }
     void showWaveform(double level, bool reduceMotion) override { waveform.emplace_back(level, reduceMotion); }
     void showInputLevel(double level) override { inputLevel = level; }
+    bool showsPermissions() const override { return permissionsShown; }
     void refreshPermissions() override { ++permissionRefreshes; }
     void openTermEditor(const std::string& spelling, const std::string& heardAs) override;
     std::string selectedDraftText() const override { return draftSelection; }

@@ -17,7 +17,6 @@ void DiagnosticApp::applicationDidFinishLaunching() {
     refreshDrafts();
     defaults_->remove(stored::pendingDraft);
     registerWorkspaceObservers();
-    timer_ = mainThread().runEvery(0.1, guarded([this] { tick(); }));
     log("Talkwren " + appVersion_ + " (build " + appBuild_ + ").");
     log("Provider transcription and drafting enabled. Credentials and content are excluded from diagnostics.");
     loadKeptRecordings();

@@ -79,6 +79,7 @@ void DiagnosticApp::runPipeline(std::optional<std::filesystem::path> audio, std:
         return;
     }
     processing_ = true;
+    updateTick();
     run->token = generation_;
     run->customInstructions = preferences.customInstructions.value_or("");
     run->audio = std::move(audio);

@@ -21,6 +21,8 @@ constexpr double longestRecording = 120;
 // From a key or button bound to the toggle command to the command's arrival: 0.1-0.3 s over the
 // session bus, 0.5-1.3 s for a new process of the program, on a loaded two-core machine.
 constexpr double toggleBindingDelay = 2.0;
+// Often enough for a level meter and for a permission row to follow the system's settings.
+constexpr double tickInterval = 0.1;
 } // namespace
 
 void DiagnosticApp::startRecording(bool fromSetupButton) {
@@ -257,6 +259,21 @@ void DiagnosticApp::stopRecorder() {
     recordingStarted_.reset();
     view_->showInputLevel(0);
     view_->closeRecordingIndicator();
+}
+
+// At rest nothing is metered, watched or shown: the tick stops, so the program sleeps until an event.
+void DiagnosticApp::updateTick() {
+    if (!recording_ && !processing_ && !view_->showsPermissions()) {
+        tickTimer_.stop();
+    } else if (!tickTimer_.isActive()) {
+        tickTimer_ = mainThread().runEvery(tickInterval, guarded([this] { tick(); }));
+    }
+}
+
+// A window that opens is brought up to date on the next turn, not a tick later.
+void DiagnosticApp::permissionsWindowShownOrHidden() {
+    if (view_->showsPermissions()) mainThread().post(guarded([this] { view_->refreshPermissions(); }));
+    updateTick();
 }
 
 void DiagnosticApp::tick() {

@@ -69,6 +69,10 @@ public:
     virtual void discardMenuDraft(std::string_view representedObject) = 0;
     virtual void copyLogs() = 0;
 
+    // A window showing the permission rows or the setup guide was shown or hidden: while one is
+    // visible (SessionView::showsPermissions), the session keeps it up to date.
+    virtual void permissionsWindowShownOrHidden() = 0;
+
     // The program.
     virtual void apiSettingsChanged() = 0;
     virtual void toggleLogin() = 0;

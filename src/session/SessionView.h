@@ -20,8 +20,8 @@ class SessionView {
 public:
     virtual ~SessionView() = default;
 
-    // Launch builds the tray item with its popover, the settings window and the processing panel here,
-    // once the shortcut is loaded and an earlier recording is cleaned up.
+    // Launch builds the tray item with its popover and the processing panel here, once the shortcut is
+    // loaded and an earlier recording is cleaned up; a window may wait until it is first shown.
     virtual void buildInterface() = 0;
     // The controller's state moved on (recording, processing, arming, pausing, capture, drafts, login):
     // controls read it again. Sent after the change; the view must not call back into the controller
@@ -44,7 +44,10 @@ public:
     // The microphone level meter of the settings window (0 to 1).
     virtual void showInputLevel(double level) = 0;
 
-    // Called by the 0.1 s tick: refresh the permission rows and, while it is visible, the guide.
+    // Whether a window showing the permission rows or the setup guide is visible. While one is, the
+    // 0.1 s tick calls refreshPermissions(); at rest nothing else needs the tick.
+    virtual bool showsPermissions() const = 0;
+    // Refresh the shown permission rows and, while it is visible, the guide.
     virtual void refreshPermissions() = 0;
 
     // The dictionary's editor for a new term, prefilled.

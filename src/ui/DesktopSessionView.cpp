@@ -47,17 +47,6 @@ void DesktopSessionView::buildInterface() {
                                "Closing it keeps Talkwren running; start Talkwren again to bring the window back."));
         app_->log("No system tray found; the controls open in a window of their own.");
     }
-    settings_ =
-        std::make_unique<SettingsWindow>(*app_, SettingsWindow::Environment{.services = app_->services(),
-                                                                            .defaults = app_->defaults(),
-                                                                            .providerClient = app_->providerClient(),
-                                                                            .version = app_->appVersion(),
-                                                                            .build = app_->appBuild()});
-    connect(settings_.get(), &SettingsWindow::setupGuideRequested, this, &DesktopSessionView::showSetupGuide);
-    // Quit answers its key in every window of the program, as a menu bar's Quit would.
-    auto* quit = new QShortcut(QKeySequence::Quit, settings_.get(), [this] { app_->quit(); });
-    quit->setContext(Qt::ApplicationShortcut);
-    settings_->showShortcutTitle(shortcutTitle_);
     const auto reduceMotion = [settings = services_.systemSettings] { return settings->isReduceMotionEnabled(); };
     const auto compositing = [settings = services_.systemSettings] { return settings->isCompositing(); };
     indicator_ = std::make_unique<CameraIndicator>(CameraIndicator::Hooks{
@@ -72,8 +61,36 @@ void DesktopSessionView::buildInterface() {
     if (!hasTray) popover_->openAt({});
 }
 
+SettingsWindow* DesktopSessionView::settingsWindow() { return popover_ ? &settings() : nullptr; }
+
+SettingsWindow& DesktopSessionView::settings() {
+    if (settings_) return *settings_;
+    settings_ =
+        std::make_unique<SettingsWindow>(*app_, SettingsWindow::Environment{.services = app_->services(),
+                                                                            .defaults = app_->defaults(),
+                                                                            .providerClient = app_->providerClient(),
+                                                                            .version = app_->appVersion(),
+                                                                            .build = app_->appBuild()});
+    connect(settings_.get(), &SettingsWindow::setupGuideRequested, this, &DesktopSessionView::showSetupGuide);
+    connect(settings_.get(), &SettingsWindow::shownOrHidden, this, &DesktopSessionView::windowShownOrHidden);
+    // Quit answers its key in every window of the program, as a menu bar's Quit would.
+    auto* quit = new QShortcut(QKeySequence::Quit, settings_.get(), [this] { app_->quit(); });
+    quit->setContext(Qt::ApplicationShortcut);
+    settings_->showShortcutTitle(shortcutTitle_);
+    settings_->showLoginState(QString::fromStdString(loginLabel_), loginState_);
+    if (status_) settings_->showStatus(*status_);
+    settings_->showLog(app_->logLines());
+    settings_->showDrafts(app_->drafts(), app_->selectedDraftID());
+    settings_->stateChanged();
+    return *settings_;
+}
+
+void DesktopSessionView::windowShownOrHidden() {
+    if (app_) app_->permissionsWindowShownOrHidden();
+}
+
 void DesktopSessionView::showLaunchWindow() {
-    if (!settings_) return;
+    if (!popover_) return;
     if (!app_->defaults().value(stored::standaloneSetupComplete)) {
         showSetupGuide();
         return;
@@ -85,13 +102,13 @@ void DesktopSessionView::showLaunchWindow() {
     }
 }
 
-void DesktopSessionView::openSettings() { settings_->bringToFront(); }
+void DesktopSessionView::openSettings() { settings().bringToFront(); }
 
 void DesktopSessionView::previewDraft(const Uuid& id) {
     app_->selectDraft(id);
     app_->refreshDrafts();
-    settings_->selectPage(SettingsPage::savedDrafts);
-    settings_->bringToFront();
+    settings().selectPage(SettingsPage::savedDrafts);
+    settings().bringToFront();
 }
 
 // Many changes arrive in one turn of the event loop; the controls read the controller once after.
@@ -110,14 +127,15 @@ void DesktopSessionView::stateChanged() {
 void DesktopSessionView::refresh() {
     if (!app_ || !popover_) return;
     popover_->show(PopoverModel::derive(PopoverModel::inputsFrom(*app_, loginState_, loginLabel_)));
-    settings_->stateChanged();
+    if (settings_) settings_->stateChanged();
     if (guide_ && guide_->isVisible()) guide_->refresh();
 }
 
 void DesktopSessionView::showStatus(const SessionStatus& status, bool showProcessingPanel) {
     const QString shown = translatedStatusLine(status);
     if (tray_) tray_->showStatus(shown);
-    settings_->showStatus(status);
+    status_ = status;
+    if (settings_) settings_->showStatus(status);
     if (showProcessingPanel && overlaysLeaveTheFocus()) {
         pill_->showText(shown);
     } else if (!pill_->isShowingOutcome() || status.kind == SessionStatus::Kind::recording) {
@@ -140,8 +158,8 @@ void DesktopSessionView::dictationNotInserted(const SessionStatus& outcome) {
 
 void DesktopSessionView::openNotifiedOutcome() {
     if (!app_) return;
-    if (notifiedDraftKept_) settings_->selectPage(SettingsPage::savedDrafts);
-    settings_->bringToFront();
+    if (notifiedDraftKept_) settings().selectPage(SettingsPage::savedDrafts);
+    settings().bringToFront();
 }
 
 void DesktopSessionView::showLog(const std::vector<std::string>& lines) {
@@ -149,14 +167,14 @@ void DesktopSessionView::showLog(const std::vector<std::string>& lines) {
 }
 
 void DesktopSessionView::showDrafts(const DraftStore& drafts, const std::optional<Uuid>& selected) {
-    settings_->showDrafts(drafts, selected);
+    if (settings_) settings_->showDrafts(drafts, selected);
 }
 
 void DesktopSessionView::showLoginState(const Message& label, LoginSwitchState state) {
     const QString shown = translated(label);
     loginLabel_ = shown.toStdString();
     loginState_ = state;
-    settings_->showLoginState(shown, state);
+    if (settings_) settings_->showLoginState(shown, state);
 }
 
 // The stored shortcut is loaded before the windows exist; they show it once built.
@@ -171,27 +189,40 @@ void DesktopSessionView::closeRecordingIndicator() { indicator_->close(); }
 void DesktopSessionView::showWaveform(double level, bool reduceMotion) {
     indicator_->updateWaveform(level, reduceMotion);
 }
-void DesktopSessionView::showInputLevel(double level) { settings_->showInputLevel(level); }
+void DesktopSessionView::showInputLevel(double level) {
+    if (settings_) settings_->showInputLevel(level);
+}
+
+bool DesktopSessionView::showsPermissions() const {
+    return (settings_ && settings_->isVisible()) || (guide_ && guide_->isVisible());
+}
+
 // Called on every tick of the controller: only shown windows are refreshed, since asking for input
-// access opens a display connection each time. A window is brought up to date by the tick after it
-// opens.
+// access opens a display connection each time.
 void DesktopSessionView::refreshPermissions() {
-    if (settings_->isVisible()) settings_->refreshPermissions();
+    if (settings_ && settings_->isVisible()) settings_->refreshPermissions();
     if (guide_ && guide_->isVisible()) guide_->refresh();
 }
 
 void DesktopSessionView::openTermEditor(const std::string& spelling, const std::string& heardAs) {
-    settings_->openTermEditor(spelling, heardAs);
+    settings().openTermEditor(spelling, heardAs);
 }
 
-std::string DesktopSessionView::selectedDraftText() const { return settings_->selectedDraftText(); }
-std::string DesktopSessionView::selectedTranscriptText() const { return settings_->selectedTranscriptText(); }
-void DesktopSessionView::beginShortcutCapture() { settings_->beginShortcutCapture(); }
-void DesktopSessionView::endShortcutCapture() { settings_->endShortcutCapture(); }
+std::string DesktopSessionView::selectedDraftText() const { return settings_ ? settings_->selectedDraftText() : ""; }
+std::string DesktopSessionView::selectedTranscriptText() const {
+    return settings_ ? settings_->selectedTranscriptText() : "";
+}
+void DesktopSessionView::beginShortcutCapture() { settings().beginShortcutCapture(); }
+void DesktopSessionView::endShortcutCapture() {
+    if (settings_) settings_->endShortcutCapture();
+}
 
 // The guide is made on first use and kept: its step lives in the user defaults, its window is hidden on close.
 void DesktopSessionView::showSetupGuide() {
-    if (!guide_) guide_ = std::make_unique<SetupGuide>(*app_, *settings_, app_->services(), app_->defaults());
+    if (!guide_) {
+        guide_ = std::make_unique<SetupGuide>(*app_, settings(), app_->services(), app_->defaults());
+        connect(guide_.get(), &SetupGuide::shownOrHidden, this, &DesktopSessionView::windowShownOrHidden);
+    }
     if (popover_) popover_->close();
     guide_->present();
 }

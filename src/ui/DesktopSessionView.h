@@ -21,7 +21,9 @@ class TrayItem;
 
 // The session view of the desktop program: the tray item with its popover, the settings window,
 // the recording indicator and the processing pill. It is made before the controller and attached
-// to it once the controller exists; the controller builds the interface at launch.
+// to it once the controller exists; the controller builds the interface at launch. The settings
+// window and the setup guide are made when first needed: a program that stays in the tray never
+// holds them.
 //
 // The controller calls in on the main thread; whatever would call back into the controller or wait
 // for the user (a refresh of the controls, a menu) is queued to a later turn of the event loop.
@@ -41,7 +43,8 @@ public:
     // The parts, for the test host and the screenshots.
     StatusPopover* popover() const { return popover_.get(); }
     TrayItem* tray() const { return tray_.get(); }
-    SettingsWindow* settingsWindow() const { return settings_.get(); }
+    // Made here when it is not yet; absent before the interface is built.
+    SettingsWindow* settingsWindow();
     CameraIndicator* recordingIndicator() const { return indicator_.get(); }
     ProcessingPill* processingPill() const { return pill_.get(); }
     // Absent until the guide is first shown.
@@ -58,6 +61,7 @@ public:
     void closeRecordingIndicator() override;
     void showWaveform(double level, bool reduceMotion) override;
     void showInputLevel(double level) override;
+    bool showsPermissions() const override;
     void refreshPermissions() override;
     void openTermEditor(const std::string& spelling, const std::string& heardAs) override;
     std::string selectedDraftText() const override;
@@ -73,6 +77,9 @@ public:
     void dictationNotInserted(const SessionStatus& outcome) override;
 
 private:
+    // The settings window, made on first use with what the session showed so far.
+    SettingsWindow& settings();
+    void windowShownOrHidden();
     void refresh();
     void openSettings();
     void previewDraft(const Uuid& id);
@@ -86,6 +93,8 @@ private:
     std::unique_ptr<ProcessingPill> pill_;
     std::unique_ptr<SetupGuide> guide_;
     std::unique_ptr<OutcomeNotification> notification_;
+    // The last status, for a settings window made later.
+    std::optional<SessionStatus> status_;
     // What the notification shown last is about: a kept draft opens Saved Drafts.
     bool notifiedDraftKept_ = false;
     std::string shortcutTitle_;

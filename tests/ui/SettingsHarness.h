@@ -47,6 +47,7 @@ public:
     void closeRecordingIndicator() override {}
     void showWaveform(double, bool) override {}
     void showInputLevel(double level) override { window->showInputLevel(level); }
+    bool showsPermissions() const override { return window && window->isVisible(); }
     void refreshPermissions() override { window->refreshPermissions(); }
     void openTermEditor(const std::string& spelling, const std::string& heardAs) override {
         window->openTermEditor(spelling, heardAs);
@@ -71,12 +72,16 @@ public:
     SettingsTest() : defaults(std::make_shared<InMemoryDefaults>()), view(std::make_shared<SettingsOnlyView>()) {
         defaults->write(stored::standaloneSetupComplete, true);
         view->makeWindow = [this] {
-            return std::make_unique<SettingsWindow>(*app,
-                                                    SettingsWindow::Environment{.services = app->services(),
-                                                                                .defaults = app->defaults(),
-                                                                                .providerClient = app->providerClient(),
-                                                                                .version = app->appVersion(),
-                                                                                .build = app->appBuild()});
+            auto window = std::make_unique<SettingsWindow>(
+                *app, SettingsWindow::Environment{.services = app->services(),
+                                                  .defaults = app->defaults(),
+                                                  .providerClient = app->providerClient(),
+                                                  .version = app->appVersion(),
+                                                  .build = app->appBuild()});
+            // As the program's view does: a shown window is kept up to date.
+            QObject::connect(window.get(), &SettingsWindow::shownOrHidden,
+                             [this] { app->permissionsWindowShownOrHidden(); });
+            return window;
         };
     }
 

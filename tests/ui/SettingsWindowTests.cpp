@@ -113,6 +113,8 @@ TEST_F(WindowTest, PermissionRowsShowEachReadingWithItsButton) {
          "Manage\u2026", "\u25cb Not allowed", "Open Settings\u2026"},
     };
     launch();
+    // Only a shown window is kept up to date.
+    window().show();
     for (const PermissionCase& reading : cases) {
         platform.microphoneAccess->authorization = reading.microphone;
         platform.desktop->trusted = reading.trusted;
@@ -162,6 +164,7 @@ TEST_F(WindowTest, PermissionButtonsAskOnceThenOpenTheSettingsOrExplain) {
 
 TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {
     launch();
+    window().show();
     // No key saved: allowed to listen, but not armed.
     EXPECT_EQ(window().shortcutStatus()->text().toStdString(), "Shortcut inactive");
     EXPECT_EQ(window().resumeShortcutButton()->text().toStdString(), "Enable shortcut");

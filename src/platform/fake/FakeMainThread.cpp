@@ -118,6 +118,11 @@ std::size_t FakeMainThread::pendingCount() const {
     }));
 }
 
+std::size_t FakeMainThread::repeatingCount() const {
+    const std::lock_guard lock(state_->mutex);
+    return state_->activeTimers.size();
+}
+
 void FakeMainThread::dropPending() {
     std::map<Due, Entry> dropped;
     // Released outside the lock: a dropped task may own a timer, whose end takes the lock.

@@ -33,6 +33,8 @@ public:
 
     // Tasks and timers waiting to run.
     std::size_t pendingCount() const;
+    // Repeating timers not stopped yet.
+    std::size_t repeatingCount() const;
     // Drops every task and timer still waiting, as an event loop that ends does.
     void dropPending();
 

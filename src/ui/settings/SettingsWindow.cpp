@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -31,6 +32,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -309,6 +311,12 @@ void SettingsWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (std::exchange(logStale_, false)) showLog(session_.logLines());
     if (std::exchange(draftsStale_, false)) showDrafts(session_.drafts(), session_.selectedDraftID());
+    emit shownOrHidden();
+}
+
+void SettingsWindow::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit shownOrHidden();
 }
 
 void SettingsWindow::showLoginState(const QString& label, LoginSwitchState state) {

@@ -101,12 +101,15 @@ public:
 signals:
     // "Open setup guide…": the guide is not this window's.
     void setupGuideRequested();
+    // The window was shown or hidden: while it is visible its permission rows are kept up to date.
+    void shownOrHidden();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -20,6 +20,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShowEvent>
 #include <QTextEdit>
 #include <QVBoxLayout>
 
@@ -384,6 +386,16 @@ void SetupGuide::keyPressEvent(QKeyEvent* event) {
     }
     SetupButton* primary = action_->isPrimary() ? action_ : next_;
     if (primary->isVisible() && primary->isEnabled()) primary->click();
+}
+
+void SetupGuide::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    emit shownOrHidden();
+}
+
+void SetupGuide::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    emit shownOrHidden();
 }
 
 void SetupGuide::changeEvent(QEvent* event) {

@@ -90,10 +90,16 @@ public:
     SetupSidebar* sidebar() const { return sidebar_; }
     const AccessibilityProof& accessibilityProof() const { return proof_; }
 
+signals:
+    // The guide was shown or hidden: while it is visible its page is kept up to date.
+    void shownOrHidden();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
 private:
     void addOrOpenToggleShortcut();
