@@ -77,13 +77,14 @@ protected:
         startProgram([](const DiagnosticApp& app) { return app.isMonitorEnabled(); });
     }
 
-    // Holds the recording shortcut until the recording runs and lets go of it 600 ms later.
+    // Holds the recording shortcut until the recording holds a moment of sound, then lets go of it.
     void speak() {
         const unsigned rightControl = user.keyCode(XK_Control_R);
         user.press(rightControl);
         ASSERT_TRUE(waitUntil([&] { return program->controller().isRecording(); }))
             << program->controller().statusText();
-        QTimer::singleShot(600, [this, rightControl] { user.release(rightControl); });
+        speakAMoment();
+        user.release(rightControl);
     }
 
     SyntheticUser user;
