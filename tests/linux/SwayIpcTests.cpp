@@ -1,4 +1,5 @@
 #include "platform/linux/SwayIpc.h"
+#include "platform/linux/SwayShortcutTap.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,34 @@ TEST(SwayIpc, TellsAFocusChangeFromOtherWindowEvents) {
     EXPECT_TRUE(sway::isFocusChange(R"({"change":"focus","container":{"pid":3}})"));
     for (const char* other : {R"({"change":"title"})", R"({"change":"new"})", "{}", "garbage"}) {
         EXPECT_FALSE(sway::isFocusChange(other)) << other;
+    }
+}
+
+TEST(SwayShortcutTap, BindsTheModifierOnlyKeyByItsSymbolAndAKeyShortcutByItsPositionAndModifiers) {
+    const Shortcut ctrlShiftD{KeyCode::d, ModifierFlag::control | ModifierFlag::shift, "D"};
+    const struct {
+        const char* name;
+        Shortcut shortcut;
+        bool bind;
+        std::optional<std::string> commands;
+    } cases[] = {
+        {"Right Ctrl", Shortcut::fn, true,
+         "bindsym --no-repeat Control_R nop talkwren shortcut pressed; "
+         "bindsym --release Control_R nop talkwren shortcut released"},
+        {"Right Ctrl let go", Shortcut::fn, false, "unbindsym --no-repeat Control_R; unbindsym --release Control_R"},
+        // D sits at evdev code 32, X key code 40, whatever the layout types there.
+        {"Ctrl+Shift+D", ctrlShiftD, true,
+         "bindcode --no-repeat Ctrl+Shift+40 nop talkwren shortcut pressed; "
+         "bindcode --release Ctrl+Shift+40 nop talkwren shortcut released"},
+        {"a key with no position", Shortcut{0x7FFF, ModifierFlag::control, "?"}, true, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto commands = SwayShortcutTap::bindingCommands(c.shortcut, c.bind);
+        ASSERT_EQ(commands.has_value(), c.commands.has_value());
+        if (commands) {
+            EXPECT_EQ(commands->toStdString(), *c.commands);
+        }
     }
 }
 

@@ -4,7 +4,9 @@
 //
 //   talkwren_test_keyboard [--hold SECONDS] TOKEN...
 //
-// A TOKEN is p:CODE (press), r:CODE (release), t:CODE (tap) or s:MS (pause), CODE a Linux key code
+// A TOKEN is p:CODE (press), r:CODE (release), t:CODE (tap), s:MS (pause) or w:0 (say "waiting" on
+// standard output and wait for a line on standard input, the keys held meanwhile staying down),
+// CODE a Linux key code
 // (linux/input-event-codes.h). --hold keeps the keyboard plugged in afterwards: a seat without a
 // keyboard gives GTK windows no focus. Exit status 2 when the compositor offers neither.
 #include "fake-input-client.h"
@@ -141,6 +143,13 @@ bool play(Keyboard& keyboard, std::string_view token) {
         keyboard.post(value, false);
         break;
     case 's': keyboard.pause(std::chrono::milliseconds(value)); return true;
+    case 'w': {
+        keyboard.pause(std::chrono::milliseconds(0));
+        std::fputs("waiting\n", stdout);
+        std::fflush(stdout);
+        char line[16];
+        return std::fgets(line, sizeof line, stdin) != nullptr || std::feof(stdin);
+    }
     default: return false;
     }
     // Keys in a row a user could type.

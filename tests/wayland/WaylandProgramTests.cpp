@@ -3,11 +3,17 @@
 // accessibility bus, and is read back; a terminal and a change of focus keep it in Saved drafts.
 #include "DesktopTesting.h"
 #include "ProgramTesting.h"
+#include "WaylandTesting.h"
 
 #include "session/DiagnosticApp.h"
 
+#include <QProcess>
+
 #include <gtest/gtest.h>
 
+#include <linux/input-event-codes.h>
+
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -17,11 +23,18 @@ namespace {
 
 class ProgramOnWayland : public ProgramTest {
 protected:
-    // What the program says when it is ready for the toggle command.
-    static constexpr std::string_view readyStatus = "Wayland session \u00b7 bind talkwren --toggle to a key to record";
+    // What the program says when it is ready for the toggle command and hears no key.
+    static constexpr std::string_view toggleOnlyStatus =
+        "Wayland session \u00b7 bind talkwren --toggle to a key to record";
 
     void SetUp() override {
-        startAnsweringToggles([](const DiagnosticApp& app) { return app.statusText() == readyStatus; });
+        startAnsweringToggles(
+            [](const DiagnosticApp& app) { return app.isMonitorEnabled() || app.statusText() == toggleOnlyStatus; });
+    }
+
+    static bool onSway() {
+        const char* sway = std::getenv("SWAYSOCK");
+        return sway && *sway;
     }
 
     // Once the program's own workspace has this program in front and its focused field holds the text.
@@ -117,6 +130,32 @@ TEST_F(ProgramOnWayland, AFocusChangeDuringTheRecordingKeepsTheDraftOutOfBothFie
     EXPECT_EQ(fieldText(), "elsewhere");
     elsewhere.reset();
     EXPECT_TRUE(inFront(*captured, "captured")) << "nothing went into the field the user left";
+}
+
+// sway binds the held key for Talkwren: one recording from the press to the release, its draft in
+// the field, and the binding gone with the program.
+TEST_F(ProgramOnWayland, OnSwayAHeldRightCtrlRecordsUntilItIsLetGoAndItsBindingEndsWithTheProgram) {
+    if (!onSway()) GTEST_SKIP() << "this compositor binds no held key for Talkwren";
+    if (const auto reason = WaylandKeyboard::unavailableReason()) GTEST_SKIP() << *reason;
+    const DiagnosticApp& app = program->controller();
+    EXPECT_EQ(app.statusText(), "Ready \u00b7 hold Right Ctrl to record");
+    WaylandKeyboard::HeldKey rightControl(KEY_RIGHTCTRL);
+    const auto editor = testEditor("area", "Dear team, ", 11, 0);
+    ASSERT_TRUE(inFront(*editor, "Dear team, ")) << whatIsInFront();
+    expectDraft("Thanks, everyone.");
+
+    ASSERT_TRUE(rightControl.press());
+    ASSERT_TRUE(waitUntil([&] { return app.isRecording(); })) << app.statusText();
+    speakAMoment();
+    EXPECT_TRUE(app.isRecording()) << "one recording for the whole hold";
+    ASSERT_TRUE(rightControl.letGo());
+    EXPECT_TRUE(insertedAndVerified("Dear team, Thanks, everyone.")) << app.statusText();
+
+    program.reset();
+    QProcess swaymsg;
+    swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("unbindsym --no-repeat Control_R")});
+    ASSERT_TRUE(swaymsg.waitForFinished(5000));
+    EXPECT_NE(swaymsg.exitCode(), 0) << "no binding of Talkwren's was left: " << swaymsg.readAll().toStdString();
 }
 
 } // namespace

@@ -53,6 +53,33 @@ bool WaylandKeyboard::tap(unsigned code, std::initializer_list<unsigned> modifie
     return playKeys(tokens) == 0;
 }
 
+WaylandKeyboard::HeldKey::HeldKey(unsigned code) : keyboard_(std::make_unique<QProcess>()) {
+    keyboard_->start(QStringLiteral(TALKWREN_TEST_KEYBOARD), {QStringLiteral("w:0"), QStringLiteral("p:%1").arg(code),
+                                                              QStringLiteral("w:0"), QStringLiteral("r:%1").arg(code)});
+    waitUntil([&] { return keyboard_->canReadLine(); });
+}
+
+WaylandKeyboard::HeldKey::~HeldKey() {
+    if (keyboard_->state() == QProcess::NotRunning) return;
+    keyboard_->kill();
+    keyboard_->waitForFinished(3000);
+}
+
+// Lets the keyboard go on to its next wait, or to its end.
+bool WaylandKeyboard::HeldKey::nextStep() {
+    if (!keyboard_->canReadLine()) return false;
+    keyboard_->readLine();
+    keyboard_->write("\n");
+    return waitUntil([&] { return keyboard_->canReadLine() || keyboard_->state() == QProcess::NotRunning; });
+}
+
+bool WaylandKeyboard::HeldKey::press() { return nextStep() && keyboard_->canReadLine(); }
+
+bool WaylandKeyboard::HeldKey::letGo() {
+    if (!nextStep() || !waitUntil([&] { return keyboard_->state() == QProcess::NotRunning; })) return false;
+    return keyboard_->exitStatus() == QProcess::NormalExit && keyboard_->exitCode() == 0;
+}
+
 bool WaylandKeyboard::type(std::string_view text) {
     QStringList tokens;
     for (const char letter : text) {

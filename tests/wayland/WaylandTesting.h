@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QProcess>
+
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +21,24 @@ public:
 
     // Presses and releases a key while the modifiers are held; answers whether it was typed.
     bool tap(unsigned code, std::initializer_list<unsigned> modifiers = {});
+    // A key held down from press() until letGo(), as a user holds it, on a keyboard of its own that
+    // is plugged in when this is made (a keyboard plugged in later is a new device to the
+    // compositor, which moves the keyboard focus out and in again).
+    class HeldKey {
+    public:
+        explicit HeldKey(unsigned code);
+        ~HeldKey();
+        HeldKey(const HeldKey&) = delete;
+        HeldKey& operator=(const HeldKey&) = delete;
+        // Each answers whether the keyboard took it.
+        bool press();
+        bool letGo();
+
+    private:
+        bool nextStep();
+
+        std::unique_ptr<QProcess> keyboard_;
+    };
     // Types lower-case ASCII letters and spaces.
     bool type(std::string_view text);
 };

@@ -15,6 +15,7 @@
 #include "platform/linux/SessionType.h"
 #include "platform/linux/SettingsDefaults.h"
 #include "platform/linux/SwayFocus.h"
+#include "platform/linux/SwayShortcutTap.h"
 #include "platform/linux/WaylandClipboard.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11WindowList.h"
@@ -44,15 +45,23 @@ PlatformServices makePlatformServices() {
         // accessibility bus tells which program is in front and takes the draft without a key press.
         const auto accessibility = std::make_shared<AtspiAccessibility>(mainThread);
         services.accessibility = accessibility;
+        std::unique_ptr<CompositorFocus> compositorFocus;
+        if (auto sway = sway::Client::open()) compositorFocus = std::make_unique<SwayFocus>(std::move(sway));
         services.workspace = std::make_shared<X11Workspace>(
-            SwayFocus::open(), [accessibility] { return accessibility->frontmostProcess(); });
+            std::move(compositorFocus), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
         services.pasteboard = WaylandClipboard::connect(mainThread);
     } else {
         services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
         services.workspace = std::make_shared<X11Workspace>(display);
     }
-    services.eventTap = std::make_shared<XInputEventTap>("", ownInput, mainThread);
+    auto ownKeys = std::make_unique<XInputEventTap>("", ownInput, mainThread);
+    // sway binds the shortcut for this program; elsewhere on Wayland no key is heard.
+    if (auto sway = currentSessionType() == SessionType::wayland ? sway::Client::open() : nullptr) {
+        services.eventTap = std::make_shared<SwayShortcutTap>(std::move(sway), std::move(ownKeys));
+    } else {
+        services.eventTap = std::move(ownKeys);
+    }
     services.keyPoster = std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
     services.windowList = std::make_shared<X11WindowList>(display);
     services.secureInput = std::make_shared<X11SecureInput>(display, ownInput);

@@ -1,41 +1,24 @@
 #pragma once
 
 #include "platform/linux/CompositorFocus.h"
-
-#include <QByteArray>
-#include <QLocalSocket>
-#include <QObject>
-#include <QString>
+#include "platform/linux/SwayClient.h"
 
 #include <memory>
 
 namespace talkwren {
 
-// The focused window from sway's IPC (the i3 protocol on the socket named by SWAYSOCK): a query of
-// the window tree for each question, bounded, and a subscription to window events for the reports.
-class SwayFocus final : public QObject, public CompositorFocus {
-    Q_OBJECT
-
+// The focused window from sway's IPC: a question of the window tree for each question asked here,
+// bounded, and the window events for the reports.
+class SwayFocus final : public CompositorFocus {
 public:
-    // How long a query may wait for sway's answer; sway answers within milliseconds.
-    static constexpr int answerBoundMilliseconds = 250;
-
-    // The IPC of the sway session this program runs in; absent outside sway (no SWAYSOCK) or where
-    // its socket does not answer.
-    static std::unique_ptr<SwayFocus> open();
-    explicit SwayFocus(QString socketPath);
+    explicit SwayFocus(std::unique_ptr<sway::Client> client) : client_(std::move(client)) {}
+    ~SwayFocus() override;
 
     std::optional<Window> focusedWindow() const override;
     void setFocusChanged(std::function<void()> changed) override;
 
 private:
-    void subscribe();
-    void readEvents();
-
-    QString socketPath_;
-    QLocalSocket events_;
-    QByteArray pending_;
-    std::function<void()> changed_;
+    std::unique_ptr<sway::Client> client_;
 };
 
 } // namespace talkwren

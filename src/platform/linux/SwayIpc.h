@@ -12,11 +12,15 @@
 namespace talkwren::sway {
 
 enum MessageType : std::uint32_t {
-    getTree = 4,
+    runCommand = 0,
     subscribe = 2,
+    getTree = 4,
 };
 // Events carry their type with the high bit set.
-inline constexpr std::uint32_t windowEvent = 0x80000003;
+inline constexpr std::uint32_t eventBit = 0x80000000;
+inline constexpr std::uint32_t workspaceEvent = eventBit | 0;
+inline constexpr std::uint32_t windowEvent = eventBit | 3;
+inline constexpr std::uint32_t bindingEvent = eventBit | 5;
 
 struct Message {
     std::uint32_t type = 0;
