@@ -4,6 +4,7 @@
 
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DesktopSystemSettings.h"
+#include "platform/linux/KWinFocus.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
@@ -30,6 +31,17 @@ extern "C" {
 
 namespace talkwren {
 
+namespace {
+
+// The compositor's own account of the focused window, from whichever compositor answers: sway over
+// its IPC, KWin where it lends this program its window list; none elsewhere (GNOME's mutter).
+std::unique_ptr<CompositorFocus> compositorFocus() {
+    if (auto sway = SwayFocus::open()) return sway;
+    return KWinFocus::open();
+}
+
+} // namespace
+
 PlatformServices makePlatformServices() {
     // FFmpeg's informational lines (encoder statistics) are no use to the user.
     av_log_set_level(AV_LOG_ERROR);
@@ -45,7 +57,7 @@ PlatformServices makePlatformServices() {
         const auto accessibility = std::make_shared<AtspiAccessibility>(mainThread);
         services.accessibility = accessibility;
         services.workspace = std::make_shared<X11Workspace>(
-            SwayFocus::open(), [accessibility] { return accessibility->frontmostProcess(); });
+            compositorFocus(), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
         services.pasteboard = WaylandClipboard::connect(mainThread);
     } else {
