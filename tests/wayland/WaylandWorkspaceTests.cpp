@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace talkwren::desktop {
@@ -15,9 +16,11 @@ namespace {
 
 class WorkspaceOnWayland : public testing::Test {
 protected:
+    // Named by the desktop, not by what Talkwren finds: where the compositor tells the focused
+    // window and Talkwren fails to ask it, the case fails instead of skipping.
     void SetUp() override {
-        const char* sway = std::getenv("SWAYSOCK");
-        if (!sway || !*sway) GTEST_SKIP() << "this compositor tells Talkwren no focused window";
+        const std::string_view desktop = std::getenv("XDG_CURRENT_DESKTOP") ? std::getenv("XDG_CURRENT_DESKTOP") : "";
+        if (desktop != "sway" && desktop != "KDE") GTEST_SKIP() << "this compositor tells Talkwren no focused window";
     }
 
     bool inFront(const Program& program) {

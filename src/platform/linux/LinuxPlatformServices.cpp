@@ -4,6 +4,7 @@
 
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DesktopSystemSettings.h"
+#include "platform/linux/KWinFocus.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
@@ -31,6 +32,17 @@ extern "C" {
 
 namespace talkwren {
 
+namespace {
+
+// The compositor's own account of the focused window, from whichever compositor answers: sway over
+// its IPC, KWin where it lends this program its window list; none elsewhere (GNOME's mutter).
+std::unique_ptr<CompositorFocus> compositorFocus() {
+    if (auto sway = sway::Client::open()) return std::make_unique<SwayFocus>(std::move(sway));
+    return KWinFocus::open();
+}
+
+} // namespace
+
 PlatformServices makePlatformServices() {
     // FFmpeg's informational lines (encoder statistics) are no use to the user.
     av_log_set_level(AV_LOG_ERROR);
@@ -45,10 +57,8 @@ PlatformServices makePlatformServices() {
         // accessibility bus tells which program is in front and takes the draft without a key press.
         const auto accessibility = std::make_shared<AtspiAccessibility>(mainThread);
         services.accessibility = accessibility;
-        std::unique_ptr<CompositorFocus> compositorFocus;
-        if (auto sway = sway::Client::open()) compositorFocus = std::make_unique<SwayFocus>(std::move(sway));
         services.workspace = std::make_shared<X11Workspace>(
-            std::move(compositorFocus), [accessibility] { return accessibility->frontmostProcess(); });
+            compositorFocus(), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
         services.pasteboard = WaylandClipboard::connect(mainThread);
     } else {
