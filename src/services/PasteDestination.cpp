@@ -17,6 +17,8 @@ void restoreUnlessReplaced(Pasteboard& pasteboard, std::int64_t draftChangeCount
 
 PasteResult refused(std::string_view reason) { return PasteResult{false, std::string(reason)}; }
 
+constexpr std::string_view focusMoved = "the focus is no longer in the captured field";
+
 // Why the key poster posted nothing; empty when it posted.
 std::string_view refusalOf(PasteKeyOutcome outcome) {
     switch (outcome) {
@@ -73,11 +75,43 @@ std::string_view PasteDestination::insertInPlace(std::string_view) {
 
 void PasteDestination::paste(std::string_view text, PasteDone done) {
     if (services_.insertion == Insertion::accessibility) {
-        done(insertNow(text));
+        insertOrPaste(text, std::move(done));
         return;
     }
-    pasteOnceModifiersAreLetGo(std::string(text), services_.mainThread->now() + modifierReleaseWait,
+    pasteWithKey(std::string(text), std::move(done));
+}
+
+void PasteDestination::pasteWithKey(std::string text, PasteDone done) {
+    pasteOnceModifiersAreLetGo(std::move(text), services_.mainThread->now() + modifierReleaseWait,
                                services_.keyPoster->watchPresses(), std::move(done));
+}
+
+// One attempt either way: the paste key press follows only an insertion the place refused and that
+// left it exactly as captured, so the draft can never go in twice.
+void PasteDestination::insertOrPaste(std::string_view text, PasteDone done) {
+    if (!matches()) {
+        done(refused(focusMoved));
+        return;
+    }
+    const std::string_view refusal = insertInPlace(text);
+    if (refusal.empty()) {
+        done(PasteResult{true, {}});
+        return;
+    }
+    const std::string insertion(refusal);
+    // A toolkit may take part of it (the selection deleted, the insertion refused).
+    if (!matches()) {
+        done(refused(insertion + ", and it changed meanwhile: nothing is pasted"));
+        return;
+    }
+    if (!services_.keyPoster->mayPost()) {
+        done(refused(insertion + ", and this desktop lets no program post the paste key press"));
+        return;
+    }
+    pasteWithKey(std::string(text), [insertion, done = std::move(done)](const PasteResult& result) {
+        done(result.posted ? result
+                           : refused(insertion + ", and the paste key press was not posted: " + result.refusal));
+    });
 }
 
 void PasteDestination::pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses,
@@ -139,14 +173,8 @@ PasteResult PasteDestination::pasteNow(std::string_view text, KeyPoster::PressWa
     return PasteResult{true, {}};
 }
 
-PasteResult PasteDestination::insertNow(std::string_view text) {
-    if (!matches()) return refused("the focus is no longer in the captured field");
-    if (const std::string_view refusal = insertInPlace(text); !refusal.empty()) return refused(refusal);
-    return PasteResult{true, {}};
-}
-
 std::string_view PasteDestination::refusalNow(KeyPoster::PressWatch& presses) const {
-    if (!matches()) return "the focus is no longer in the captured field";
+    if (!matches()) return focusMoved;
     // A screen locker, an open menu or a grabbing prompt would receive the key press.
     if (services_.secureInput->isEnabled()) return "another program holds the keyboard";
     KeyPoster& keyPoster = *services_.keyPoster;

@@ -77,9 +77,12 @@ public:
     // newer was put on the pasteboard by then. Never presses any other key. A destination destroyed during a wait ends
     // the paste without a call; nothing was touched.
     //
-    // Where the platform inserts over the accessibility interface (Insertion::accessibility) there
-    // is no key press, no wait and no pasteboard: the draft goes into the captured place itself,
-    // only while the place still matches, and `done` is called before paste() returns.
+    // Where the platform inserts over the accessibility interface (Insertion::accessibility) the
+    // draft goes into the captured place itself, only while the place still matches, with no key
+    // press, no wait and no pasteboard, and `done` is called before paste() returns. Only where the
+    // place refuses it, is still exactly as captured afterwards and the key poster may post does the
+    // guarded paste above follow, with all its waits and checks: one attempt either way, never an
+    // insertion and a key press.
     void paste(std::string_view text, PasteDone done);
 
 protected:
@@ -90,14 +93,16 @@ protected:
     // verifyOnArrival() without the restore.
     virtual void awaitArrival(std::string text, ArrivalHandler done) { done(verify(text)); }
     // Puts the draft into the captured place without a key press; answers why not, empty when it
-    // did. A place that takes drafts only through the paste key press refuses.
+    // did. A place that takes drafts only through the paste key press refuses. A refusal may leave
+    // the place changed (a toolkit that took part of it): the caller looks before anything else.
     virtual std::string_view insertInPlace(std::string_view text);
 
 private:
     struct PendingRestore;
     using PressWatch = std::shared_ptr<KeyPoster::PressWatch>;
 
-    PasteResult insertNow(std::string_view text);
+    void insertOrPaste(std::string_view text, PasteDone done);
+    void pasteWithKey(std::string text, PasteDone done);
     void pasteOnceModifiersAreLetGo(std::string text, double deadline, PressWatch presses, PasteDone done);
     void pasteOnceClipboardIsRead(std::string text, PressWatch presses, PasteDone done);
     PasteResult pasteNow(std::string_view text, KeyPoster::PressWatch& presses, std::int64_t userChangeCount,

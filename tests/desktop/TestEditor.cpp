@@ -1,12 +1,17 @@
 // A small Qt editor the desktop tests drive: a single-line field, a password field and a text
 // area, one of which has the focus, with a given text and selection.
 //
-//   talkwren_test_editor --focus field|password|area [--text TEXT] [--select LOCATION LENGTH]
-//                        [--late-paste MILLISECONDS] [--second-window]
+//   talkwren_test_editor --focus field|password|area|pasting-field [--text TEXT]
+//                        [--select LOCATION LENGTH] [--late-paste MILLISECONDS] [--second-window]
 //
 // LOCATION and LENGTH count UTF-16 units, as Qt does. With --late-paste the focused field fetches
 // the clipboard that long after the paste key, as a browser does, instead of at once. A second
-// window of the same process holds one more field, "second field", and opens first.
+// window of the same process holds one more field, "second field", and opens first. The pasting
+// field, "pasting field", is there only when it has the focus: an editable field whose
+// accessibility interface offers its text but no way to edit it, as some web views, so that it
+// takes drafts only by the paste key.
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
@@ -70,10 +75,64 @@ private:
     int delay_;
 };
 
+// A line edit as the accessibility interface sees it: editable, its text and selection readable,
+// but no editable-text interface, so that no other program can insert into it.
+class PastingFieldAccessible final : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    explicit PastingFieldAccessible(QLineEdit* field) : QAccessibleWidget(field, QAccessible::EditableText) {}
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.editable = true;
+        return state;
+    }
+    QString text(QAccessible::Text kind) const override {
+        return kind == QAccessible::Value ? field()->text() : QAccessibleWidget::text(kind);
+    }
+    void* interface_cast(QAccessible::InterfaceType type) override {
+        if (type == QAccessible::TextInterface) return static_cast<QAccessibleTextInterface*>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int index, int* start, int* end) const override {
+        *start = *end = 0;
+        if (index == 0 && field()->hasSelectedText()) {
+            *start = field()->selectionStart();
+            *end = field()->selectionEnd();
+        }
+    }
+    int selectionCount() const override { return field()->hasSelectedText() ? 1 : 0; }
+    void addSelection(int start, int end) override { setSelection(0, start, end); }
+    void removeSelection(int) override { field()->deselect(); }
+    void setSelection(int, int start, int end) override { field()->setSelection(start, end - start); }
+    int cursorPosition() const override { return field()->cursorPosition(); }
+    void setCursorPosition(int position) override { field()->setCursorPosition(position); }
+    QString text(int start, int end) const override { return field()->text().mid(start, end - start); }
+    int characterCount() const override { return static_cast<int>(field()->text().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int, int* start, int* end) const override {
+        *start = 0;
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QLineEdit* field() const { return static_cast<QLineEdit*>(widget()); }
+};
+
+QAccessibleInterface* pastingFieldAccessible(const QString&, QObject* object) {
+    auto* field = qobject_cast<QLineEdit*>(object);
+    if (!field || field->objectName() != QLatin1String("pasting field")) return nullptr;
+    return new PastingFieldAccessible(field);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    QAccessible::installFactory(pastingFieldAccessible);
     const Options options = parse(application.arguments());
 
     QWidget second;
@@ -100,6 +159,13 @@ int main(int argc, char** argv) {
     QWidget* focused = field;
     if (options.focus == QLatin1String("password")) focused = password;
     if (options.focus == QLatin1String("area")) focused = area;
+    if (options.focus == QLatin1String("pasting-field")) {
+        auto* pastingField = new QLineEdit;
+        pastingField->setObjectName(QStringLiteral("pasting field"));
+        pastingField->setAccessibleName(QStringLiteral("pasting field"));
+        layout->addWidget(pastingField);
+        focused = pastingField;
+    }
     if (auto* line = qobject_cast<QLineEdit*>(focused)) {
         line->setText(options.text);
         if (options.location >= 0) line->setSelection(options.location, options.length);

@@ -1,5 +1,7 @@
 #include "EditorDesktop.h"
 
+#include "core/TextRules.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -79,8 +81,6 @@ TEST(AccessibleInsertion, InsertsNothingOnceThePlaceNoLongerMatchesOrDoesNotTake
          [](InsertionHarness& h) {
              h.field.setRange(AXAttribute::selectedTextRange, {1, 0});
          }},
-        {"the field does not take insertions",
-         [](InsertionHarness& h) { h.field.setSettable(AXAttribute::value, false); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -96,6 +96,92 @@ TEST(AccessibleInsertion, InsertsNothingOnceThePlaceNoLongerMatchesOrDoesNotTake
         EXPECT_NE(harness.value(harness.field), "Hello world");
         EXPECT_EQ(harness.value(harness.otherField), "");
         EXPECT_EQ(harness.platform.pasteboard->plainText(), "mine");
+        EXPECT_TRUE(harness.platform.keyPoster->pastes().empty()) << "no key press";
+    }
+}
+
+// A field that refuses the insertion itself, captured on a desktop whose key poster can paste:
+// the application pastes what the pasteboard holds at the key press into its field.
+struct FallbackHarness : InsertionHarness {
+    FallbackHarness() {
+        field.refuseTextReplacement();
+        // The application's own paste, which no refusal of the accessibility interface stops.
+        platform.keyPoster->onPaste = [this](ProcessID) {
+            const auto pasted = TextReplacement::applying(
+                platform.pasteboard->plainText().value_or(""), value(field).value_or(""),
+                desktop.rangeAttribute(field.handle(), AXAttribute::selectedTextRange).value_or(TextRange{}));
+            field.setText(AXAttribute::value, pasted.value_or("(no paste)"));
+        };
+    }
+
+    // Starts the insertion; its result once it has ended, with the read-back and the restore done.
+    std::optional<PasteResult> insertOrPaste(Destination& destination, std::string_view text) {
+        std::optional<PasteResult> result;
+        destination.paste(text, [&](const PasteResult& ended) { result = ended; });
+        platform.mainThread->runPending();
+        if (result && result->posted) destination.verifyOnArrival(std::string(text), [](bool) {});
+        platform.mainThread->advance(PasteDestination::fetchBound);
+        return result;
+    }
+};
+
+struct FallbackCase {
+    const char* name;
+    // What the desktop is like, or what happens after the capture.
+    std::function<void(FallbackHarness&)> meanwhile;
+    // Empty: pasted.
+    std::string refusal;
+    std::string expectedText;
+};
+
+TEST(AccessibleInsertion, AFieldThatRefusesTheDraftGetsOnePasteKeyPressOnlyWhereItIsUnchangedAndTheKeyCanBePosted) {
+    const std::string refusedByField = "the field did not take the draft";
+    const FallbackCase cases[] = {
+        {"the key poster can post", [](FallbackHarness&) {}, "", "He world"},
+        {"the desktop lets no program post keys", [](FallbackHarness& h) { h.platform.keyPoster->allowed = false; },
+         refusedByField + ", and this desktop lets no program post the paste key press", "Hello"},
+        {"the field took part of it",
+         [](FallbackHarness& h) { h.field.refuseTextReplacement(FakeNode::Replacement::refusedAfterDeleting); },
+         refusedByField + ", and it changed meanwhile: nothing is pasted", "He"},
+        {"the focus moved before", [](FallbackHarness& h) { h.desktop.focus(h.otherField); },
+         "the focus is no longer in the captured field", "Hello"},
+        {"the user typed before", [](FallbackHarness& h) { h.field.setText(AXAttribute::value, "Hellox"); },
+         "the focus is no longer in the captured field", "Hellox"},
+        {"another window of the program has the keyboard",
+         [](FallbackHarness& h) { h.platform.keyPoster->keyboardWindow = 2; },
+         refusedByField + ", and the paste key press was not posted: the keyboard focus is no longer in the "
+                          "captured window",
+         "Hello"},
+        {"another program holds the keyboard", [](FallbackHarness& h) { h.platform.secureInput->enabled = true; },
+         refusedByField + ", and the paste key press was not posted: another program holds the keyboard", "Hello"},
+        {"the user's clipboard cannot be read",
+         [](FallbackHarness& h) { h.platform.pasteboard->makeUnreadable(std::string(FakePasteboard::plainTextType)); },
+         refusedByField + ", and the paste key press was not posted: the clipboard could not be read", "Hello"},
+        {"the key press fails", [](FallbackHarness& h) { h.platform.keyPoster->failsToPost = true; },
+         refusedByField + ", and the paste key press was not posted: the paste key press could not be posted", "Hello"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FallbackHarness harness;
+        // The part taken is the selection's.
+        harness.field.setRange(AXAttribute::selectedTextRange, {2, 3});
+        const auto destination = harness.captureField();
+        ASSERT_TRUE(destination);
+        c.meanwhile(harness);
+        harness.platform.mainThread->runPending();
+
+        const auto result = harness.insertOrPaste(*destination, " world");
+        ASSERT_TRUE(result) << "the paste ended";
+        EXPECT_EQ(result->posted, c.refusal.empty());
+        EXPECT_EQ(result->refusal, c.refusal);
+        EXPECT_EQ(harness.value(harness.field), c.expectedText);
+        const auto& pastes = harness.platform.keyPoster->pastes();
+        EXPECT_EQ(pastes.size(), c.refusal.empty() ? 1u : 0u);
+        if (!pastes.empty()) {
+            EXPECT_EQ(pastes[0].pasteboardText, " world") << "the draft, at the key press";
+        }
+        EXPECT_EQ(harness.value(harness.otherField), "");
+        EXPECT_EQ(harness.platform.pasteboard->plainText(), "mine") << "the user's clipboard is back";
     }
 }
 

@@ -253,6 +253,15 @@ bool FakeDesktop::isSettable(const AccessibleElement& element, std::string_view 
 bool FakeDesktop::replaceText(const AccessibleElement& element, TextRange range, std::string_view text) {
     const auto node = reachable(element);
     if (!node || !node->settable.contains(AXAttribute::value)) return false;
+    switch (node->replacement) {
+    case FakeNode::Replacement::taken: return applyReplacement(node, range, text);
+    case FakeNode::Replacement::refusedAfterDeleting: applyReplacement(node, range, ""); break;
+    case FakeNode::Replacement::refused: break;
+    }
+    return false;
+}
+
+bool FakeDesktop::applyReplacement(const std::shared_ptr<FakeNode>& node, TextRange range, std::string_view text) {
     const auto value = node->attributes.find(AXAttribute::value);
     const auto* current = value == node->attributes.end() ? nullptr : std::get_if<std::string>(&value->second);
     const auto replaced = current ? TextReplacement::applying(text, *current, range) : std::nullopt;

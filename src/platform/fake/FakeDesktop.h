@@ -131,6 +131,7 @@ private:
     };
 
     FakeElement makeElement(ProcessID pid, std::string_view role);
+    bool applyReplacement(const std::shared_ptr<FakeNode>& node, TextRange range, std::string_view text);
     std::uint64_t newIdentity() { return nextIdentity_++; }
     void attributeChanged(const std::shared_ptr<FakeNode>& node, std::string_view attribute);
     void send(const std::shared_ptr<FakeNode>& node, std::string_view notification);

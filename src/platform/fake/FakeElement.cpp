@@ -81,6 +81,11 @@ FakeElement& FakeElement::setSettable(std::string_view attribute, bool settable)
     return *this;
 }
 
+FakeElement& FakeElement::refuseTextReplacement(FakeNode::Replacement how) {
+    node_->replacement = how;
+    return *this;
+}
+
 FakeElement& FakeElement::makeUnreadable(std::string_view attribute) {
     node_->unreadable.emplace(attribute);
     return *this;

@@ -40,6 +40,8 @@ public:
     FakeElement& makeUnreadable(std::string_view attribute);
     FakeElement& makeTimingOut(std::string_view attribute);
     FakeElement& refuseNotification(std::string_view notification);
+    // Replacements of its text are refused from now on, although its value stays settable.
+    FakeElement& refuseTextReplacement(FakeNode::Replacement how = FakeNode::Replacement::refused);
 
     // Sends the notification without any change, as applications sometimes do.
     void notify(std::string_view notification) const;

@@ -35,6 +35,15 @@ struct FakeNode {
     std::set<std::string, std::less<>> timingOut;
     // Subscribing to these notifications fails.
     std::set<std::string, std::less<>> refusedNotifications;
+    // How the element answers a replacement of its text, as toolkits without a working editable
+    // text interface (some web views) do.
+    enum class Replacement {
+        taken,
+        refused,
+        // The range's text is deleted, then the insertion refused.
+        refusedAfterDeleting,
+    };
+    Replacement replacement = Replacement::taken;
 };
 
 // The fake's element reference: the node and the identity it had when the handle was made.

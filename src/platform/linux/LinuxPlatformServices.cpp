@@ -18,6 +18,7 @@
 #include "platform/linux/SwayFocus.h"
 #include "platform/linux/SwayShortcutTap.h"
 #include "platform/linux/WaylandClipboard.h"
+#include "platform/linux/WaylandKeyPoster.h"
 #include "platform/linux/X11SecureInput.h"
 #include "platform/linux/X11WindowList.h"
 #include "platform/linux/X11Workspace.h"
@@ -72,7 +73,12 @@ PlatformServices makePlatformServices() {
     } else {
         services.eventTap = std::move(ownKeys);
     }
-    services.keyPoster = std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
+    // In a Wayland session a key press is of use only with a clipboard reachable from the background
+    // (data control): without one no portal is asked for a keyboard.
+    services.keyPoster = currentSessionType() == SessionType::wayland
+                             ? std::shared_ptr<KeyPoster>(std::make_shared<WaylandKeyPoster>(
+                                   services.workspace, mainThread, services.pasteboard != nullptr))
+                             : std::make_shared<XTestKeyPoster>(display, ownInput, mainThread);
     services.windowList = std::make_shared<X11WindowList>(display);
     services.secureInput = std::make_shared<X11SecureInput>(display, ownInput);
     // Where the compositor offers no data control (GNOME's mutter), Qt's clipboard, which reaches
