@@ -15,7 +15,7 @@ void restoreUnlessReplaced(Pasteboard& pasteboard, std::int64_t draftChangeCount
     if (pasteboard.changeCount() == draftChangeCount) pasteboard.writeItems(snapshot);
 }
 
-PasteResult refused(std::string_view reason) { return PasteResult{false, std::string(reason)}; }
+PasteResult refused(std::string_view reason) { return PasteResult{false, std::string(reason), false}; }
 
 constexpr std::string_view focusMoved = "the focus is no longer in the captured field";
 
@@ -95,7 +95,7 @@ void PasteDestination::insertOrPaste(std::string_view text, PasteDone done) {
     }
     const std::string_view refusal = insertInPlace(text);
     if (refusal.empty()) {
-        done(PasteResult{true, {}});
+        done(PasteResult{true, {}, false});
         return;
     }
     const std::string insertion(refusal);
@@ -170,7 +170,7 @@ PasteResult PasteDestination::pasteNow(std::string_view text, KeyPoster::PressWa
         return refused(refusal);
     }
     restoreWhenFetched(draftChangeCount, std::move(*snapshot));
-    return PasteResult{true, {}};
+    return PasteResult{true, {}, true};
 }
 
 std::string_view PasteDestination::refusalNow(KeyPoster::PressWatch& presses) const {

@@ -19,6 +19,9 @@ struct PasteResult {
     bool posted = false;
     // Why nothing was posted, for the session log; empty when posted.
     std::string refusal;
+    // Posted as one paste key press with the draft on the pasteboard, rather than put into the
+    // place over the accessibility interface.
+    bool byPasteKey = false;
 };
 
 // The place captured at the start of a recording, into which its draft may later be pasted once.

@@ -33,9 +33,9 @@ void DiagnosticApp::completeDraft(const std::string& draft, const std::string& t
     keepDraft();
 }
 
-// What a posted paste did, by how drafts go in on this desktop.
-std::string_view DiagnosticApp::postedLine() const {
-    if (services_.insertion == Insertion::accessibility)
+// What a posted paste did: a key press, or an insertion over the accessibility bus.
+std::string_view DiagnosticApp::postedLine(const PasteResult& result) {
+    if (!result.byPasteKey)
         return "Draft inserted into the captured field over the accessibility bus. No Return or Send action.";
     return "Ctrl+V dispatched to captured application process. No Return or Send action.";
 }
@@ -49,7 +49,7 @@ void DiagnosticApp::pasteDraft(const std::string& draft, const Uuid& savedID) {
     destination_->paste(draft, [this, alive = std::weak_ptr(alive_), token = generation_, draft,
                                 savedID](const PasteResult& result) {
         if (alive.expired() || generation_ != token) return;
-        log(result.posted ? std::string(postedLine()) : "Paste aborted: " + result.refusal + ".");
+        log(result.posted ? std::string(postedLine(result)) : "Paste aborted: " + result.refusal + ".");
         PasteOutcome outcome{token, result.posted, destination_, draft, savedID};
         mainThread().runAfter(readBackDelay, guarded([this, outcome = std::move(outcome)] { verifyPaste(outcome); }));
     });

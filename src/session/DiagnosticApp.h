@@ -215,7 +215,7 @@ private:
 
     // Completion.
     void pasteDraft(const std::string& draft, const Uuid& savedID);
-    std::string_view postedLine() const;
+    static std::string_view postedLine(const PasteResult& result);
     void keepDraft();
     // Shows how a dictation ended without insertion, and tells the user beyond the status line,
     // except for the setup guide's practice, which shows its own outcome.

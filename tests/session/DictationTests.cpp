@@ -397,28 +397,39 @@ TEST_F(Dictation, OnlyTheFirstReasonToKeepTheDraftIsLogged) {
 TEST_F(Dictation, LogsTheCapturedFieldByTheDesktopsNameForItsRoleAndHowTheDraftWentIn) {
     const struct {
         Insertion insertion;
+        bool fieldTakesInsertion;
         const char* captured;
         const char* posted;
     } cases[] = {
-        {Insertion::pasteKey,
+        {Insertion::pasteKey, true,
          "Target captured: text via application accessibility focus, insertion mode guarded paste. Focus observer "
          "active.",
          "Ctrl+V dispatched to captured application process. No Return or Send action."},
-        {Insertion::accessibility,
+        {Insertion::accessibility, true,
          "Target captured: text via application accessibility focus, insertion mode guarded accessibility "
          "insertion. Focus observer active.",
          "Draft inserted into the captured field over the accessibility bus. No Return or Send action."},
+        // The field refuses the insertion: the paste key press puts the draft in instead.
+        {Insertion::accessibility, false,
+         "Target captured: text via application accessibility focus, insertion mode guarded accessibility "
+         "insertion. Focus observer active.",
+         "Ctrl+V dispatched to captured application process. No Return or Send action."},
     };
     field.setText(AXAttribute::roleDescription, "text");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.posted);
         platform.insertion = c.insertion;
+        field.setText(AXAttribute::value, "Hello").setRange(AXAttribute::selectedTextRange, TextRange{5, 0});
+        if (!c.fieldTakesInsertion) field.refuseTextReplacement();
+        platform.keyPoster->onPaste = [this](ProcessID) {
+            field.setText(AXAttribute::value, "Hello" + platform.pasteboard->plainText().value_or(""));
+        };
         launchArmed();
         expectDictationReplies(APIProvider::openAI);
         press();
         advance(1.0);
         release();
-        advance(1.0);
+        advance(1.0 + Destination::lateArrivalBound);
         EXPECT_EQ(view->status(), inserted);
         EXPECT_TRUE(logged(c.captured));
         EXPECT_TRUE(logged(c.posted));
