@@ -26,7 +26,8 @@ std::optional<SessionLimitation> sessionLimitationOf(SessionType type) {
         "held recording shortcut cannot be heard. To dictate, bind the command talkwren --toggle to a key "
         "in your desktop's keyboard settings: the first press starts a recording, the next ends it. A "
         "draft goes straight into the field that had the focus, over the accessibility bus, where the "
-        "field takes it (GTK and Qt fields do); elsewhere it waits in Saved drafts. For the held "
+        "field takes it (GTK and Qt fields do); where it does not, Talkwren pastes it with one Ctrl+V where "
+        "the desktop lets a program do so (KDE Plasma does), and otherwise it waits in Saved drafts. For the held "
         "shortcut, log out and choose an X11 session at the login screen (for example \u201cGNOME on "
         "Xorg\u201d or \u201cPlasma (X11)\u201d)."};
 }
