@@ -10,6 +10,8 @@
 
 #include <csignal>
 
+#include <gtest/gtest.h>
+
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
@@ -25,6 +27,24 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     }
     return true;
+}
+
+void expectUnreadableWithinTheBound(Pasteboard& pasteboard, MainThread& mainThread, double bound) {
+    std::optional<std::optional<std::vector<PasteboardItem>>> read;
+    QElapsedTimer elapsed;
+    elapsed.start();
+    pasteboard.readSnapshot([&](std::optional<std::vector<PasteboardItem>> items) { read = std::move(items); });
+    // The bounds leave room for a loaded machine; a blocking read would take the whole bound here
+    // and the 5 s of an unbounded one below.
+    EXPECT_LT(elapsed.elapsed(), 250) << "returns at once";
+    int ticks = 0;
+    const MainThread::Timer ticking = mainThread.runEvery(0.05, [&] { ++ticks; });
+    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 5s));
+    const double answeredAfter = static_cast<double>(elapsed.elapsed()) / 1000;
+    EXPECT_EQ(*read, std::nullopt);
+    EXPECT_GE(answeredAfter, bound);
+    EXPECT_LT(answeredAfter, bound + 1.0);
+    EXPECT_GE(ticks, 3) << "the main thread ran on meanwhile";
 }
 
 const QTemporaryDir& scratchDirectory() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Accessibility.h"
+#include "platform/MainThread.h"
 #include "platform/Pasteboard.h"
 #include "platform/ProcessID.h"
 
@@ -29,6 +30,10 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 std::optional<std::vector<PasteboardItem>> snapshotOf(Pasteboard& pasteboard);
 // The plain text on the clipboard, as the pasteboard service reads it; absent when there is none.
 std::optional<std::string> clipboardText(Pasteboard& pasteboard);
+
+// Reads the clipboard of a program that hangs: the read returns at once, answers absent once the
+// bound has passed (not before, nor much after), and the main thread runs on meanwhile.
+void expectUnreadableWithinTheBound(Pasteboard& pasteboard, MainThread& mainThread, double bound);
 
 // A private directory of this test process, removed at its end.
 const QTemporaryDir& scratchDirectory();

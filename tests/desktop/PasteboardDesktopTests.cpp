@@ -112,21 +112,7 @@ TEST_F(PasteboardOnTheDesktop, AHungOwnersClipboardIsUnreadableWithinTheBoundAnd
     ASSERT_TRUE(waitUntil([&] { return clipboardText(pasteboard) == "the hung program's text"; }));
     owner->suspend();
 
-    std::optional<std::optional<std::vector<PasteboardItem>>> read;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    pasteboard.readSnapshot([&](std::optional<std::vector<PasteboardItem>> items) { read = std::move(items); });
-    // The bounds leave room for a loaded machine; a blocking read would take the whole bound here
-    // and the 5 s of an unbounded one below.
-    EXPECT_LT(elapsed.elapsed(), 250) << "returns at once";
-    int ticks = 0;
-    const MainThread::Timer ticking = mainThread->runEvery(0.05, [&] { ++ticks; });
-    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 5s));
-    const double answeredAfter = static_cast<double>(elapsed.elapsed()) / 1000;
-    EXPECT_EQ(*read, std::nullopt);
-    EXPECT_GE(answeredAfter, QtPasteboard::readBound);
-    EXPECT_LT(answeredAfter, QtPasteboard::readBound + 1.0);
-    EXPECT_GE(ticks, 3) << "the main thread ran on meanwhile";
+    expectUnreadableWithinTheBound(pasteboard, *mainThread, QtPasteboard::readBound);
 
     // The resumed program answers the reads that waited for it first.
     owner->resume();

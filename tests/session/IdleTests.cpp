@@ -48,6 +48,13 @@ TEST_F(Idle, TheTickRunsWhileSomethingNeedsItAndStopsAfter) {
         std::function<void(Idle&)> begin;
         std::function<void(Idle&)> end;
     };
+    const auto startRun = [](Idle& t) {
+        t.expectDictationReplies(APIProvider::openAI);
+        t.press();
+        t.advance(0.5);
+        t.release();
+        ASSERT_TRUE(t.app->isProcessing());
+    };
     const Case cases[] = {
         {"a recording whose run fails",
          [](Idle& t) {
@@ -61,26 +68,12 @@ TEST_F(Idle, TheTickRunsWhileSomethingNeedsItAndStopsAfter) {
          }},
         {"a recording cancelled", [](Idle& t) { t.press(); },
          [](Idle& t) { t.app->cancel(QT_TRANSLATE_NOOP("talkwren::Message", "Recording or processing cancelled")); }},
-        {"a run that inserts its draft",
-         [](Idle& t) {
-             t.expectDictationReplies(APIProvider::openAI);
-             t.press();
-             t.advance(0.5);
-             t.release();
-             ASSERT_TRUE(t.app->isProcessing());
-         },
+        {"a run that inserts its draft", startRun,
          [](Idle& t) {
              t.advance(1.0);
              EXPECT_EQ(t.view->status(), "Inserted and verified \u00b7 edit and send yourself");
          }},
-        {"a run cancelled while its paste is read back",
-         [](Idle& t) {
-             t.expectDictationReplies(APIProvider::openAI);
-             t.press();
-             t.advance(0.5);
-             t.release();
-             ASSERT_TRUE(t.app->isProcessing());
-         },
+        {"a run cancelled while its paste is read back", startRun,
          [](Idle& t) {
              ASSERT_TRUE(t.app->isProcessing());
              t.app->cancelClicked();

@@ -184,20 +184,7 @@ TEST_F(ClipboardOnWayland, AHungOwnersClipboardIsUnreadableWithinTheBoundAndTheM
     ASSERT_EQ(snapshotOf(*clipboard), oneItem(contents));
     owner->suspend();
 
-    std::optional<std::optional<std::vector<PasteboardItem>>> read;
-    QElapsedTimer elapsed;
-    elapsed.start();
-    clipboard->readSnapshot([&](std::optional<std::vector<PasteboardItem>> items) { read = std::move(items); });
-    // The bounds leave room for a loaded machine; a blocking read would take the whole bound here.
-    EXPECT_LT(elapsed.elapsed(), 250) << "returns at once";
-    int ticks = 0;
-    const MainThread::Timer ticking = mainThread->runEvery(0.05, [&] { ++ticks; });
-    ASSERT_TRUE(waitUntil([&] { return read.has_value(); }, 5s));
-    const double answeredAfter = static_cast<double>(elapsed.elapsed()) / 1000;
-    EXPECT_EQ(*read, std::nullopt);
-    EXPECT_GE(answeredAfter, WaylandClipboard::readBound);
-    EXPECT_LT(answeredAfter, WaylandClipboard::readBound + 1.0);
-    EXPECT_GE(ticks, 3) << "the main thread ran on meanwhile";
+    expectUnreadableWithinTheBound(*clipboard, *mainThread, WaylandClipboard::readBound);
 
     owner->resume();
     EXPECT_TRUE(waitUntil([&] { return snapshotOf(*clipboard) == oneItem(contents); }));
