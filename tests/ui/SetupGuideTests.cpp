@@ -243,11 +243,14 @@ TEST_F(SetupGuideTest, TheShortcutStepAddsTheDesktopsToggleShortcutWhereNoKeyIsH
     defaults->write(stored::setupGuideStage, "shortcut");
     launch();
     EXPECT_EQ(action(), "Add Shortcut");
+    EXPECT_FALSE(shown().illustration()->isVisible()) << "no key to show that would record here";
     shown().actionButton()->click();
     EXPECT_EQ(platform.systemSettings->toggleKeys, "Ctrl+Alt+Space");
     EXPECT_TRUE(platform.systemSettings->openedPanes().empty());
     EXPECT_TRUE(state().starts_with("Ctrl+Alt+Space runs talkwren --toggle")) << state();
     EXPECT_EQ(action(), "Open Keyboard Settings");
+    EXPECT_TRUE(shown().illustration()->isVisible());
+    EXPECT_EQ(shown().illustration()->shortcut().toStdString(), "Ctrl+Alt+Space");
     shown().actionButton()->click();
     EXPECT_EQ(platform.systemSettings->openedPanes(), std::vector{PrivacyPane::inputMonitoring})
         << "the keyboard settings, where no desktop asks a permission for keys";

@@ -328,8 +328,8 @@ void SetupGuide::refresh() {
 void SetupGuide::showPage(SetupStep step, const SetupPage& page) {
     title_->setText(QString::fromStdString(page.title));
     detail_->setText(QString::fromStdString(page.detail));
-    illustration_->setVisible(step == SetupStep::shortcut);
-    illustration_->setShortcut(QString::fromStdString(session_.shownShortcutTitle()));
+    illustration_->setVisible(!page.illustratedKeys.empty());
+    illustration_->setShortcut(QString::fromStdString(page.illustratedKeys));
     showStepIcon(step);
     // The tick refreshes ten times a second: an unchanged line is left alone, so a selection in it stays.
     const QString state = QString::fromStdString(page.state);

@@ -47,6 +47,7 @@ SetupPage toggleShortcutPage(SetupPage page, const SetupFacts& facts) {
     page.detail = text(SetupPage::tr("Let Talkwren detect your shortcut and start dictation anywhere."));
     page.action = text(SetupPage::tr("Open Keyboard Settings"));
     page.actionIsPrimary = true;
+    page.illustratedKeys = facts.toggleShortcutKeys;
     if (!facts.toggleShortcutKeys.empty()) {
         page.state = text(SetupPage::tr("%1 runs talkwren --toggle: press it once to record and again to draft. "
                                         "Change the keys in your desktop\u2019s keyboard settings.")
@@ -72,6 +73,7 @@ SetupPage shortcutPage(const SetupFacts& facts) {
     page.title = text(SetupPage::tr("Check that your dictation shortcut reaches Talkwren."));
     page.nextEnabled = !facts.busy;
     if (!facts.keyEventsAllowed) return toggleShortcutPage(std::move(page), facts);
+    page.illustratedKeys = facts.shortcutTitle;
     const QString title = QString::fromStdString(facts.shortcutTitle);
     page.detail = text(SetupPage::tr("Hold %1 to record and release to draft. Keep Right Ctrl free of other shortcuts "
                                      "in your desktop\u2019s keyboard settings.")

@@ -46,6 +46,8 @@ struct SetupPage {
     std::string detail;
     std::string state;
     std::string action;
+    // The keys the page's picture shows; empty: no picture.
+    std::string illustratedKeys;
     bool actionIsPrimary = false;
     bool nextEnabled = false;
 
