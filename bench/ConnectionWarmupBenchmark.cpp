@@ -8,9 +8,8 @@
 //
 //   talkwren_bench_connection_warmup CERTIFICATE KEY
 //
-// The certificate is for 127.0.0.1 and must be trusted by the system's bundle: scripts/bench makes a
-// throw-away one and binds a bundle holding it over the system's in a mount namespace of the
-// benchmark's own.
+// The certificate is for 127.0.0.1 and must be trusted by the system's bundle: scripts/bench runs
+// the benchmark through scripts/with-throwaway-certificate, which makes such a certificate.
 #include "BenchSupport.h"
 
 #include "core/OpenAIClient.h"
