@@ -1,6 +1,8 @@
 // The test's "user" on a Wayland desktop: types keys through what the compositor offers a test,
 // never through anything Talkwren uses. KWin lends its fake input to programs its .desktop entries
-// name; wlroots compositors (sway) take a virtual keyboard with a full keymap.
+// name; wlroots compositors (sway) take a virtual keyboard with a full keymap; mutter takes key
+// codes from a remote-desktop session of its own D-Bus API, which any client of the session bus
+// may open without a dialog.
 //
 //   talkwren_test_keyboard [--hold SECONDS] TOKEN...
 //
@@ -8,10 +10,11 @@
 // standard output and wait for a line on standard input, the keys held meanwhile staying down),
 // CODE a Linux key code
 // (linux/input-event-codes.h). --hold keeps the keyboard plugged in afterwards: a seat without a
-// keyboard gives GTK windows no focus. Exit status 2 when the compositor offers neither.
+// keyboard gives GTK windows no focus. Exit status 2 when the compositor offers none of them.
 #include "fake-input-client.h"
 #include "virtual-keyboard-unstable-v1-client.h"
 
+#include <gio/gio.h>
 #include <wayland-client.h>
 #include <xkbcommon/xkbcommon.h>
 
@@ -24,10 +27,54 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 
 namespace {
+
+// mutter's remote-desktop session: a keyboard of the seat from Start to Stop.
+class MutterRemoteKeyboard {
+public:
+    ~MutterRemoteKeyboard() {
+        if (session_.empty()) return;
+        call(session_.c_str(), sessionInterface, "Stop", nullptr);
+        g_object_unref(bus_);
+    }
+
+    bool plugIn() {
+        bus_ = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        if (!bus_) return false;
+        GVariant* created =
+            call("/org/gnome/Mutter/RemoteDesktop", "org.gnome.Mutter.RemoteDesktop", "CreateSession", nullptr);
+        if (!created) return false;
+        const gchar* path = nullptr;
+        g_variant_get(created, "(&o)", &path);
+        session_ = path;
+        g_variant_unref(created);
+        GVariant* started = call(session_.c_str(), sessionInterface, "Start", nullptr);
+        if (started) g_variant_unref(started);
+        return started != nullptr;
+    }
+
+    void post(std::uint32_t code, bool pressed) {
+        GVariant* done = call(session_.c_str(), sessionInterface, "NotifyKeyboardKeycode",
+                              g_variant_new("(ub)", code, pressed ? TRUE : FALSE));
+        if (done) g_variant_unref(done);
+    }
+
+private:
+    static constexpr const char* sessionInterface = "org.gnome.Mutter.RemoteDesktop.Session";
+
+    GVariant* call(const char* path, const char* interface, const char* method, GVariant* arguments) {
+        if (!bus_) return nullptr;
+        return g_dbus_connection_call_sync(bus_, "org.gnome.Mutter.RemoteDesktop", path, interface, method, arguments,
+                                           nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+    }
+
+    GDBusConnection* bus_ = nullptr;
+    std::string session_;
+};
 
 using Clock = std::chrono::steady_clock;
 
@@ -67,11 +114,15 @@ public:
             org_kde_kwin_fake_input_authenticate(globals_.fakeInput, "talkwren tests", "the desktop tests' user");
             return wl_display_roundtrip(display_) >= 0;
         }
-        return globals_.keyboardManager && globals_.seat && plugInVirtualKeyboard();
+        if (globals_.keyboardManager && globals_.seat) return plugInVirtualKeyboard();
+        mutter_ = std::make_unique<MutterRemoteKeyboard>();
+        return mutter_->plugIn();
     }
 
     void post(std::uint32_t code, bool pressed) {
-        if (globals_.fakeInput) {
+        if (mutter_) {
+            mutter_->post(code, pressed);
+        } else if (globals_.fakeInput) {
             org_kde_kwin_fake_input_keyboard_key(globals_.fakeInput, code, pressed ? 1 : 0);
         } else {
             const auto time = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start_).count();
@@ -128,6 +179,7 @@ private:
     const Globals& globals_;
     zwp_virtual_keyboard_v1* virtualKeyboard_ = nullptr;
     xkb_state* state_ = nullptr;
+    std::unique_ptr<MutterRemoteKeyboard> mutter_;
     Clock::time_point start_ = Clock::now();
 };
 
@@ -176,8 +228,8 @@ int main(int argc, char** argv) {
     wl_display_roundtrip(display);
     Keyboard keyboard(display, globals);
     if (!keyboard.plugIn()) {
-        std::fputs("talkwren_test_keyboard: the compositor offers this program neither fake input nor a virtual "
-                   "keyboard\n",
+        std::fputs("talkwren_test_keyboard: the compositor offers this program neither fake input, a virtual "
+                   "keyboard nor a remote-desktop session\n",
                    stderr);
         return 2;
     }
