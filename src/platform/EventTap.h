@@ -58,6 +58,19 @@ struct SessionLimitation {
     std::string explanation;
 };
 
+// What hears the recording shortcut for this program, for the words that tell the user where it is
+// set up and what to do when it does not reach Talkwren.
+enum class ShortcutService {
+    // The display server shares the session's keys with every program (X11).
+    displayServer,
+    // The compositor's own key bindings, added for this program while it runs (sway).
+    compositorBindings,
+    // The desktop's global shortcuts service, which binds the keys for this program (KDE Plasma).
+    desktopShortcuts,
+    // Nothing: the session lets no program hear a key (Wayland without either).
+    none,
+};
+
 // The session-wide keyboard and mouse event tap behind the recording shortcut: every key down and
 // up, modifier change, mouse-button press and wheel scroll of the session, delivered on the main
 // thread, optionally consuming the shortcut key so that it does not type into other applications.
@@ -90,6 +103,9 @@ public:
     // can. Linux: a Wayland session, where an X11 client sees neither global keys nor the focus of
     // Wayland windows.
     virtual std::optional<SessionLimitation> sessionLimitation() const = 0;
+
+    // What hears the shortcut in this session.
+    virtual ShortcutService shortcutService() const = 0;
 
     // Installs the tap, replacing a running one; answers whether it is installed and enabled.
     // Without `consumed` the tap is listen-only and every answer of the handler is ignored. With

@@ -33,6 +33,7 @@ public:
         return tap_->ownKeyPress(nativeKeyCode, nativeModifiers);
     }
     std::optional<SessionLimitation> sessionLimitation() const override { return tap_->sessionLimitation(); }
+    ShortcutService shortcutService() const override { return tap_->shortcutService(); }
     bool start(std::optional<Shortcut> consumed, Handler handler) override {
         return tap_->start(std::move(consumed), [this, handler = std::move(handler)](const InputEvent& event) {
             events.push_back(event);

@@ -152,14 +152,25 @@ TEST_F(WindowTest, PermissionButtonsAskOnceThenOpenTheSettingsOrExplain) {
     window().accessibilityRow()->actionButton()->click();
     EXPECT_EQ(platform.desktop->trustRequests(), 1);
 
+    // Where the desktop has no keyboard settings to open, the words follow what hears the shortcut.
     platform.systemSettings->opens = false;
-    window().inputMonitoringRow()->actionButton()->click();
-    QMessageBox* explanation = openQuestion();
-    ASSERT_NE(explanation, nullptr);
-    EXPECT_EQ(explanation->text().toStdString(), "Key events of this session");
-    EXPECT_TRUE(explanation->informativeText().contains("Wayland"));
-    EXPECT_EQ(explanation->parentWidget(), &window()) << "over the window that asked";
-    explanation->button(QMessageBox::Ok)->click();
+    const std::pair<ShortcutService, const char*> explanations[] = {
+        {ShortcutService::displayServer, "from the X server"},
+        {ShortcutService::compositorBindings, "Your compositor binds the recording shortcut"},
+        {ShortcutService::desktopShortcuts, "through its global shortcuts service"},
+        {ShortcutService::none, "bind the command talkwren --toggle to a key"},
+    };
+    for (const auto& [service, words] : explanations) {
+        platform.eventTap->service = service;
+        window().inputMonitoringRow()->actionButton()->click();
+        QMessageBox* explanation = openQuestion();
+        ASSERT_NE(explanation, nullptr);
+        EXPECT_EQ(explanation->text().toStdString(), "Key events of this session");
+        EXPECT_TRUE(explanation->informativeText().contains(QLatin1String(words)))
+            << explanation->informativeText().toStdString();
+        EXPECT_EQ(explanation->parentWidget(), &window()) << "over the window that asked";
+        explanation->button(QMessageBox::Ok)->click();
+    }
 }
 
 TEST_F(WindowTest, SidebarExplainsWhyTheShortcutIsNotActive) {

@@ -20,12 +20,15 @@ public:
     bool shortcutsTaken = false;
     // What the session says when it cannot give global shortcuts.
     std::optional<SessionLimitation> limitation;
+    // What hears the shortcut.
+    ShortcutService service = ShortcutService::displayServer;
     // What the system calls the modifier-only shortcut's key.
     std::string modifierOnlyKey = "Fn / Globe";
 
     bool preflightListenAccess() const override { return listenAccessGranted; }
     std::string modifierOnlyKeyTitle() const override { return modifierOnlyKey; }
     std::optional<SessionLimitation> sessionLimitation() const override { return limitation; }
+    ShortcutService shortcutService() const override { return service; }
     // The fake's own windows report stored codes already: both pass through unchanged.
     OwnKeyPress ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
         return {InputEvent{InputEventType::keyDown, nativeKeyCode, nativeModifiers, false}, {}};

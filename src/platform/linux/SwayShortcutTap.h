@@ -31,6 +31,7 @@ public:
         return ownKeys_->ownKeyPress(nativeKeyCode, nativeModifiers);
     }
     std::optional<SessionLimitation> sessionLimitation() const override { return std::nullopt; }
+    ShortcutService shortcutService() const override { return ShortcutService::compositorBindings; }
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     bool shortcutTaken() const override { return false; }
     void stop() override;

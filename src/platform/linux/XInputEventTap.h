@@ -43,6 +43,9 @@ public:
     // Held Right Control is the modifier-only shortcut here.
     std::string modifierOnlyKeyTitle() const override { return "Right Ctrl"; }
     std::optional<SessionLimitation> sessionLimitation() const override;
+    ShortcutService shortcutService() const override {
+        return sessionLimitation() ? ShortcutService::none : ShortcutService::displayServer;
+    }
     OwnKeyPress ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override;
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     void stop() override;

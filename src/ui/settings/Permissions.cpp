@@ -16,7 +16,30 @@ struct PaneHelp {
     QString explanation;
 };
 
-PaneHelp paneHelp(PrivacyPane pane) {
+// No desktop asks permission for keys: what hears the shortcut says where it is set up.
+QString shortcutHelp(ShortcutService service) {
+    switch (service) {
+    case ShortcutService::displayServer:
+        return Permissions::tr("Talkwren reads the recording shortcut from the X server, which allows it in every "
+                               "X11 session: there is nothing to switch on.");
+    case ShortcutService::compositorBindings:
+        return Permissions::tr("Your compositor binds the recording shortcut for Talkwren while Talkwren runs: "
+                               "there is nothing to switch on. A binding of your own on the same keys is back once "
+                               "Talkwren has quit and the configuration is reloaded.");
+    case ShortcutService::desktopShortcuts:
+        return Permissions::tr("Your desktop binds the recording shortcut for Talkwren through its global "
+                               "shortcuts service: there is nothing to switch on. If another program holds the "
+                               "keys, choose other keys in Talkwren or free them in your desktop\u2019s shortcut "
+                               "settings.");
+    case ShortcutService::none:
+        return Permissions::tr("This Wayland session lets no program hear a key: bind the command talkwren "
+                               "--toggle to a key in your desktop\u2019s keyboard settings, or log in with an X11 "
+                               "(Xorg) session to hold the shortcut.");
+    }
+    return {};
+}
+
+PaneHelp paneHelp(PrivacyPane pane, ShortcutService service) {
     switch (pane) {
     case PrivacyPane::microphone:
         return {Permissions::tr("Sound settings not found"),
@@ -27,13 +50,7 @@ PaneHelp paneHelp(PrivacyPane pane) {
         return {Permissions::tr("Accessibility settings not found"),
                 Permissions::tr("Turn on assistive technologies in your desktop\u2019s accessibility settings, then "
                                 "log out and in again so that programs show their text fields to Talkwren.")};
-    case PrivacyPane::inputMonitoring:
-        // X11 gives every client of the session its keys; Wayland gives none.
-        return {Permissions::tr("Key events of this session"),
-                Permissions::tr("Talkwren reads the recording shortcut from the X server, which allows it in every X11 "
-                                "session: there is nothing to switch on. A Wayland session shares no keys: bind the "
-                                "command talkwren --toggle to a key in your desktop\u2019s keyboard settings, or log "
-                                "in with an X11 (Xorg) session to hold the shortcut.")};
+    case PrivacyPane::inputMonitoring: return {Permissions::tr("Key events of this session"), shortcutHelp(service)};
     }
     return {};
 }
@@ -110,7 +127,7 @@ void Permissions::openKeyboardSettings() {
 
 void Permissions::openPane(PrivacyPane pane) {
     if (services_.systemSettings->openPrivacyPane(pane)) return;
-    const PaneHelp help = paneHelp(pane);
+    const PaneHelp help = paneHelp(pane, services_.eventTap->shortcutService());
     showHelp(help.title, help.explanation);
 }
 
