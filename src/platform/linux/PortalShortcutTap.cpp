@@ -238,7 +238,7 @@ bool PortalShortcutTap::start(std::optional<Shortcut> consumed, Handler handler)
     const auto answered = bind(created.results, wanted);
     // The same while it bound the shortcut; the stop closed this session.
     if (calls_ != call) return false;
-    if (!answered || refuse(bindingOf(*answered, *wantedTrigger), shortcut)) {
+    if (refuse(answered ? bindingOf(*answered, *wantedTrigger) : Binding{}, shortcut)) {
         closeSession();
         return false;
     }
@@ -292,7 +292,12 @@ bool PortalShortcutTap::refuse(Binding binding, const Shortcut& shortcut) {
                                              "desktop\u2019s shortcut settings"),
                            {binding.description.toStdString(), shortcut.title});
         return true;
-    case Bound::missing: return true;
+    case Bound::missing:
+        // Refused in the desktop's own dialog, or left out of its answer.
+        refusal_ = Message(QT_TRANSLATE_NOOP("talkwren::Message",
+                                             "the desktop did not bind %1 for Talkwren; choose it again in Settings"),
+                           {shortcut.title});
+        return true;
     }
     return true;
 }
