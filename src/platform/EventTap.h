@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Message.h"
 #include "core/Shortcut.h"
 
 #include <cstdint>
@@ -126,6 +127,14 @@ public:
     // After start() answered false: whether that was because another program (the window manager,
     // for example) already holds the shortcut, rather than listening being unavailable.
     virtual bool shortcutTaken() const = 0;
+
+    // After start() answered false: why the desktop binds no such shortcut for this program although
+    // it binds others, for the user, with what to do; absent for any other reason.
+    virtual std::optional<Message> shortcutRefusal() const { return std::nullopt; }
+
+    // Why the modifier-only shortcut cannot record in this session although a key shortcut can, in
+    // plain words for the shortcut settings; absent where it can.
+    virtual std::optional<Message> modifierOnlyUnavailable() const { return std::nullopt; }
 
     // Removes the tap; safe to call when stopped. No event is delivered after it returns.
     virtual void stop() = 0;

@@ -142,6 +142,9 @@ public:
     const Shortcut& shortcut() const { return monitor_.shortcut; }
     // The shortcut's title as the user sees it on this system.
     std::string shownShortcutTitle() const override { return shownTitle(monitor_.shortcut); }
+    std::optional<Message> modifierOnlyUnavailable() const override {
+        return services_.eventTap->modifierOnlyUnavailable();
+    }
     std::vector<std::string> logLines() const override { return logs_.lines(); }
     const SessionStatus& currentStatus() const override { return status_; }
     std::string statusText() const { return status_.text(); }

@@ -34,6 +34,8 @@ public:
     virtual const Uuid& generation() const = 0;
     // The shortcut's title as the user sees it on this system.
     virtual std::string shownShortcutTitle() const = 0;
+    // Why the modifier-only shortcut cannot record here although a key shortcut can; absent where it can.
+    virtual std::optional<Message> modifierOnlyUnavailable() const = 0;
     virtual const DraftStore& drafts() const = 0;
     virtual const std::optional<Uuid>& selectedDraftID() const = 0;
     virtual std::vector<std::string> logLines() const = 0;

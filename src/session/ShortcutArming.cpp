@@ -118,6 +118,10 @@ void DiagnosticApp::keyRead(const Uuid& readID, bool failed, std::optional<std::
                         {title}),
                 SessionStatus::Missing::permissionOrShortcut});
         log("Shortcut monitoring unavailable: another program holds " + title + ".");
+    } else if (const std::optional<Message> refusal = services_.eventTap->shortcutRefusal()) {
+        status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Shortcut unavailable"),
+                *refusal, SessionStatus::Missing::permissionOrShortcut});
+        log("Shortcut monitoring unavailable: " + refusal->english() + ".");
     } else {
         status({SessionStatus::Kind::setupNeeded, QT_TRANSLATE_NOOP("talkwren::Message", "Setup needed"),
                 QT_TRANSLATE_NOOP("talkwren::Message", "allow keyboard monitoring in Settings"),

@@ -32,6 +32,12 @@ void ProgramTest::TearDown() {
     for (const std::string& line : program->controller().logLines()) std::cout << "  " << line << '\n';
 }
 
+bool ProgramTest::readyToRecord(const DiagnosticApp& app) {
+    return app.isMonitorEnabled() ||
+           app.statusText() == "Wayland session \u00b7 bind talkwren --toggle to a key to record" ||
+           app.statusText().starts_with("Shortcut unavailable");
+}
+
 void ProgramTest::startProgram(const std::function<bool(const DiagnosticApp&)>& ready) {
     program = std::make_unique<talkwren::Program>(ProviderSession{standIn.endpoints(), HttpTransport()}, defaults);
     program->start();
@@ -64,6 +70,19 @@ std::optional<std::string> ProgramTest::fieldText() {
     auto& accessibility = *program->controller().services().accessibility;
     const auto field = accessibility.elementAttribute(accessibility.systemWideElement(), AXAttribute::focusedUIElement);
     return field ? accessibility.textAttribute(*field, AXAttribute::value) : std::nullopt;
+}
+
+bool ProgramTest::inFront(const Program& editor, std::string_view text) {
+    return waitUntil([&] {
+        const auto front = program->controller().services().workspace->frontmostApplication();
+        return front && front->pid == editor.pid() && fieldText() == text;
+    });
+}
+
+std::string ProgramTest::whatIsInFront() {
+    const auto front = program->controller().services().workspace->frontmostApplication();
+    return "in front: process " + std::to_string(front ? front->pid : 0) + ", its field holding " +
+           fieldText().value_or("nothing readable");
 }
 
 bool ProgramTest::insertedAndVerified(const std::string& text) {

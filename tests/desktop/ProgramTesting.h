@@ -16,6 +16,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 // Talkwren's own program code on a desktop of the tests, X11 or Wayland.
 namespace talkwren::desktop {
@@ -38,6 +39,9 @@ protected:
     // A failed test shows the session's log, which says what the program saw and did.
     void TearDown() override;
 
+    // Whether the program is ready to record: its held shortcut armed, or the status saying why the
+    // desktop binds it no held key (none at all, or not this one), while the toggle command records.
+    static bool readyToRecord(const DiagnosticApp& app);
     // Starts the program and waits until its controller is ready to record.
     void startProgram(const std::function<bool(const DiagnosticApp&)>& ready);
     // The same, and the program answers the toggle command as the installed one does.
@@ -52,6 +56,10 @@ protected:
 
     // The text of the desktop's focused field, as the program's own accessibility reads it.
     std::optional<std::string> fieldText();
+    // Once the program's own workspace has this program in front and its focused field holds the text.
+    bool inFront(const Program& editor, std::string_view text);
+    // What is in front instead, for a failure's message.
+    std::string whatIsInFront();
     // Once the field holds this text and the run that put it there has verified it.
     bool insertedAndVerified(const std::string& text);
     // Once the session log has a line ending so.

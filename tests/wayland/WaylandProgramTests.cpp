@@ -23,33 +23,11 @@ namespace {
 
 class ProgramOnWayland : public ProgramTest {
 protected:
-    // What the program says when it is ready for the toggle command and hears no key.
-    static constexpr std::string_view toggleOnlyStatus =
-        "Wayland session \u00b7 bind talkwren --toggle to a key to record";
-
-    void SetUp() override {
-        startAnsweringToggles(
-            [](const DiagnosticApp& app) { return app.isMonitorEnabled() || app.statusText() == toggleOnlyStatus; });
-    }
+    void SetUp() override { startAnsweringToggles(readyToRecord); }
 
     static bool onSway() {
         const char* sway = std::getenv("SWAYSOCK");
         return sway && *sway;
-    }
-
-    // Once the program's own workspace has this program in front and its focused field holds the text.
-    bool inFront(const Program& editor, std::string_view text) {
-        return waitUntil([&] {
-            const auto front = program->controller().services().workspace->frontmostApplication();
-            return front && front->pid == editor.pid() && fieldText() == text;
-        });
-    }
-
-    // What is in front instead, for a failure's message.
-    std::string whatIsInFront() {
-        const auto front = program->controller().services().workspace->frontmostApplication();
-        return "in front: process " + std::to_string(front ? front->pid : 0) + ", its field holding " +
-               fieldText().value_or("nothing readable");
     }
 
     // A toggle to start, a moment's speech and a toggle to end, with `meanwhile` between the two.

@@ -53,9 +53,13 @@ bool WaylandKeyboard::tap(unsigned code, std::initializer_list<unsigned> modifie
     return playKeys(tokens) == 0;
 }
 
-WaylandKeyboard::HeldKey::HeldKey(unsigned code) : keyboard_(std::make_unique<QProcess>()) {
-    keyboard_->start(QStringLiteral(TALKWREN_TEST_KEYBOARD), {QStringLiteral("w:0"), QStringLiteral("p:%1").arg(code),
-                                                              QStringLiteral("w:0"), QStringLiteral("r:%1").arg(code)});
+WaylandKeyboard::HeldKey::HeldKey(unsigned code, std::initializer_list<unsigned> modifiers)
+    : keyboard_(std::make_unique<QProcess>()) {
+    QStringList tokens{QStringLiteral("w:0")};
+    for (const unsigned modifier : modifiers) tokens << QStringLiteral("p:%1").arg(modifier);
+    tokens << QStringLiteral("p:%1").arg(code) << QStringLiteral("w:0") << QStringLiteral("r:%1").arg(code);
+    for (const unsigned modifier : modifiers) tokens << QStringLiteral("r:%1").arg(modifier);
+    keyboard_->start(QStringLiteral(TALKWREN_TEST_KEYBOARD), tokens);
     waitUntil([&] { return keyboard_->canReadLine(); });
 }
 

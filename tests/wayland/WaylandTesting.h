@@ -23,10 +23,11 @@ public:
     bool tap(unsigned code, std::initializer_list<unsigned> modifiers = {});
     // A key held down from press() until letGo(), as a user holds it, on a keyboard of its own that
     // is plugged in when this is made (a keyboard plugged in later is a new device to the
-    // compositor, which moves the keyboard focus out and in again).
+    // compositor, which moves the keyboard focus out and in again). The modifiers go down before
+    // the key and up after it.
     class HeldKey {
     public:
-        explicit HeldKey(unsigned code);
+        explicit HeldKey(unsigned code, std::initializer_list<unsigned> modifiers = {});
         ~HeldKey();
         HeldKey(const HeldKey&) = delete;
         HeldKey& operator=(const HeldKey&) = delete;

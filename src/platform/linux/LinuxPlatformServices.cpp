@@ -8,6 +8,7 @@
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
+#include "platform/linux/PortalShortcutTap.h"
 #include "platform/linux/QtAudioPlayer.h"
 #include "platform/linux/QtAudioRecorder.h"
 #include "platform/linux/QtMainThread.h"
@@ -42,6 +43,19 @@ std::unique_ptr<CompositorFocus> compositorFocus() {
     return KWinFocus::open();
 }
 
+// On Wayland the desktop binds the shortcut for this program where it offers to: sway over its IPC,
+// else the GlobalShortcuts portal where it has a shortcut service (KDE Plasma); elsewhere no key is
+// heard.
+std::shared_ptr<EventTap> eventTap(const std::shared_ptr<MainThread>& mainThread,
+                                   const std::shared_ptr<OwnInput>& ownInput) {
+    auto ownKeys = std::make_unique<XInputEventTap>("", ownInput, mainThread);
+    if (currentSessionType() != SessionType::wayland) return ownKeys;
+    if (auto sway = sway::Client::open()) return std::make_shared<SwayShortcutTap>(std::move(sway), std::move(ownKeys));
+    if (PortalShortcutTap::offered(*mainThread))
+        return std::make_shared<PortalShortcutTap>(mainThread, std::move(ownKeys));
+    return ownKeys;
+}
+
 } // namespace
 
 PlatformServices makePlatformServices() {
@@ -66,13 +80,7 @@ PlatformServices makePlatformServices() {
         services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
         services.workspace = std::make_shared<X11Workspace>(display);
     }
-    auto ownKeys = std::make_unique<XInputEventTap>("", ownInput, mainThread);
-    // sway binds the shortcut for this program; elsewhere on Wayland no key is heard.
-    if (auto sway = currentSessionType() == SessionType::wayland ? sway::Client::open() : nullptr) {
-        services.eventTap = std::make_shared<SwayShortcutTap>(std::move(sway), std::move(ownKeys));
-    } else {
-        services.eventTap = std::move(ownKeys);
-    }
+    services.eventTap = eventTap(mainThread, ownInput);
     // In a Wayland session a key press is of use only with a clipboard reachable from the background
     // (data control): without one no portal is asked for a keyboard.
     services.keyPoster = currentSessionType() == SessionType::wayland

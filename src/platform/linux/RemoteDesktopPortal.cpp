@@ -1,9 +1,8 @@
 #include "platform/linux/RemoteDesktopPortal.h"
 
+#include "platform/linux/PortalRequest.h"
+
 #include <QDBusMessage>
-#include <QDBusPendingCall>
-#include <QDBusPendingCallWatcher>
-#include <QDBusPendingReply>
 
 #include <linux/input-event-codes.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -14,8 +13,6 @@ namespace talkwren {
 
 namespace {
 
-const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
-const QString desktopPath = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString remoteDesktop = QStringLiteral("org.freedesktop.portal.RemoteDesktop");
 
 // The portal's device types and key states.
@@ -32,30 +29,17 @@ constexpr int vKeysym = XKB_KEY_v;
 // Control; this far apart, as in a user's fast chord, as Ctrl+V.
 constexpr double keyGap = 0.02;
 
-// Tokens name the portal's objects per connection: unique in the process, whichever portal asks.
-QString newToken(const char* kind) {
-    static int made = 0;
-    return QStringLiteral("talkwren_%1_%2").arg(QLatin1String(kind)).arg(++made);
-}
-
-// The object path on which the portal answers a request with this token: the sender's unique name
-// without its colon, dots as underscores.
-QString requestPath(const QDBusConnection& bus, const QString& token) {
-    QString sender = bus.baseService().mid(1);
-    sender.replace(u'.', u'_');
-    return desktopPath + QStringLiteral("/request/") + sender + u'/' + token;
-}
-
 } // namespace
 
 RemoteDesktopPortal::RemoteDesktopPortal(std::shared_ptr<MainThread> mainThread)
     : mainThread_(std::move(mainThread)), bus_(QDBusConnection::sessionBus()) {
     if (!bus_.isConnected()) return;
-    request(QStringLiteral("CreateSession"), {}, {{QStringLiteral("session_handle_token"), newToken("session")}},
+    request(QStringLiteral("CreateSession"), {},
+            {{QStringLiteral("session_handle_token"), portal::newToken("session")}},
             [this](const QVariantMap& results) {
                 session_ = QDBusObjectPath(results.value(QStringLiteral("session_handle")).toString());
-                bus_.connect(service, session_.path(), QStringLiteral("org.freedesktop.portal.Session"),
-                             QStringLiteral("Closed"), this, SLOT(closed()));
+                bus_.connect(portal::service, session_.path(), portal::sessionInterface, QStringLiteral("Closed"), this,
+                             SLOT(closed()));
                 selectKeyboard();
             });
 }
@@ -64,9 +48,7 @@ RemoteDesktopPortal::RemoteDesktopPortal(std::shared_ptr<MainThread> mainThread)
 // stays down.
 RemoteDesktopPortal::~RemoteDesktopPortal() {
     releaseHeld();
-    if (session_.path().isEmpty()) return;
-    bus_.send(QDBusMessage::createMethodCall(service, session_.path(), QStringLiteral("org.freedesktop.portal.Session"),
-                                             QStringLiteral("Close")));
+    portal::closeSession(bus_, session_.path());
 }
 
 void RemoteDesktopPortal::selectKeyboard() {
@@ -83,31 +65,10 @@ void RemoteDesktopPortal::start() {
 
 void RemoteDesktopPortal::request(const QString& method, QList<QVariant> arguments, QVariantMap options,
                                   std::function<void(const QVariantMap& results)> next) {
-    const QString token = newToken("request");
-    // Listening before asking: the answer may come before the call's own reply.
-    if (!requestPath_.isEmpty()) {
-        bus_.disconnect(service, requestPath_, QStringLiteral("org.freedesktop.portal.Request"),
-                        QStringLiteral("Response"), this, SLOT(answered(uint, QVariantMap)));
-    }
-    requestPath_ = requestPath(bus_, token);
-    next_ = std::move(next);
-    bus_.connect(service, requestPath_, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"),
-                 this, SLOT(answered(uint, QVariantMap)));
-    options.insert(QStringLiteral("handle_token"), token);
-    QDBusMessage call = QDBusMessage::createMethodCall(service, desktopPath, remoteDesktop, method);
-    call.setArguments(arguments << options);
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* ended) {
-        // No portal, or one without this interface: no Response will come.
-        if (ended->isError()) next_ = nullptr;
-        ended->deleteLater();
-    });
-}
-
-// 0: granted; 1: the user refused; 2: the desktop could not (no such backend on this desktop).
-void RemoteDesktopPortal::answered(uint response, const QVariantMap& results) {
-    auto next = std::exchange(next_, nullptr);
-    if (response == 0 && next) next(results);
+    portal::Request::send(bus_, remoteDesktop, method, std::move(arguments), std::move(options), this,
+                          [next = std::move(next)](const portal::Answer& answer) {
+                              if (answer.granted()) next(answer.results);
+                          });
 }
 
 void RemoteDesktopPortal::closed() { keyboardGranted_ = false; }
@@ -144,7 +105,7 @@ void RemoteDesktopPortal::releaseHeld() {
 }
 
 bool RemoteDesktopPortal::notify(const QString& method, int key, bool pressed) {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, desktopPath, remoteDesktop, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(portal::service, portal::desktopPath, remoteDesktop, method);
     call.setArguments({QVariant::fromValue(session_), QVariantMap(), key, pressed ? keyPressed : keyReleased});
     // In order on the one connection; the portal answers these with nothing.
     return bus_.send(call);

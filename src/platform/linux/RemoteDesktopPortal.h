@@ -35,11 +35,10 @@ public:
     bool typePaste(std::function<bool()> target);
 
 private slots:
-    void answered(uint response, const QVariantMap& results);
     void closed();
 
 private:
-    // Calls the portal's method with a request of its own, whose Response comes to `next`.
+    // Calls the portal's method with a request of its own; `next` gets the results once granted.
     void request(const QString& method, QList<QVariant> arguments, QVariantMap options,
                  std::function<void(const QVariantMap& results)> next);
     void selectKeyboard();
@@ -51,8 +50,6 @@ private:
 
     std::shared_ptr<MainThread> mainThread_;
     QDBusConnection bus_;
-    QString requestPath_;
-    std::function<void(const QVariantMap& results)> next_;
     QDBusObjectPath session_;
     bool keyboardGranted_ = false;
     // The chord under way: one key each tick.

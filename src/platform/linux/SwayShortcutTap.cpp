@@ -1,5 +1,6 @@
 #include "platform/linux/SwayShortcutTap.h"
 
+#include "platform/linux/BoundShortcutEvents.h"
 #include "platform/linux/KeyCodes.h"
 
 #include <QJsonDocument>
@@ -35,16 +36,6 @@ std::optional<BoundKeys> boundKeys(const Shortcut& shortcut) {
     if (!code) return std::nullopt;
     return BoundKeys{"bindcode",
                      modifierPrefix(shortcut.modifiers & ModifierFlag::keyShortcutMask) + QByteArray::number(*code)};
-}
-
-// The flag change or key event a press or release of the shortcut makes, as the session's other
-// taps report them.
-InputEvent eventOf(const Shortcut& shortcut, bool pressed) {
-    if (shortcut.isModifierOnly()) {
-        return {InputEventType::flagsChanged, KeyCode::function, pressed ? ModifierFlag::secondaryFn : 0, false};
-    }
-    return {pressed ? InputEventType::keyDown : InputEventType::keyUp, shortcut.keyCode,
-            shortcut.modifiers & ModifierFlag::keyShortcutMask, false};
 }
 
 } // namespace
@@ -94,8 +85,8 @@ void SwayShortcutTap::received(const sway::Message& event) {
     }
     if (event.type != sway::bindingEvent || !bound_ || !handler_) return;
     const QString command = body.value(QLatin1String("binding")).toObject().value(QLatin1String("command")).toString();
-    if (command == QLatin1String(pressCommand)) handler_(eventOf(*bound_, true));
-    if (command == QLatin1String(releaseCommand)) handler_(eventOf(*bound_, false));
+    if (command == QLatin1String(pressCommand)) handler_(boundShortcutEvent(*bound_, true));
+    if (command == QLatin1String(releaseCommand)) handler_(boundShortcutEvent(*bound_, false));
 }
 
 } // namespace talkwren

@@ -1,5 +1,6 @@
 #include "ui/settings/GeneralPage.h"
 
+#include "ui/TranslatedMessage.h"
 #include "ui/settings/CommandButton.h"
 #include "ui/settings/PermissionRow.h"
 #include "ui/settings/Permissions.h"
@@ -38,6 +39,9 @@ QWidget* GeneralPage::buildShortcutGroup(Permissions& permissions) {
     shortcutLabel_->setFont(SettingsStyle::monospaced(12, QFont::Medium));
     SettingsStyle::followLabelColour(shortcutLabel_, false);
     QPushButton* change = commandButton(tr("Change\u2026"), session_, &SessionControls::captureShortcut);
+    QPushButton* useRightControl = session_.modifierOnlyUnavailable()
+                                       ? nullptr
+                                       : commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn);
     SettingsStyle::tint(
         change, [](const QWidget*) { return QColor(Qt::white); }, &SettingsStyle::buttonPurple);
     return SettingsStyle::group(
@@ -47,10 +51,16 @@ QWidget* GeneralPage::buildShortcutGroup(Permissions& permissions) {
          SettingsStyle::separatorLine(),
          // The note has the card's width and the buttons a line of their own, so that neither
          // squeezes the other in a longer language.
-         SettingsStyle::note(tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a "
-                                "key shortcut, other keys you type do not reach the program you are typing in.")),
-         SettingsStyle::inlineStack(
-             {nullptr, commandButton(tr("Use Right Ctrl"), session_, &SessionControls::useFn), keyboardSettings})});
+         SettingsStyle::note(keyChoiceNote()),
+         SettingsStyle::inlineStack({nullptr, useRightControl, keyboardSettings})});
+}
+
+// Where the desktop cannot hold Right Ctrl alone, the note says why a key with modifiers is needed
+// and Right Ctrl is not offered.
+QString GeneralPage::keyChoiceNote() const {
+    if (const std::optional<Message> unavailable = session_.modifierOnlyUnavailable()) return translated(*unavailable);
+    return tr("Keep Right Ctrl free of other shortcuts to avoid conflicts. While you hold a key shortcut, other "
+              "keys you type do not reach the program you are typing in.");
 }
 
 QWidget* GeneralPage::buildLoginGroup() {

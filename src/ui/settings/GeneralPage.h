@@ -36,6 +36,7 @@ signals:
     void setupGuideRequested();
 
 private:
+    QString keyChoiceNote() const;
     QWidget* buildShortcutGroup(Permissions& permissions);
     QWidget* buildLoginGroup();
     QWidget* buildPermissionsGroup(Permissions& permissions);
