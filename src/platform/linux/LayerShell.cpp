@@ -55,15 +55,17 @@ struct LayerShell::Events {
     static void done(void*, wl_output*) {}
 
     static constexpr wl_registry_listener registryEvents{.global = global, .global_remove = globalRemove};
+    // An output bound at version 2 sends no name nor description.
     static constexpr wl_output_listener outputEvents{
         .geometry = geometry, .mode = mode, .done = done, .scale = scale, .name = nullptr, .description = nullptr};
 };
 
-std::shared_ptr<LayerShell> LayerShell::open(const char* display) {
+std::shared_ptr<LayerShell> LayerShell::connect(const char* display) {
     auto connection = WaylandConnection::open(display);
     if (!connection) return nullptr;
     std::shared_ptr<LayerShell> shell(new LayerShell(std::move(connection)));
     if (!shell->bind()) return nullptr;
+    // A compositor that goes away takes the overlays with it; nothing more is shown.
     shell->connection_->dispatchOnMainThread([] {});
     return shell;
 }

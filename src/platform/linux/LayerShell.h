@@ -16,7 +16,7 @@ namespace talkwren {
 class LayerShell final : public OverlayLayer, public std::enable_shared_from_this<LayerShell> {
 public:
     // Null when there is no compositor or it offers no layer shell (or no shared memory).
-    static std::shared_ptr<LayerShell> open(const char* display = nullptr);
+    static std::shared_ptr<LayerShell> connect(const char* display = nullptr);
 
     std::unique_ptr<OverlaySurface> open(const OverlayPlacement& placement, OverlaySurface::Hooks hooks) override;
 

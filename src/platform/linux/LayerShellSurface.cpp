@@ -10,7 +10,7 @@
 #include <sys/mman.h>
 
 #include <algorithm>
-#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <utility>
 

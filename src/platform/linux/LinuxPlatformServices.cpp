@@ -63,7 +63,7 @@ PlatformServices makePlatformServices() {
             compositorFocus(), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
         services.pasteboard = WaylandClipboard::connect(mainThread);
-        services.overlayLayer = LayerShell::open();
+        services.overlayLayer = LayerShell::connect();
     } else {
         services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
         services.workspace = std::make_shared<X11Workspace>(display);
