@@ -9,6 +9,7 @@
 #include "platform/LoginItem.h"
 #include "platform/MainThread.h"
 #include "platform/MicrophoneAccess.h"
+#include "platform/OverlayLayer.h"
 #include "platform/Pasteboard.h"
 #include "platform/SecretStore.h"
 #include "platform/SecureInput.h"
@@ -49,6 +50,9 @@ struct PlatformServices {
     std::shared_ptr<SpeechRecognizer> speechRecognizer;
     std::shared_ptr<LoginItem> loginItem;
     std::shared_ptr<SystemSettings> systemSettings;
+    // Where the window system would give an overlay window the focus (Wayland), the desktop's own
+    // layer for overlays, where it offers one; null elsewhere.
+    std::shared_ptr<OverlayLayer> overlayLayer;
     Insertion insertion = Insertion::pasteKey;
 };
 

@@ -3,6 +3,7 @@
 #include "session/DiagnosticApp.h"
 #include "ui/TranslatedMessage.h"
 #include "ui/hud/CameraIndicator.h"
+#include "ui/hud/LayerOverlay.h"
 #include "ui/hud/OutcomeNotification.h"
 #include "ui/hud/OverlayWindow.h"
 #include "ui/hud/ProcessingPill.h"
@@ -56,10 +57,30 @@ void DesktopSessionView::buildInterface() {
         .playCloseSound = [player = services_.audioPlayer] { player->playSound(UISound::close); },
         .now = [main = services_.mainThread] { return main->now(); }});
     pill_ = std::make_unique<ProcessingPill>(reduceMotion, compositing, services_.mainThread);
+    if (!overlaysLeaveTheFocus() && services_.overlayLayer) putOverlaysOnTheLayer();
     notification_ = std::make_unique<OutcomeNotification>();
     connect(notification_.get(), &OutcomeNotification::chosen, this, &DesktopSessionView::openNotifiedOutcome);
     if (!hasTray) popover_->openAt({});
 }
+
+// The log says once where each shows, for whoever wonders where the indicator went.
+void DesktopSessionView::putOverlaysOnTheLayer() {
+    const auto logged = [this](const char* line) {
+        return [this, line, once = std::make_shared<bool>(false)] {
+            if (app_ && !std::exchange(*once, true)) app_->log(line);
+        };
+    };
+    indicatorLayer_ = std::make_unique<LayerOverlay>(
+        indicator_->capsule(), services_.overlayLayer, LayerOverlay::Placement{.edge = OverlayPlacement::Edge::top},
+        logged("The recording indicator shows on the desktop's overlay layer, without the keyboard focus."));
+    pillLayer_ = std::make_unique<LayerOverlay>(
+        *pill_, services_.overlayLayer,
+        LayerOverlay::Placement{.edge = OverlayPlacement::Edge::bottom,
+                                .margin = [pill = pill_.get()] { return pill->gapBelow(); }},
+        logged("The processing pill shows on the desktop's overlay layer, without the keyboard focus."));
+}
+
+bool DesktopSessionView::overlaysShow() const { return overlaysLeaveTheFocus() || indicatorLayer_; }
 
 SettingsWindow* DesktopSessionView::settingsWindow() { return popover_ ? &settings() : nullptr; }
 
@@ -136,7 +157,7 @@ void DesktopSessionView::showStatus(const SessionStatus& status, bool showProces
     if (tray_) tray_->showStatus(shown);
     status_ = status;
     if (settings_) settings_->showStatus(status);
-    if (showProcessingPanel && overlaysLeaveTheFocus()) {
+    if (showProcessingPanel && overlaysShow()) {
         pill_->showText(shown);
     } else if (!pill_->isShowingOutcome() || status.kind == SessionStatus::Kind::recording) {
         // The status that ends a dictation comes with its outcome, which stays its time; a new
@@ -147,7 +168,7 @@ void DesktopSessionView::showStatus(const SessionStatus& status, bool showProces
 
 void DesktopSessionView::dictationNotInserted(const SessionStatus& outcome) {
     if (!notification_) return;
-    if (overlaysLeaveTheFocus())
+    if (overlaysShow())
         pill_->showOutcome(translatedStatusLine(outcome), outcome.kind == SessionStatus::Kind::problem
                                                               ? ProcessingPill::Look::warning
                                                               : ProcessingPill::Look::plain);
@@ -183,7 +204,7 @@ void DesktopSessionView::showShortcutTitle(const std::string& title) {
     if (settings_) settings_->showShortcutTitle(title);
 }
 void DesktopSessionView::openRecordingIndicator() {
-    if (overlaysLeaveTheFocus()) indicator_->open();
+    if (overlaysShow()) indicator_->open();
 }
 void DesktopSessionView::closeRecordingIndicator() { indicator_->close(); }
 void DesktopSessionView::showWaveform(double level, bool reduceMotion) {

@@ -12,6 +12,7 @@ namespace talkwren {
 
 class CameraIndicator;
 class DiagnosticApp;
+class LayerOverlay;
 class OutcomeNotification;
 class ProcessingPill;
 class SettingsWindow;
@@ -84,6 +85,11 @@ private:
     void openSettings();
     void previewDraft(const Uuid& id);
     void openNotifiedOutcome();
+    // Where a toolkit window would take the focus, the indicator and the pill show on the desktop's
+    // overlay layer, if it has one.
+    void putOverlaysOnTheLayer();
+    // Whether the indicator and the pill can show without moving the focus.
+    bool overlaysShow() const;
 
     DiagnosticApp* app_ = nullptr;
     std::unique_ptr<StatusPopover> popover_;
@@ -91,6 +97,9 @@ private:
     std::unique_ptr<SettingsWindow> settings_;
     std::unique_ptr<CameraIndicator> indicator_;
     std::unique_ptr<ProcessingPill> pill_;
+    // After the widgets they show, so they go first.
+    std::unique_ptr<LayerOverlay> indicatorLayer_;
+    std::unique_ptr<LayerOverlay> pillLayer_;
     std::unique_ptr<SetupGuide> guide_;
     std::unique_ptr<OutcomeNotification> notification_;
     // The last status, for a settings window made later.

@@ -1,33 +1,81 @@
 // Talkwren's own program in a Wayland session, recording by the toggle command as a desktop's key
 // binding runs it: the draft goes into the field that had the focus at the first toggle, over the
 // accessibility bus, and is read back; a terminal and a change of focus keep it in Saved drafts.
+// The recording indicator and the processing pill show on the compositor's overlay layer all the
+// while, and the field's window never loses the focus to them.
 #include "DesktopTesting.h"
 #include "ProgramTesting.h"
 #include "WaylandTesting.h"
 
+#include "platform/AccessibilityNames.h"
 #include "session/DiagnosticApp.h"
+#include "ui/DesktopSessionView.h"
+#include "ui/hud/ProcessingPill.h"
+#include "ui/style/Appearance.h"
 
+#include <QColor>
+#include <QImage>
 #include <QProcess>
 
 #include <gtest/gtest.h>
 
 #include <linux/input-event-codes.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace talkwren::desktop {
 namespace {
+
+constexpr std::string_view indicatorShown =
+    "The recording indicator shows on the desktop's overlay layer, without the keyboard focus.";
+constexpr std::string_view pillShown =
+    "The processing pill shows on the desktop's overlay layer, without the keyboard focus.";
+
+// Every move of the focus within a program, and every activation or deactivation of its windows,
+// as its accessibility reports them while this exists.
+struct FocusMoves {
+    std::vector<std::string> seen;
+    std::unique_ptr<AccessibilityObserver> observer;
+};
 
 class ProgramOnWayland : public ProgramTest {
 protected:
     void SetUp() override { startAnsweringToggles(readyToRecord); }
 
+    // The whole screen as sway's screen copy gives it (grim); absent when it fails. Kept also in
+    // $TALKWREN_KEEP_GRABS, where set, for a person to look at.
+    static std::optional<QImage> grabScreen(const std::string& name) {
+        const QString path = QString::fromStdString(scratchFile(name + ".png", ""));
+        if (!outputOf(QStringLiteral("grim"), {path})) return std::nullopt;
+        const QImage image(path);
+        if (image.isNull()) return std::nullopt;
+        if (const char* keep = std::getenv("TALKWREN_KEEP_GRABS"))
+            image.save(QString::fromUtf8(keep) + QLatin1Char('/') + QString::fromStdString(name) + ".png");
+        return image.convertToFormat(QImage::Format_RGB32);
+    }
+
     static bool onSway() {
         const char* sway = std::getenv("SWAYSOCK");
         return sway && *sway;
+    }
+
+    std::unique_ptr<FocusMoves> watchFocus(const Program& editor) {
+        auto moves = std::make_unique<FocusMoves>();
+        Accessibility& accessibility = *program->controller().services().accessibility;
+        moves->observer = accessibility.makeObserver(
+            editor.pid(), [seen = &moves->seen](std::string_view notification, const AccessibleElement&) {
+                seen->emplace_back(notification);
+            });
+        const auto application = accessibility.applicationElement(editor.pid());
+        if (!moves->observer || !moves->observer->add(application, AXNotification::focusedWindowChanged) ||
+            !moves->observer->add(application, AXNotification::focusedUIElementChanged))
+            return nullptr;
+        return moves;
     }
 
     // A toggle to start, a moment's speech and a toggle to end, with `meanwhile` between the two.
@@ -74,10 +122,17 @@ TEST_F(ProgramOnWayland, TogglesDictateIntoTheQtOrGtkFieldThatHadTheFocusAndRead
         SCOPED_TRACE(c.name);
         const auto editor = c.launch();
         ASSERT_TRUE(inFront(*editor, c.before)) << "the editor did not come to the front; " << whatIsInFront();
+        const auto moves = watchFocus(*editor);
+        ASSERT_TRUE(moves) << "the editor's focus cannot be watched";
         expectDraft("Thanks, everyone.");
-        dictate(c.command);
+        dictate(c.command, [&] {
+            EXPECT_TRUE(logged(std::string(indicatorShown)));
+            EXPECT_TRUE(inFront(*editor, c.before)) << "the indicator took the front; " << whatIsInFront();
+        });
         EXPECT_TRUE(insertedAndVerified(c.after))
             << program->controller().statusText() << "; the field holds " << fieldText().value_or("nothing readable");
+        EXPECT_TRUE(logged(std::string(pillShown)));
+        EXPECT_TRUE(moves->seen.empty()) << "the editor lost the focus, first by " << moves->seen.front();
     }
 }
 
@@ -98,12 +153,16 @@ TEST_F(ProgramOnWayland, ATerminalInFrontGetsNothingAndTheDraftIsKept) {
 TEST_F(ProgramOnWayland, AFocusChangeDuringTheRecordingKeepsTheDraftOutOfBothFields) {
     const auto captured = testEditor("field", "captured");
     ASSERT_TRUE(inFront(*captured, "captured")) << whatIsInFront();
+    // The watch that finds no move in a whole dictation sees this one.
+    const auto moves = watchFocus(*captured);
+    ASSERT_TRUE(moves);
     std::unique_ptr<Program> elsewhere;
     expectDraft("Thanks, everyone.");
     dictate(commandLineToggle, [&] {
         elsewhere = mousepad("elsewhere");
         ASSERT_TRUE(inFront(*elsewhere, "elsewhere")) << whatIsInFront();
     });
+    EXPECT_TRUE(waitUntil([&] { return !moves->seen.empty(); })) << "the captured editor's deactivation went unseen";
     EXPECT_TRUE(keptDraft("Thanks, everyone.").starts_with("Draft available \u00b7 "));
     EXPECT_EQ(fieldText(), "elsewhere");
     elsewhere.reset();
@@ -134,6 +193,90 @@ TEST_F(ProgramOnWayland, OnSwayAHeldRightCtrlRecordsUntilItIsLetGoAndItsBindingE
     swaymsg.start(QStringLiteral("swaymsg"), {QStringLiteral("unbindsym --no-repeat Control_R")});
     ASSERT_TRUE(swaymsg.waitForFinished(5000));
     EXPECT_NE(swaymsg.exitCode(), 0) << "no binding of Talkwren's was left: " << swaymsg.readAll().toStdString();
+}
+
+// A pixel of the screen once the overlays show, and what it must be.
+struct ScreenProbe {
+    const char* what;
+    // From the top centre of the screen, or from the bottom centre.
+    bool fromTop;
+    QPoint offset;
+    // Else the pixel is the window's below, as it was before the overlays showed.
+    std::function<QColor()> colour;
+};
+
+// Talkwren draws the overlays into the compositor's buffers itself: the screen must show their
+// shapes alone over the window below, corners and surroundings as clear as without them, in the
+// light appearance and the dark, and on a screen of two device pixels to the point.
+TEST_F(ProgramOnWayland, OnSwayTheIndicatorAndThePillShowAsTheirShapesOverTheWindowBelow) {
+    if (!onSway()) GTEST_SKIP() << "only sway lends the test a copy of the screen";
+    const auto editor = testEditor("area", "Dear team, ", 11, 0);
+    ASSERT_TRUE(inFront(*editor, "Dear team, ")) << whatIsInFront();
+    const auto pillFill = [] { return ProcessingPill::fillColor(ProcessingPill::Look::plain); };
+    // In points: the indicator's window is 224 by 60, its shape 136 by 24 hanging from the top edge;
+    // the pill's window is 152 by 54, 24 above the bottom edge, the pill inside it 128 by 30.
+    const ScreenProbe probes[] = {
+        {"the indicator's band between its bars", true, {0, 12}, [] { return QColor(Qt::black); }},
+        {"the indicator's upper left corner", true, {-110, 1}, nullptr},
+        {"the indicator's upper right corner", true, {109, 1}, nullptr},
+        {"the indicator's lower left corner", true, {-110, 57}, nullptr},
+        {"the indicator's lower right corner", true, {109, 57}, nullptr},
+        {"beside the indicator's shape", true, {-100, 12}, nullptr},
+        {"the pill left of its text", false, {-56, -51}, pillFill},
+        {"the pill's upper left corner", false, {-75, -77}, nullptr},
+        {"the pill's upper right corner", false, {74, -77}, nullptr},
+        {"the pill's lower left corner", false, {-75, -25}, nullptr},
+    };
+    struct Round {
+        const char* name;
+        bool dark;
+        int scale;
+    };
+    const Round rounds[] = {{"light", false, 1}, {"dark", true, 1}, {"light-scale-2", false, 2}};
+    DesktopSessionView& view = program->view();
+    const auto scaleScreen = [](int scale) {
+        return outputOf(QStringLiteral("swaymsg"), {QStringLiteral("output * scale %1").arg(scale)}).has_value();
+    };
+    for (const auto& round : rounds) {
+        const std::string name = round.name;
+        SCOPED_TRACE(name);
+        Appearance::shared().force(round.dark);
+        ASSERT_TRUE(scaleScreen(round.scale));
+        const auto at = [&](const QImage& screen, const ScreenProbe& probe) {
+            return QPoint(screen.width() / 2, probe.fromTop ? 0 : screen.height()) + probe.offset * round.scale;
+        };
+        // Once the last round's indicator has folded away and the screen has its scale.
+        std::optional<QImage> before;
+        ASSERT_TRUE(waitUntil([&] {
+            before = grabScreen("before-" + name);
+            return before && QColor(before->pixel(at(*before, probes[0]))) != QColor(Qt::black);
+        })) << "grim could not copy the screen, or the indicator stayed";
+        view.openRecordingIndicator();
+        view.processingPill()->showText(QStringLiteral("Transcribing"));
+        const auto holds = [&](const QImage& shown, const ScreenProbe& probe) {
+            const QColor want = probe.colour ? probe.colour() : QColor(before->pixel(at(*before, probe)));
+            const QColor got(shown.pixel(at(shown, probe)));
+            return std::abs(got.red() - want.red()) <= 2 && std::abs(got.green() - want.green()) <= 2 &&
+                   std::abs(got.blue() - want.blue()) <= 2;
+        };
+        // The indicator opens and its glow settles within a second.
+        std::optional<QImage> shown;
+        const bool settled = waitUntil([&] {
+            shown = grabScreen("shown-" + name);
+            return shown && shown->size() == before->size() &&
+                   std::ranges::all_of(probes, [&](const ScreenProbe& probe) { return holds(*shown, probe); });
+        });
+        ASSERT_TRUE(shown) << "grim could not copy the screen";
+        for (const auto& probe : probes) {
+            EXPECT_TRUE(holds(*shown, probe))
+                << probe.what << " is " << QColor(shown->pixel(at(*shown, probe))).name().toStdString();
+        }
+        EXPECT_TRUE(settled);
+        view.closeRecordingIndicator();
+        view.processingPill()->hide();
+    }
+    Appearance::shared().force(std::nullopt);
+    EXPECT_TRUE(scaleScreen(1));
 }
 
 } // namespace

@@ -32,6 +32,7 @@ PlatformServices FakePlatform::services() const {
         .speechRecognizer = speechRecognizer,
         .loginItem = loginItem,
         .systemSettings = systemSettings,
+        .overlayLayer = nullptr,
         .insertion = insertion,
     };
 }

@@ -10,12 +10,6 @@
 
 namespace talkwren {
 
-void KWinFocus::Deleter::operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
-void KWinFocus::Deleter::operator()(org_kde_plasma_window_management* manager) const {
-    org_kde_plasma_window_management_destroy(manager);
-}
-void KWinFocus::Deleter::operator()(org_kde_plasma_window* window) const { org_kde_plasma_window_destroy(window); }
-
 struct KWinFocus::Events {
     static KWinFocus& of(void* data) { return *static_cast<KWinFocus*>(data); }
 
@@ -115,7 +109,8 @@ std::optional<CompositorFocus::Window> KWinFocus::focusedWindow() const { return
 void KWinFocus::setFocusChanged(std::function<void()> changed) { changed_ = std::move(changed); }
 
 void KWinFocus::track(const char* uuid) {
-    Owned<org_kde_plasma_window> window(org_kde_plasma_window_management_get_window_by_uuid(manager_.get(), uuid));
+    WaylandObject<org_kde_plasma_window> window(
+        org_kde_plasma_window_management_get_window_by_uuid(manager_.get(), uuid));
     org_kde_plasma_window_add_listener(window.get(), &Events::windowEvents, this);
     states_.add(window.get());
     windows_.push_back(std::move(window));

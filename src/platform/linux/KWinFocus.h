@@ -3,14 +3,11 @@
 #include "platform/linux/CompositorFocus.h"
 #include "platform/linux/PlasmaWindows.h"
 #include "platform/linux/WaylandConnection.h"
+#include "platform/linux/WaylandObject.h"
 
 #include <cstdint>
 #include <memory>
 #include <vector>
-
-struct wl_registry;
-struct org_kde_plasma_window_management;
-struct org_kde_plasma_window;
 
 namespace talkwren {
 
@@ -32,13 +29,6 @@ public:
     void setFocusChanged(std::function<void()> changed) override;
 
 private:
-    struct Deleter {
-        void operator()(wl_registry* registry) const;
-        void operator()(org_kde_plasma_window_management* manager) const;
-        void operator()(org_kde_plasma_window* window) const;
-    };
-    template <typename Object>
-    using Owned = std::unique_ptr<Object, Deleter>;
     // The protocol's events, handed to the focus.
     struct Events;
 
@@ -50,9 +40,9 @@ private:
     void report(bool frontChanged) const;
 
     std::unique_ptr<WaylandConnection> connection_;
-    Owned<wl_registry> registry_;
-    Owned<org_kde_plasma_window_management> manager_;
-    std::vector<Owned<org_kde_plasma_window>> windows_;
+    WaylandObject<wl_registry> registry_;
+    WaylandObject<org_kde_plasma_window_management> manager_;
+    std::vector<WaylandObject<org_kde_plasma_window>> windows_;
     PlasmaWindows states_;
     std::function<void()> changed_;
 };

@@ -5,6 +5,7 @@
 #include "platform/linux/AtspiAccessibility.h"
 #include "platform/linux/DesktopSystemSettings.h"
 #include "platform/linux/KWinFocus.h"
+#include "platform/linux/LayerShell.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/OwnInput.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
@@ -76,6 +77,7 @@ PlatformServices makePlatformServices() {
             compositorFocus(), [accessibility] { return accessibility->frontmostProcess(); });
         services.insertion = Insertion::accessibility;
         services.pasteboard = WaylandClipboard::connect(mainThread);
+        services.overlayLayer = LayerShell::connect();
     } else {
         services.accessibility = std::make_shared<AtspiAccessibility>(display, mainThread);
         services.workspace = std::make_shared<X11Workspace>(display);

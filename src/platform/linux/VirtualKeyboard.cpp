@@ -17,15 +17,7 @@
 
 namespace talkwren {
 
-void VirtualKeyboard::Deleter::operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
-void VirtualKeyboard::Deleter::operator()(wl_seat* seat) const { wl_seat_destroy(seat); }
-void VirtualKeyboard::Deleter::operator()(zwp_virtual_keyboard_manager_v1* manager) const {
-    zwp_virtual_keyboard_manager_v1_destroy(manager);
-}
-void VirtualKeyboard::Deleter::operator()(zwp_virtual_keyboard_v1* keyboard) const {
-    zwp_virtual_keyboard_v1_destroy(keyboard);
-}
-void VirtualKeyboard::Deleter::operator()(xkb_state* state) const { xkb_state_unref(state); }
+void VirtualKeyboard::StateDeleter::operator()(xkb_state* state) const { xkb_state_unref(state); }
 
 namespace {
 

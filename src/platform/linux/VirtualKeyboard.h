@@ -1,16 +1,13 @@
 #pragma once
 
 #include "platform/linux/WaylandConnection.h"
+#include "platform/linux/WaylandObject.h"
 
 #include <chrono>
 #include <cstdint>
 #include <memory>
 
-struct wl_registry;
-struct wl_seat;
 struct xkb_state;
-struct zwp_virtual_keyboard_manager_v1;
-struct zwp_virtual_keyboard_v1;
 
 namespace talkwren {
 
@@ -33,15 +30,9 @@ public:
     bool typePaste();
 
 private:
-    struct Deleter {
-        void operator()(wl_registry* registry) const;
-        void operator()(wl_seat* seat) const;
-        void operator()(zwp_virtual_keyboard_manager_v1* manager) const;
-        void operator()(zwp_virtual_keyboard_v1* keyboard) const;
+    struct StateDeleter {
         void operator()(xkb_state* state) const;
     };
-    template <typename Object>
-    using Owned = std::unique_ptr<Object, Deleter>;
     struct Events;
 
     explicit VirtualKeyboard(std::unique_ptr<WaylandConnection> connection);
@@ -50,12 +41,12 @@ private:
     void key(std::uint32_t code, bool pressed);
 
     std::unique_ptr<WaylandConnection> connection_;
-    Owned<wl_registry> registry_;
-    Owned<wl_seat> seat_;
-    Owned<zwp_virtual_keyboard_manager_v1> manager_;
-    Owned<zwp_virtual_keyboard_v1> keyboard_;
+    WaylandObject<wl_registry> registry_;
+    WaylandObject<wl_seat> seat_;
+    WaylandObject<zwp_virtual_keyboard_manager_v1> manager_;
+    WaylandObject<zwp_virtual_keyboard_v1> keyboard_;
     // The keymap's state as this keyboard's own keys leave it: the modifiers sent with each key.
-    Owned<xkb_state> state_;
+    std::unique_ptr<xkb_state, StateDeleter> state_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
 };
 

@@ -16,21 +16,6 @@
 
 namespace talkwren {
 
-void WaylandObjectDeleter::operator()(wl_registry* registry) const { wl_registry_destroy(registry); }
-void WaylandObjectDeleter::operator()(wl_seat* seat) const { wl_seat_destroy(seat); }
-void WaylandObjectDeleter::operator()(zwlr_data_control_manager_v1* manager) const {
-    zwlr_data_control_manager_v1_destroy(manager);
-}
-void WaylandObjectDeleter::operator()(zwlr_data_control_device_v1* device) const {
-    zwlr_data_control_device_v1_destroy(device);
-}
-void WaylandObjectDeleter::operator()(zwlr_data_control_source_v1* source) const {
-    zwlr_data_control_source_v1_destroy(source);
-}
-void WaylandObjectDeleter::operator()(zwlr_data_control_offer_v1* offer) const {
-    zwlr_data_control_offer_v1_destroy(offer);
-}
-
 namespace {
 
 // The types plain text is offered as: the MIME types, and the X11 names that programs on Xwayland

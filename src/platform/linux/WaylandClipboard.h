@@ -5,31 +5,13 @@
 #include "platform/linux/PipeWriter.h"
 #include "platform/linux/QtPasteboard.h"
 #include "platform/linux/WaylandConnection.h"
+#include "platform/linux/WaylandObject.h"
 
 #include <memory>
 #include <string>
 #include <vector>
 
-struct wl_registry;
-struct wl_seat;
-struct zwlr_data_control_manager_v1;
-struct zwlr_data_control_device_v1;
-struct zwlr_data_control_source_v1;
-struct zwlr_data_control_offer_v1;
-
 namespace talkwren {
-
-// Destroys the Wayland objects of the clipboard's connection, each with its own request.
-struct WaylandObjectDeleter {
-    void operator()(wl_registry* registry) const;
-    void operator()(wl_seat* seat) const;
-    void operator()(zwlr_data_control_manager_v1* manager) const;
-    void operator()(zwlr_data_control_device_v1* device) const;
-    void operator()(zwlr_data_control_source_v1* source) const;
-    void operator()(zwlr_data_control_offer_v1* offer) const;
-};
-template <typename Object>
-using WaylandObject = std::unique_ptr<Object, WaylandObjectDeleter>;
 
 // The clipboard of a Wayland session through wlroots' data-control protocol, on a connection of
 // its own: it reaches the compositor from a program without a focused window, which Qt's clipboard

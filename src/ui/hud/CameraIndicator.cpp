@@ -39,6 +39,8 @@ CameraIndicator::CameraIndicator(Hooks hooks) : hooks_(std::move(hooks)) {
 
 void CameraIndicator::open() {
     if (isOpen_) return;
+    // A close still folding ends here: its last step would hide the shape that opens again.
+    animation_.stop();
     const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;

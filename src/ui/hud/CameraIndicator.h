@@ -34,6 +34,7 @@ public:
     bool isOpen() const { return isOpen_; }
     bool isAnimating() const { return animation_.isActive(); }
     const RecordingCapsule& capsule() const { return capsule_; }
+    RecordingCapsule& capsule() { return capsule_; }
     // One animation frame at the current time (the 1/60 s timer calls it).
     void step();
 

@@ -11,7 +11,8 @@ void makeOverlay(QWidget& window);
 
 // Whether an overlay can show without taking the keyboard focus here. Wayland compositors make a
 // toolkit window that shows the active one (KWin, sway and mutter all did), which would move the
-// focus out of the field the draft is for: there the tray item and the status line tell the state.
+// focus out of the field the draft is for: there they show on the desktop's overlay layer where it
+// has one (LayerOverlay), else the tray item and the status line tell the state.
 bool overlaysLeaveTheFocus();
 
 } // namespace talkwren

@@ -107,6 +107,9 @@ void ProcessingPill::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
 }
 
+// The shadow reaches into the gap.
+int ProcessingPill::gapBelow() const { return bottomGap - shadowMargin(); }
+
 int ProcessingPill::shadowMargin() const { return compositing_() ? shadowBlur + shadowDrop : 0; }
 
 QRect ProcessingPill::capsuleRect() const {
@@ -152,7 +155,7 @@ void ProcessingPill::place() {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     const QRect area = screen->availableGeometry();
-    move(area.x() + (area.width() - width()) / 2, area.bottom() + 1 - bottomGap - height() + shadowMargin());
+    move(area.x() + (area.width() - width()) / 2, area.bottom() + 1 - height() - gapBelow());
 }
 
 // Rings a pixel wide, each a little wider than the last and all faint, add up to a shadow that

@@ -39,6 +39,8 @@ public:
     // The pill itself, in the window's coordinates: the window has room around it for a shadow
     // where a compositing manager draws one.
     QRect capsuleRect() const;
+    // Points between the window's bottom and the bottom of the screen's free area.
+    int gapBelow() const;
 
     static QColor textColor(Look look);
     static QColor fillColor(Look look);
