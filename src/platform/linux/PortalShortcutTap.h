@@ -55,6 +55,7 @@ public:
         return ownKeys_->ownKeyPress(nativeKeyCode, nativeModifiers);
     }
     std::optional<SessionLimitation> sessionLimitation() const override { return std::nullopt; }
+    ShortcutService shortcutService() const override { return ShortcutService::desktopShortcuts; }
     bool start(std::optional<Shortcut> consumed, Handler handler) override;
     bool shortcutTaken() const override { return taken_; }
     std::optional<Message> shortcutRefusal() const override { return refusal_; }
