@@ -145,6 +145,7 @@ public:
     std::optional<Message> modifierOnlyUnavailable() const override {
         return services_.eventTap->modifierOnlyUnavailable();
     }
+    bool isShortcutModifierOnly() const override { return monitor_.shortcut.isModifierOnly(); }
     std::vector<std::string> logLines() const override { return logs_.lines(); }
     const SessionStatus& currentStatus() const override { return status_; }
     std::string statusText() const { return status_.text(); }

@@ -36,6 +36,7 @@ public:
     virtual std::string shownShortcutTitle() const = 0;
     // Why the modifier-only shortcut cannot record here although a key shortcut can; absent where it can.
     virtual std::optional<Message> modifierOnlyUnavailable() const = 0;
+    virtual bool isShortcutModifierOnly() const = 0;
     virtual const DraftStore& drafts() const = 0;
     virtual const std::optional<Uuid>& selectedDraftID() const = 0;
     virtual std::vector<std::string> logLines() const = 0;

@@ -122,6 +122,18 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
          "Open Keyboard Settings", false, true, true},
         {"key events, shortcut off", SetupStep::shortcut, with([](auto& f) { f.keyEventsAllowed = true; }),
          "Shortcut inactive", "Enable shortcut", false, true, true},
+        {"key events, Right Ctrl alone not held here", SetupStep::shortcut, with([](auto& f) {
+             f.keyEventsAllowed = true;
+             f.keyShortcutNeeded = "This desktop knows Right Ctrl alone only as either Ctrl key.";
+         }),
+         "Choose Shortcut, then press the keys you want to hold, such as Ctrl+Alt+R.", "Choose Shortcut", true, true,
+         false},
+        {"key events, Right Ctrl alone not held here, the new keys awaited", SetupStep::shortcut, with([](auto& f) {
+             f.keyEventsAllowed = f.capturingShortcut = true;
+             f.keyShortcutNeeded = "This desktop knows Right Ctrl alone only as either Ctrl key.";
+             f.statusLine = "Press a key combination in this window \u00b7 Escape cancels";
+         }),
+         "Press a key combination in this window \u00b7 Escape cancels", "", true, true, false},
         {"shortcut on, not pressed yet", SetupStep::shortcut, with([](auto& f) {
              f.keyEventsAllowed = f.shortcutActive = true;
              f.shortcutStatus = "Shortcut active";
@@ -233,6 +245,31 @@ TEST_F(SetupGuideTest, TheShortcutStepSaysWhatTheShortcutDoesNowNotWhatTheHidden
     advance(1.2);
     EXPECT_EQ(state(), "Shortcut inactive");
     EXPECT_EQ(action(), "Enable shortcut");
+}
+
+// Where the desktop holds keys with modifiers only, the step says why and takes the new shortcut's
+// keys in the guide itself; then it asks for the new shortcut as for any other.
+TEST_F(SetupGuideTest, WhereRightCtrlAloneCannotRecordTheNewShortcutIsPressedInTheGuide) {
+    platform.eventTap->modifierOnlyRefusal =
+        Message("This desktop knows %1 alone only as either Ctrl key, so every Ctrl shortcut would record.", {"Fn"});
+    defaults->write(stored::setupGuideStage, "shortcut");
+    launch();
+    EXPECT_EQ(shown().detailLabel()->text().toStdString(),
+              "This desktop knows Fn alone only as either Ctrl key, so every Ctrl shortcut would record.");
+    EXPECT_EQ(action(), "Choose Shortcut");
+    shown().actionButton()->click();
+    ASSERT_TRUE(app->isCapturingShortcut());
+    EXPECT_EQ(action(), "");
+    EXPECT_EQ(state(), app->statusText());
+
+    // The fake platform's key codes are the stored ones: 15 is R.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_R, Qt::ControlModifier | Qt::AltModifier, 15, 0,
+                    unsigned(ModifierFlag::control | ModifierFlag::option));
+    QApplication::sendEvent(&shown(), &press);
+    advance(1.2);
+    EXPECT_FALSE(app->isCapturingShortcut());
+    EXPECT_FALSE(app->shortcut().isModifierOnly());
+    EXPECT_TRUE(shown().detailLabel()->text().startsWith("Hold ")) << shown().detailLabel()->text().toStdString();
 }
 
 // Where no key is heard and the desktop takes a shortcut of its own, the guide's button adds it once,

@@ -118,6 +118,8 @@ TEST_F(ProgramOnWayland, TogglesDictateIntoTheQtOrGtkFieldThatHadTheFocusAndRead
         {"GTK text view, over the session bus", [] { return mousepad("Dear team, ", 11); }, busToggle, "Dear team, ",
          "Dear team, Thanks, everyone."},
     };
+    // Without a layer shell (mutter) the overlays stay hidden: the tray item and the status tell the state.
+    const bool overlays = program->controller().services().overlayLayer != nullptr;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const auto editor = c.launch();
@@ -126,12 +128,16 @@ TEST_F(ProgramOnWayland, TogglesDictateIntoTheQtOrGtkFieldThatHadTheFocusAndRead
         ASSERT_TRUE(moves) << "the editor's focus cannot be watched";
         expectDraft("Thanks, everyone.");
         dictate(c.command, [&] {
-            EXPECT_TRUE(logged(std::string(indicatorShown)));
+            if (overlays) {
+                EXPECT_TRUE(logged(std::string(indicatorShown)));
+            }
             EXPECT_TRUE(inFront(*editor, c.before)) << "the indicator took the front; " << whatIsInFront();
         });
         EXPECT_TRUE(insertedAndVerified(c.after))
             << program->controller().statusText() << "; the field holds " << fieldText().value_or("nothing readable");
-        EXPECT_TRUE(logged(std::string(pillShown)));
+        if (overlays) {
+            EXPECT_TRUE(logged(std::string(pillShown)));
+        }
         EXPECT_TRUE(moves->seen.empty()) << "the editor lost the focus, first by " << moves->seen.front();
     }
 }

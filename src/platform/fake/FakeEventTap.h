@@ -22,6 +22,8 @@ public:
     std::optional<SessionLimitation> limitation;
     // What hears the shortcut.
     ShortcutService service = ShortcutService::displayServer;
+    // Why the modifier-only shortcut cannot record, as on a desktop that binds keys with modifiers only.
+    std::optional<Message> modifierOnlyRefusal;
     // What the system calls the modifier-only shortcut's key.
     std::string modifierOnlyKey = "Fn / Globe";
 
@@ -29,6 +31,7 @@ public:
     std::string modifierOnlyKeyTitle() const override { return modifierOnlyKey; }
     std::optional<SessionLimitation> sessionLimitation() const override { return limitation; }
     ShortcutService shortcutService() const override { return service; }
+    std::optional<Message> modifierOnlyUnavailable() const override { return modifierOnlyRefusal; }
     // The fake's own windows report stored codes already: both pass through unchanged.
     OwnKeyPress ownKeyPress(std::uint32_t nativeKeyCode, std::uint32_t nativeModifiers) const override {
         return {InputEvent{InputEventType::keyDown, nativeKeyCode, nativeModifiers, false}, {}};

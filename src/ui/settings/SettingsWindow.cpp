@@ -397,7 +397,8 @@ void SettingsWindow::updateRetryAudio() {
 bool SettingsWindow::eventFilter(QObject* watched, QEvent* event) {
     if (capturing_ && event->type() == QEvent::KeyPress) {
         auto* target = qobject_cast<QWidget*>(watched);
-        if (target && target->window() == this) return captureKeyPress(static_cast<QKeyEvent*>(event));
+        if (target && (target->window() == this || target->window() == alsoCapturing_))
+            return captureKeyPress(static_cast<QKeyEvent*>(event));
     }
     return QWidget::eventFilter(watched, event);
 }

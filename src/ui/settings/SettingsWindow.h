@@ -8,6 +8,7 @@
 #include "session/SessionControls.h"
 #include "session/SessionView.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -70,7 +71,9 @@ public:
     void openTermEditor(const std::string& spelling, const std::string& heardAs);
     std::string selectedDraftText() const;
     std::string selectedTranscriptText() const;
-    // While capturing, key presses in this window go to the controller as a new shortcut.
+    // While capturing, key presses in this window, and in the one window that asks for them (the
+    // setup guide's shortcut step), go to the controller as a new shortcut.
+    void captureKeysAlsoIn(QWidget* window) { alsoCapturing_ = window; }
     void beginShortcutCapture();
     void endShortcutCapture();
     bool isCapturingShortcut() const { return capturing_; }
@@ -130,6 +133,7 @@ private:
     QString version_;
     SettingsPage page_ = SettingsPage::general;
     bool capturing_ = false;
+    QPointer<QWidget> alsoCapturing_;
     // "Enable shortcut" was clicked and its outcome has not been shown yet.
     bool enableRequested_ = false;
     // Changes that came while the window was hidden, shown when it appears.

@@ -3,6 +3,7 @@
 #include "core/APIProvider.h"
 #include "core/Translatable.h"
 #include "session/SessionSettings.h"
+#include "ui/TranslatedMessage.h"
 #include "ui/settings/APISettings.h"
 #include "ui/settings/Permissions.h"
 #include "ui/settings/ProviderKeyEditor.h"
@@ -108,6 +109,8 @@ SetupGuide::SetupGuide(SessionControls& session, SettingsWindow& settings, Platf
       providerControls_(nullptr), level_(new QProgressBar), output_(new QTextEdit), outputPane_(nullptr),
       action_(new SetupButton), back_(new SetupButton(tr("\u2190  Back"))), next_(new SetupButton(tr("Continue"))) {
     setWindowTitle(tr("Talkwren Setup"));
+    // The shortcut step lets the user press a new shortcut here.
+    settings_.captureKeysAlsoIn(this);
     resize(840, 535);
     setMinimumSize(735, 480);
     setPalette(darkPalette(palette()));
@@ -284,6 +287,11 @@ void SetupGuide::present() {
     activateWindow();
 }
 
+std::string SetupGuide::keyShortcutNeeded() const {
+    const std::optional<Message> unavailable = session_.modifierOnlyUnavailable();
+    return unavailable && session_.isShortcutModifierOnly() ? translated(*unavailable).toStdString() : std::string();
+}
+
 SetupFacts SetupGuide::facts() const {
     ProviderKeyEditor* current = editor();
     const bool keyEventsAllowed = permissions_->inputMonitoringAllowed();
@@ -293,6 +301,8 @@ SetupFacts SetupGuide::facts() const {
             .keyEventsAllowed = keyEventsAllowed,
             .canAddToggleShortcut = !keyEventsAllowed && services_.systemSettings->canAddToggleShortcut(),
             .toggleShortcutKeys = keyEventsAllowed ? std::string() : services_.systemSettings->toggleShortcutKeys(),
+            .keyShortcutNeeded = keyShortcutNeeded(),
+            .capturingShortcut = session_.isCapturingShortcut(),
             .shortcutActive = session_.isMonitorEnabled(),
             .shortcutSeen = shortcutSeen_,
             .shortcutTitle = session_.shownShortcutTitle(),
@@ -419,7 +429,9 @@ void SetupGuide::act() {
     case SetupStep::microphone: permissions_->handleMicrophone(); break;
     case SetupStep::accessibility: permissions_->handleAccessibility(); break;
     case SetupStep::shortcut:
-        if (!permissions_->inputMonitoringAllowed()) {
+        if (!keyShortcutNeeded().empty()) {
+            session_.captureShortcut();
+        } else if (!permissions_->inputMonitoringAllowed()) {
             addOrOpenToggleShortcut();
         } else if (!session_.isMonitorEnabled()) {
             session_.enableMonitoring();

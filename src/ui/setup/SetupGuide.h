@@ -108,6 +108,8 @@ private:
     QWidget* buildProviderControls();
     QWidget* buildOutputPane();
     QWidget* buildButtonBar();
+    // Why the chosen shortcut cannot record here and a key with modifiers is needed; empty where it can.
+    std::string keyShortcutNeeded() const;
     SetupFacts facts() const;
     bool busy() const;
     void showPage(SetupStep step, const SetupPage& page);

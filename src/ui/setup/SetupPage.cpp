@@ -67,12 +67,26 @@ SetupPage toggleShortcutPage(SetupPage page, const SetupFacts& facts) {
     return page;
 }
 
+// Where the desktop holds keys with modifiers only, the user presses the new shortcut in the guide.
+SetupPage keyShortcutPage(SetupPage page, const SetupFacts& facts) {
+    page.detail = facts.keyShortcutNeeded;
+    page.actionIsPrimary = true;
+    if (facts.capturingShortcut) {
+        page.state = facts.statusLine;
+        return page;
+    }
+    page.state = text(SetupPage::tr("Choose Shortcut, then press the keys you want to hold, such as Ctrl+Alt+R."));
+    page.action = text(SetupPage::tr("Choose Shortcut"));
+    return page;
+}
+
 // X11 shares the session's keys with every program; a Wayland session shares none.
 SetupPage shortcutPage(const SetupFacts& facts) {
     SetupPage page;
     page.title = text(SetupPage::tr("Check that your dictation shortcut reaches Talkwren."));
     page.nextEnabled = !facts.busy;
     if (!facts.keyEventsAllowed) return toggleShortcutPage(std::move(page), facts);
+    if (!facts.keyShortcutNeeded.empty()) return keyShortcutPage(std::move(page), facts);
     page.illustratedKeys = facts.shortcutTitle;
     const QString title = QString::fromStdString(facts.shortcutTitle);
     page.detail = text(SetupPage::tr("Hold %1 to record and release to draft. Keep Right Ctrl free of other shortcuts "
@@ -132,7 +146,8 @@ bool SetupPage::isDone(SetupStep step, const SetupFacts& facts) {
     switch (step) {
     case SetupStep::microphone: return facts.microphone == MicrophoneAuthorization::authorized;
     case SetupStep::accessibility: return facts.accessibilityOn;
-    case SetupStep::shortcut: return facts.keyEventsAllowed || !facts.toggleShortcutKeys.empty();
+    case SetupStep::shortcut:
+        return (facts.keyEventsAllowed && facts.keyShortcutNeeded.empty()) || !facts.toggleShortcutKeys.empty();
     case SetupStep::provider: return facts.keySaved;
     case SetupStep::practice: return false;
     }

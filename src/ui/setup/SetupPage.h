@@ -20,6 +20,9 @@ struct SetupFacts {
     // toggle command, and that shortcut's keys once it has one.
     bool canAddToggleShortcut = false;
     std::string toggleShortcutKeys;
+    // Where the desktop cannot hold the modifier-only shortcut and it is the one chosen: why, translated.
+    std::string keyShortcutNeeded;
+    bool capturingShortcut = false;
     bool shortcutActive = false;
     // The shortcut was pressed while the guide was in front on its shortcut step.
     bool shortcutSeen = false;
