@@ -21,6 +21,11 @@ namespace talkwren {
 // shortcut key is down: keys typed during a hold are reported as interference but do not reach the
 // frontmost application. The modifier-only shortcut has no such limit.
 //
+// On Wayland the desktop binds the shortcut for this program (sway's bindings, the GlobalShortcuts
+// portal) and reports only its press and release: no other key or click of a hold is ever seen, so
+// no interference is reported there. The insertion gate then rests on its focus and field checks,
+// made after every wait and right before the draft goes in.
+//
 // Main thread only. Callbacks run synchronously inside the tap's delivery; they must not destroy
 // the monitor.
 class ShortcutMonitor {
