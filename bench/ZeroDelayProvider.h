@@ -25,6 +25,9 @@ public:
                                  R"("status":"completed","content":[{"type":"output_text","text":"A draft."}]}]})",
                                  "application/json");
         });
+        // A reply's head and body go out at once, as a provider's do: otherwise the body waits for the
+        // client's delayed acknowledgement of the head (up to 40 ms), which no real provider adds.
+        server_.set_tcp_nodelay(true);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
