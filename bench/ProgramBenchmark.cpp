@@ -10,7 +10,7 @@
 #include "ZeroDelayProvider.h"
 
 #include "app/Program.h"
-#include "platform/linux/AacFileWriter.h"
+#include "core/AudioCodecsModule.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
@@ -286,11 +286,11 @@ double timed(const std::function<void()>& work) {
 // seconds of a voice-like signal in the recorder's 20 ms buffers, its CPU time against the audio's
 // length.
 double encoderPercent(const QTemporaryDir& scratch, int seconds) {
-    constexpr std::size_t buffer = AacFileWriter::sampleRate / 50;
-    std::vector<std::int16_t> samples(std::size_t(seconds) * AacFileWriter::sampleRate);
+    constexpr std::size_t buffer = AudioCodecs::aacSampleRate / 50;
+    std::vector<std::int16_t> samples(std::size_t(seconds) * AudioCodecs::aacSampleRate);
     std::uint32_t noise = 1;
     for (std::size_t index = 0; index < samples.size(); ++index) {
-        const double time = double(index) / AacFileWriter::sampleRate;
+        const double time = double(index) / AudioCodecs::aacSampleRate;
         // A pitch with overtones whose loudness moves like syllables, and a little noise.
         const double voice = std::sin(2 * std::numbers::pi * 140 * time) +
                              0.5 * std::sin(2 * std::numbers::pi * 420 * time) +
@@ -300,11 +300,12 @@ double encoderPercent(const QTemporaryDir& scratch, int seconds) {
         samples[index] = static_cast<std::int16_t>(6000 * syllables * voice + double(noise >> 24) - 128);
     }
     const double before = threadCpuMilliseconds();
-    AacFileWriter writer(scratch.filePath(QStringLiteral("encoder.m4a")).toStdString());
+    const auto writer =
+        AudioCodecsModule::installed().createAacFile(scratch.filePath(QStringLiteral("encoder.m4a")).toStdString());
     for (std::size_t start = 0; start < samples.size(); start += buffer) {
-        writer.write(samples.data() + start, std::min(buffer, samples.size() - start));
+        writer->write(samples.data() + start, std::min(buffer, samples.size() - start));
     }
-    writer.finish();
+    writer->finish();
     return 100 * (threadCpuMilliseconds() - before) / (seconds * 1000.0);
 }
 

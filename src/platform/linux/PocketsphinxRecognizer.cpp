@@ -1,7 +1,7 @@
 #include "platform/linux/PocketsphinxRecognizer.h"
 
+#include "core/AudioCodecsModule.h"
 #include "core/Cancellation.h"
-#include "core/MonoAudioDecoding.h"
 
 #include <pocketsphinx.h>
 
@@ -73,7 +73,7 @@ SpeechRecognition PocketsphinxRecognizer::recognize(const std::string& audioPath
     if (!model) return {SpeechRecognition::Outcome::failed, {}};
     std::vector<std::int16_t> samples;
     try {
-        samples = decodeMono(audioPath, modelSampleRate, stop);
+        samples = AudioCodecsModule::installed().decodeMono(audioPath, modelSampleRate, stop);
     } catch (const OperationCancelled&) {
         return {SpeechRecognition::Outcome::noResult, {}};
     } catch (const AudioFileError&) {
