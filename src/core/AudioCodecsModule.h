@@ -2,10 +2,9 @@
 
 #include "core/AudioCodecs.h"
 #include "core/Message.h"
+#include "core/SharedModule.h"
 
 #include <filesystem>
-#include <memory>
-#include <mutex>
 
 namespace talkwren {
 
@@ -26,30 +25,18 @@ private:
 // AudioCodecsMissing from that call and is tried again by the next.
 class AudioCodecsModule final : public AudioCodecs {
 public:
-    // The program's module, where it was installed beside the program; in the build tree, found
-    // through the program's run path.
+    // The program's module, installed beside it.
     static AudioCodecsModule& installed();
 
     explicit AudioCodecsModule(std::filesystem::path module);
-    ~AudioCodecsModule() override;
-    AudioCodecsModule(const AudioCodecsModule&) = delete;
-    AudioCodecsModule& operator=(const AudioCodecsModule&) = delete;
 
     std::unique_ptr<MonoDecoder> openMono(const std::filesystem::path& file, int sampleRate) override;
     std::unique_ptr<Writer> createAacFile(const std::string& path) override;
 
 private:
-    struct Closer {
-        void operator()(void* handle) const;
-    };
-
-    // Loads the module at the first call.
     AudioCodecs& loaded();
 
-    std::filesystem::path module_;
-    std::mutex mutex_;
-    std::unique_ptr<void, Closer> handle_;
-    AudioCodecs* codecs_ = nullptr;
+    SharedModule module_;
 };
 
 } // namespace talkwren

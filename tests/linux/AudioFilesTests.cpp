@@ -100,6 +100,20 @@ TEST_F(AudioFiles, OnDeviceRecognitionRefusesAFileClaimingARateNoRecordingHas) {
     EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::recognized);
 }
 
+// pocketsphinx comes with the speech module at the first recognition: without the module a
+// recognition fails, and one that arrives later serves the next.
+TEST_F(AudioFiles, OnDeviceRecognitionFailsUntilItsModuleCanBeLoaded) {
+    const auto module = directory / "talkwren-pocketsphinx.so";
+    SharedModule speech(module);
+    PocketsphinxRecognizer recognizer("en_US.UTF-8", "/usr/share/pocketsphinx/model", speech);
+    ASSERT_TRUE(recognizer.supportsOnDeviceRecognition()) << "the model is there; only the module is missing";
+    const auto telephone = directory / "telephone.wav";
+    std::ofstream(telephone, std::ios::binary) << testing::silentWave(8'000, 800);
+    EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::failed);
+    std::filesystem::copy_file(TALKWREN_SPEECH_MODULE_FILE, module);
+    EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::recognized);
+}
+
 TEST(PocketsphinxModels, ServeEveryEnglishLocaleAndNoOther) {
     const std::string models = "/usr/share/pocketsphinx/model";
     for (const char* locale : {"en_US.UTF-8", "en_GB", "en", "C", "POSIX", "C.UTF-8", ""}) {
