@@ -20,14 +20,24 @@ SharedModule::~SharedModule() = default;
 
 void SharedModule::Closer::operator()(void* handle) const { dlclose(handle); }
 
+namespace {
+
+// The dynamic loader's reason for the last failure, or `fallback` where it keeps none.
+std::string loaderReason(const std::string& fallback) {
+    const char* const reason = dlerror();
+    return reason ? reason : fallback;
+}
+
+} // namespace
+
 void* SharedModule::function(const char* name) {
     const std::lock_guard lock(mutex_);
     if (!handle_) {
         handle_.reset(dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL));
-        if (!handle_) throw ModuleMissing(dlerror());
+        if (!handle_) throw ModuleMissing(loaderReason(file_.string() + ": cannot be opened"));
     }
     void* const function = dlsym(handle_.get(), name);
-    if (!function) throw ModuleMissing(dlerror());
+    if (!function) throw ModuleMissing(loaderReason(file_.string() + ": no function " + name));
     return function;
 }
 
