@@ -11,7 +11,7 @@ AudioCodecsMissing::AudioCodecsMissing(const std::string& reason)
                    {reason}) {}
 
 AudioCodecsModule& AudioCodecsModule::installed() {
-    // Never unloaded: a writer or decoder may be ended by a static's destructor after this one's.
+    // Never destroyed: a decode may still run on another thread as the program ends.
     static auto* const module = new AudioCodecsModule(SharedModule::installed(TALKWREN_CODECS_MODULE));
     return *module;
 }

@@ -6,7 +6,7 @@
 namespace talkwren {
 
 SharedModule& HttpEngineModule::installed() {
-    // Never unloaded: a transfer may still run on another thread as the program ends.
+    // Never destroyed: a transfer may still run on another thread as the program ends.
     static auto* const module = new SharedModule(SharedModule::installed(TALKWREN_NETWORK_MODULE));
     return *module;
 }

@@ -16,10 +16,6 @@ std::filesystem::path SharedModule::installed(const std::string& fileName) {
 
 SharedModule::SharedModule(std::filesystem::path file) : file_(std::move(file)) {}
 
-SharedModule::~SharedModule() = default;
-
-void SharedModule::Closer::operator()(void* handle) const { dlclose(handle); }
-
 namespace {
 
 // The dynamic loader's reason for the last failure, or `fallback` where it keeps none.
@@ -33,10 +29,10 @@ std::string loaderReason(const std::string& fallback) {
 void* SharedModule::function(const char* name) {
     const std::lock_guard lock(mutex_);
     if (!handle_) {
-        handle_.reset(dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL));
+        handle_ = dlopen(file_.c_str(), RTLD_NOW | RTLD_LOCAL);
         if (!handle_) throw ModuleMissing(loaderReason(file_.string() + ": cannot be opened"));
     }
-    void* const function = dlsym(handle_.get(), name);
+    void* const function = dlsym(handle_, name);
     if (!function) throw ModuleMissing(loaderReason(file_.string() + ": no function " + name));
     return function;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <filesystem>
-#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -15,7 +14,10 @@ public:
 };
 
 // One of the program's own modules, opened at its first use and kept open: what only some uses
-// need stays out of an idle program's memory. A failed open is tried again by the next use.
+// need stays out of an idle program's memory. A failed open is tried again by the next use. An
+// opened module is never closed, not even with its owner: the libraries it pulled in keep what
+// they allocated for the life of the process (pocketsphinx its log file), and what the module made
+// may outlive the owner.
 class SharedModule {
 public:
     // The module of this file name in the program's private library directory beside the installed
@@ -23,7 +25,6 @@ public:
     static std::filesystem::path installed(const std::string& fileName);
 
     explicit SharedModule(std::filesystem::path file);
-    ~SharedModule();
     SharedModule(const SharedModule&) = delete;
     SharedModule& operator=(const SharedModule&) = delete;
 
@@ -31,13 +32,9 @@ public:
     void* function(const char* name);
 
 private:
-    struct Closer {
-        void operator()(void* handle) const;
-    };
-
     std::filesystem::path file_;
     std::mutex mutex_;
-    std::unique_ptr<void, Closer> handle_;
+    void* handle_ = nullptr;
 };
 
 } // namespace talkwren

@@ -48,7 +48,7 @@ PocketsphinxRecognizer::PocketsphinxRecognizer(std::string locale, std::string m
     : locale_(std::move(locale)), modelDirectory_(std::move(modelDirectory)), module_(module) {}
 
 SharedModule& PocketsphinxRecognizer::installedModule() {
-    // Never unloaded: a recognition may still run on another thread as the program ends.
+    // Never destroyed: a recognition may still run on another thread as the program ends.
     static auto* const module = new SharedModule(SharedModule::installed(TALKWREN_SPEECH_MODULE));
     return *module;
 }
