@@ -1,5 +1,6 @@
 // Talkwren's own program code on the desktop, measured as its user feels it: the start to the
-// shortcut armed with the key in the desktop's Secret Service, the idle cost while armed, the cost of
+// shortcut armed with the key in the desktop's Secret Service, the idle cost while armed (and the
+// built program's own, started as at login, at the end), the cost of
 // a recording beside the AAC encoder's own, and 50 dictations into Mousepad from the shortcut's
 // release (Right Ctrl, through XTest) to the paste key press and to the verified insertion, beside
 // the provider round trips alone and split into steps by the session log's times; then the guarded
@@ -10,7 +11,7 @@
 #include "ZeroDelayProvider.h"
 
 #include "app/Program.h"
-#include "platform/linux/AacFileWriter.h"
+#include "core/AudioCodecsModule.h"
 #include "platform/linux/LibsecretStore.h"
 #include "platform/linux/SettingsDefaults.h"
 #include "services/APIKeyStore.h"
@@ -238,11 +239,11 @@ std::map<std::string, long> threadTicks() {
     return ticks;
 }
 
-// How often the threads of this process have been woken so far, by thread name: every context
-// switch, voluntary (a wait that ended) or not, of the threads alive now.
-std::map<std::string, long> wakeups() {
+// How often the threads of a process ("self" for this one) have been woken so far, by thread name:
+// every context switch, voluntary (a wait that ended) or not, of the threads alive now.
+std::map<std::string, long> wakeups(const std::string& process = "self") {
     std::map<std::string, long> woken;
-    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    for (const auto& task : std::filesystem::directory_iterator("/proc/" + process + "/task")) {
         std::ifstream status(task.path() / "status");
         std::string name;
         for (std::string line; std::getline(status, line);) {
@@ -255,10 +256,11 @@ std::map<std::string, long> wakeups() {
 }
 
 // The wakeups per minute since `before` of all threads, printing the threads that woke by name.
-double wakeupsPerMinuteSince(const std::map<std::string, long>& before, int seconds) {
+double wakeupsPerMinuteSince(const std::map<std::string, long>& before, int seconds,
+                             const std::string& process = "self") {
     long total = 0;
-    std::printf("idle while armed: wakeups by thread:");
-    for (const auto& [name, count] : wakeups()) {
+    std::printf("%s: wakeups by thread:", process == "self" ? "idle while armed" : "the program itself, idle");
+    for (const auto& [name, count] : wakeups(process)) {
         const auto earlier = before.find(name);
         const long woken = count - (earlier == before.end() ? 0 : earlier->second);
         if (woken > 0) std::printf(" %s %ld", name.c_str(), woken);
@@ -286,11 +288,11 @@ double timed(const std::function<void()>& work) {
 // seconds of a voice-like signal in the recorder's 20 ms buffers, its CPU time against the audio's
 // length.
 double encoderPercent(const QTemporaryDir& scratch, int seconds) {
-    constexpr std::size_t buffer = AacFileWriter::sampleRate / 50;
-    std::vector<std::int16_t> samples(std::size_t(seconds) * AacFileWriter::sampleRate);
+    constexpr std::size_t buffer = AudioCodecs::aacSampleRate / 50;
+    std::vector<std::int16_t> samples(std::size_t(seconds) * AudioCodecs::aacSampleRate);
     std::uint32_t noise = 1;
     for (std::size_t index = 0; index < samples.size(); ++index) {
-        const double time = double(index) / AacFileWriter::sampleRate;
+        const double time = double(index) / AudioCodecs::aacSampleRate;
         // A pitch with overtones whose loudness moves like syllables, and a little noise.
         const double voice = std::sin(2 * std::numbers::pi * 140 * time) +
                              0.5 * std::sin(2 * std::numbers::pi * 420 * time) +
@@ -300,17 +302,18 @@ double encoderPercent(const QTemporaryDir& scratch, int seconds) {
         samples[index] = static_cast<std::int16_t>(6000 * syllables * voice + double(noise >> 24) - 128);
     }
     const double before = threadCpuMilliseconds();
-    AacFileWriter writer(scratch.filePath(QStringLiteral("encoder.m4a")).toStdString());
+    const auto writer =
+        AudioCodecsModule::installed().createAacFile(scratch.filePath(QStringLiteral("encoder.m4a")).toStdString());
     for (std::size_t start = 0; start < samples.size(); start += buffer) {
-        writer.write(samples.data() + start, std::min(buffer, samples.size() - start));
+        writer->write(samples.data() + start, std::min(buffer, samples.size() - start));
     }
-    writer.finish();
+    writer->finish();
     return 100 * (threadCpuMilliseconds() - before) / (seconds * 1000.0);
 }
 
-// The resident memory now and at its peak, in MB.
-std::pair<double, double> residentMegabytes() {
-    std::ifstream status("/proc/self/status");
+// The resident memory of a process ("self" for this one) now and at its peak, in MB.
+std::pair<double, double> residentMegabytes(const std::string& process = "self") {
+    std::ifstream status("/proc/" + process + "/status");
     double now = 0, peak = 0;
     for (std::string line; std::getline(status, line);) {
         if (line.rfind("VmRSS:", 0) == 0) now = std::stod(line.substr(6)) / 1024;
@@ -384,8 +387,9 @@ public:
                            bench::formatted(percent, "%"), "-", "<= 0.2 %", percent <= 0.2);
         bench::printFigure("idle while armed: wakeups per minute, all threads", "-",
                            bench::formatted(perMinute, "/min"), "-", "0 /min", perMinute < 1);
-        bench::printFigure("resident memory while armed (now / peak)", "-", bench::formatted(resident, "MB"),
-                           bench::formatted(peak, "MB"), "<= 80 MB", peak <= 80);
+        // Before any dictation: what a dictation needs (FFmpeg) is loaded at its first use.
+        bench::printFigure("resident memory while armed, idle (now / peak)", "-", bench::formatted(resident, "MB"),
+                           bench::formatted(peak, "MB"), "now <= 45 MB", resident <= 45);
     }
 
     // One recording held for this long, then the dictation it makes.
@@ -457,7 +461,10 @@ public:
         for (int run = 0; run <= dictations; ++run) {
             const Dictation dictation = dictate(watch);
             // The first dictation opens the connections and the audio system and is not counted.
-            if (run == 0) continue;
+            if (run == 0) {
+                reportResidentAfterFirstDictation();
+                continue;
+            }
             toPaste.push_back(dictation.toPaste);
             toVerified.push_back(dictation.toVerified);
             for (std::size_t step = 0; step < steps.size(); ++step) byStep[step].push_back(dictation.steps[step]);
@@ -475,6 +482,13 @@ public:
 
 private:
     DiagnosticApp& app() { return program_->controller(); }
+
+    // What the first dictation loaded stays: the figure an idle program has after its first use.
+    static void reportResidentAfterFirstDictation() {
+        const auto [resident, peak] = residentMegabytes();
+        bench::printFigure("resident memory after the first dictation (now / peak)", "-",
+                           bench::formatted(resident, "MB"), bench::formatted(peak, "MB"), "-", true);
+    }
 
     // One whole guarded paste to its key press posted, then the wait until the editor shows it.
     void measurePaste(PasteDestination& destination, Rows& times) {
@@ -541,6 +555,36 @@ private:
     std::unique_ptr<Program> program_;
 };
 
+// The built program itself, started as at login with its setup done and the key in the desktop's
+// Secret Service (saved by the bench), then left alone: its resident memory and wakeups while idle.
+// It is given a few seconds to arm its shortcut first, which takes it some 20 ms.
+void measureProgramAtLogin(const QTemporaryDir& scratch, int seconds) {
+    const QString settings = scratch.filePath(QStringLiteral("login/Talkwren"));
+    QDir().mkpath(settings);
+    SettingsDefaults(std::make_unique<QSettings>(settings + QStringLiteral("/Talkwren.conf"), QSettings::IniFormat))
+        .write(stored::standaloneSetupComplete, true);
+    QProcess program;
+    auto environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("login")));
+    program.setProcessEnvironment(environment);
+    program.setStandardOutputFile(QProcess::nullDevice());
+    program.setStandardErrorFile(QProcess::nullDevice());
+    program.start(QStringLiteral(TALKWREN_PROGRAM), {QStringLiteral("--login-item")});
+    if (!program.waitForStarted()) throw std::runtime_error("the program did not start");
+    runFor(5000);
+    const std::string process = std::to_string(program.processId());
+    const auto wokenBefore = wakeups(process);
+    runFor(seconds * 1000);
+    const double perMinute = wakeupsPerMinuteSince(wokenBefore, seconds, process);
+    const auto [resident, peak] = residentMegabytes(process);
+    program.terminate();
+    program.waitForFinished(5000);
+    bench::printFigure("the program itself, idle after a start at login: resident memory (now / peak)", "-",
+                       bench::formatted(resident, "MB"), bench::formatted(peak, "MB"), "now <= 45 MB", resident <= 45);
+    bench::printFigure("the program itself, idle: wakeups per minute, all threads", "-",
+                       bench::formatted(perMinute, "/min"), "-", "0 /min", perMinute < 1);
+}
+
 // Mousepad with an empty document in front, its settings in the scratch directory.
 std::unique_ptr<QProcess> startEditor(const QTemporaryDir& scratch) {
     auto editor = std::make_unique<QProcess>();
@@ -573,12 +617,15 @@ int main(int argc, char** argv) {
     const QTemporaryDir scratch;
     try {
         const auto editor = startEditor(scratch);
-        Bench bench(scratch);
-        bench.measureStarts();
-        bench.measureIdle(idleSeconds);
-        bench.measureDictations();
-        bench.measureRecording(recordingSeconds);
-        bench.measurePastePath();
+        {
+            Bench bench(scratch);
+            bench.measureStarts();
+            bench.measureIdle(idleSeconds);
+            bench.measureDictations();
+            bench.measureRecording(recordingSeconds);
+            bench.measurePastePath();
+        }
+        measureProgramAtLogin(scratch, idleSeconds);
         editor->terminate();
         editor->waitForFinished(5000);
     } catch (const std::exception& error) {

@@ -10,6 +10,8 @@
 
 namespace talkwren {
 
+class SharedModule;
+
 enum class HttpMethod { get, post, head };
 
 struct HttpRequest {
@@ -44,6 +46,7 @@ struct TransferLimits {
 // One HTTP exchange per call over libcurl: nothing stored between calls (no cookies, cache or
 // credentials) but open connections, redirects never followed (a 3xx reply is the final response),
 // TLS certificates and host names verified. HTTP/2 where the server offers it, else HTTP/1.1.
+// libcurl comes with the network module (HttpEngineModule), loaded at the first request.
 //
 // Copies share their connections: a request reuses one its origin left open, as long as the server
 // keeps it, and the last copy closes them. Calls may run on several threads at once.
@@ -51,9 +54,19 @@ class HttpTransport {
 public:
     HttpTransport();
     explicit HttpTransport(TransferLimits limits);
+    // Through the network module at `module`.
+    HttpTransport(TransferLimits limits, SharedModule& module);
+
+    // The scheme, host and port of a URL: the requests that may share a connection.
+    static std::string originOf(const std::string& url) {
+        const std::size_t authority = url.find("://");
+        if (authority == std::string::npos) return url;
+        return url.substr(0, url.find_first_of("/?#", authority + 3));
+    }
 
     // Throws OperationCancelled when `stop` is requested before sending, during the transfer or
-    // once the reply is in, and OpenAIError(network) when the transfer fails for any other reason.
+    // once the reply is in, OpenAIError(network) when the transfer fails for any other reason, and
+    // the DraftingFailure saying so when the network module cannot be loaded.
     HttpResponse perform(const HttpRequest& request, const std::stop_token& stop) const;
 
     // Opens a connection to the origin of `url` ("https://host[:port]", any path is left out) for

@@ -1,6 +1,5 @@
 #include "core/MuseAudio.h"
 
-#include "core/MonoAudioDecoding.h"
 #include "core/OpenAIClient.h"
 #include "core/ProviderErrors.h"
 
@@ -22,16 +21,19 @@ std::size_t expectedFileSize(double seconds) {
 }
 
 // A header still to be written, then the samples, ended as soon as they pass the upload limit.
-std::string samplesAfterHeader(const std::filesystem::path& recording, const std::stop_token& stop) {
+std::string samplesAfterHeader(const std::filesystem::path& recording, const std::stop_token& stop,
+                               AudioCodecs& codecs) {
     try {
-        MonoAudioDecoder decoder(recording, sampleRate);
+        const auto decoder = codecs.openMono(recording, sampleRate);
         std::string file(headerSize, '\0');
-        file.reserve(expectedFileSize(decoder.promisedSeconds()));
-        decoder.decode(stop, [&file](std::span<const std::int16_t> samples) {
+        file.reserve(expectedFileSize(decoder->promisedSeconds()));
+        decoder->decode(stop, [&file](std::span<const std::int16_t> samples) {
             file.append(reinterpret_cast<const char*>(samples.data()), samples.size_bytes());
             if (file.size() > OpenAIClient::uploadLimit) throw OpenAIError(OpenAIError::Kind::audioSize);
         });
         return file;
+    } catch (const AudioCodecsMissing& missing) {
+        throw DraftingFailure(missing.description());
     } catch (const AudioFileError&) {
         throw DraftingFailure::wavConversionFailed();
     }
@@ -60,8 +62,8 @@ std::string waveHeader(std::uint32_t dataSize) {
 
 } // namespace
 
-std::string MuseAudio::wave(const std::filesystem::path& recording, const std::stop_token& stop) {
-    std::string file = samplesAfterHeader(recording, stop);
+std::string MuseAudio::wave(const std::filesystem::path& recording, const std::stop_token& stop, AudioCodecs& codecs) {
+    std::string file = samplesAfterHeader(recording, stop, codecs);
     const std::size_t dataSize = file.size() - headerSize;
     if (dataSize == 0) throw OpenAIError(OpenAIError::Kind::noSpeech);
     file.replace(0, headerSize, waveHeader(static_cast<std::uint32_t>(dataSize)));

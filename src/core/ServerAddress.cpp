@@ -1,9 +1,8 @@
 #include "core/ServerAddress.h"
 
+#include "core/HttpEngineModule.h"
 #include "core/ProviderErrors.h"
 #include "core/Unicode.h"
-
-#include <curl/curl.h>
 
 #include <array>
 #include <charconv>
@@ -17,20 +16,6 @@ namespace talkwren {
 namespace {
 
 enum class Reach { thisComputer, privateNetwork, elsewhere };
-
-struct UrlDeleter {
-    void operator()(CURLU* url) const { curl_url_cleanup(url); }
-};
-using Url = std::unique_ptr<CURLU, UrlDeleter>;
-
-// One part of a parsed URL; absent when the URL has none.
-std::optional<std::string> part(CURLU* url, CURLUPart which) {
-    char* text = nullptr;
-    if (curl_url_get(url, which, &text, 0) != CURLUE_OK || text == nullptr) return std::nullopt;
-    std::string value(text);
-    curl_free(text);
-    return value;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> pieces;
@@ -130,23 +115,21 @@ bool startsWithScheme(std::string_view text) {
 
 ServerAddress ServerAddress::parse(std::string_view text) {
     const std::string trimmed = unicode::trimmed(text);
-    const Url url(curl_url());
-    if (!url || !startsWithScheme(trimmed) || curl_url_set(url.get(), CURLUPART_URL, trimmed.c_str(), 0) != CURLUE_OK)
-        throw DraftingFailure::invalidServerAddress();
+    if (!startsWithScheme(trimmed)) throw DraftingFailure::invalidServerAddress();
+    const auto url = HttpEngineModule::loaded(HttpEngineModule::installed()).parseUrl(trimmed);
+    if (!url) throw DraftingFailure::invalidServerAddress();
     // Credentials, a query or a fragment would not survive the request paths appended to the base.
-    for (const CURLUPart extra :
-         {CURLUPART_USER, CURLUPART_PASSWORD, CURLUPART_OPTIONS, CURLUPART_QUERY, CURLUPART_FRAGMENT}) {
-        if (part(url.get(), extra)) throw DraftingFailure::invalidServerAddress();
+    for (const auto& extra : {url->user, url->password, url->options, url->query, url->fragment}) {
+        if (extra) throw DraftingFailure::invalidServerAddress();
     }
-    const std::optional<std::string> host = part(url.get(), CURLUPART_HOST);
-    const std::optional<std::string> whole = part(url.get(), CURLUPART_URL);
-    if (!host || host->empty() || !whole) throw DraftingFailure::invalidServerAddress();
+    const std::optional<std::string>& host = url->host;
+    if (!host || host->empty() || !url->whole) throw DraftingFailure::invalidServerAddress();
 
-    const bool plain = part(url.get(), CURLUPART_SCHEME) == "http";
+    const bool plain = url->scheme == "http";
     const Reach reach = reachOf(*host);
     if (plain && reach == Reach::elsewhere) throw DraftingFailure::serverNeedsHttps();
-    const std::optional<std::string> port = part(url.get(), CURLUPART_PORT);
-    std::string base = *whole;
+    const std::optional<std::string>& port = url->port;
+    std::string base = *url->whole;
     while (base.ends_with('/')) base.pop_back();
     return {std::move(base), port ? *host + ":" + *port : *host, plain && reach != Reach::thisComputer};
 }

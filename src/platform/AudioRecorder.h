@@ -10,7 +10,7 @@ namespace talkwren {
 // encode-error report arrives on the main thread, never from inside a call to this interface.
 //
 // Linux: the default input through Qt (20 ms buffers), encoded with FFmpeg's aac encoder into the
-// ipod (.m4a) container.
+// ipod (.m4a) container by the codecs module, loaded at the first recording.
 class AudioRecorder {
 public:
     // The recording broke off while encoding; with the system's description of the error when it

@@ -111,6 +111,20 @@ TEST_F(AudioOnTheDesktop, NeverRecordsOverAnExistingFileOrThroughALink) {
     EXPECT_EQ(content(std::filesystem::read_symlink(link)), "target");
 }
 
+// A program whose codecs module is missing says so at the press, before the user speaks, and
+// leaves no file behind.
+TEST_F(AudioOnTheDesktop, SaysAtTheStartWhenTheCodecsCannotBeLoaded) {
+    AudioCodecsModule missing(scratchDirectory().filePath(QStringLiteral("talkwren-ffmpeg.so")).toStdString());
+    QtAudioRecorder recorder(mainThread, missing);
+    const std::string path = scratchDirectory().filePath(QStringLiteral("unrecorded.m4a")).toStdString();
+    const auto failure = recorder.start(path, nullptr);
+    ASSERT_TRUE(failure);
+    EXPECT_TRUE(failure->starts_with("Talkwren's audio codecs could not be loaded: ")) << *failure;
+    EXPECT_NE(failure->find("talkwren-ffmpeg.so"), std::string::npos) << *failure;
+    EXPECT_FALSE(recorder.isRecording());
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
 TEST_F(AudioOnTheDesktop, TranscribesARealVoiceOnTheDevice) {
     PocketsphinxRecognizer recognizer;
     ASSERT_TRUE(recognizer.supportsOnDeviceRecognition());

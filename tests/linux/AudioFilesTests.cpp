@@ -1,8 +1,7 @@
 #include "SilentWave.h"
 
+#include "core/AudioCodecsModule.h"
 #include "core/Cancellation.h"
-#include "core/MonoAudioDecoding.h"
-#include "platform/linux/AacFileWriter.h"
 #include "platform/linux/PocketsphinxRecognizer.h"
 
 #include <gtest/gtest.h>
@@ -18,8 +17,10 @@
 namespace talkwren {
 namespace {
 
+// Recordings written and read through the codecs module, as the program loads it.
 class AudioFiles : public ::testing::Test {
 protected:
+    AudioCodecs& codecs = AudioCodecsModule::installed();
     std::filesystem::path directory =
         std::filesystem::temp_directory_path() / ("talkwren-audio-files-" + std::to_string(::getpid()));
     void SetUp() override { std::filesystem::create_directories(directory); }
@@ -27,10 +28,10 @@ protected:
 };
 
 std::vector<std::int16_t> tone(double seconds) {
-    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * AacFileWriter::sampleRate));
+    std::vector<std::int16_t> samples(static_cast<std::size_t>(seconds * AudioCodecs::aacSampleRate));
     for (std::size_t index = 0; index < samples.size(); ++index) {
         samples[index] = static_cast<std::int16_t>(
-            8000 * std::sin(2 * std::numbers::pi * 440 * double(index) / AacFileWriter::sampleRate));
+            8000 * std::sin(2 * std::numbers::pi * 440 * double(index) / AudioCodecs::aacSampleRate));
     }
     return samples;
 }
@@ -39,17 +40,17 @@ TEST_F(AudioFiles, WritesAacThatDecodesBackToTheSameLength) {
     const auto path = (directory / "tone.m4a").string();
     const auto samples = tone(1.3);
     {
-        AacFileWriter writer(path);
+        const auto writer = codecs.createAacFile(path);
         // In uneven pieces, as buffers arrive.
-        writer.write(samples.data(), 1000);
-        writer.write(samples.data() + 1000, samples.size() - 1000);
-        writer.finish();
+        writer->write(samples.data(), 1000);
+        writer->write(samples.data() + 1000, samples.size() - 1000);
+        writer->finish();
     }
     struct stat status {};
     ASSERT_EQ(::stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 
-    const auto decoded = decodeMono(path, 16'000);
+    const auto decoded = codecs.decodeMono(path, 16'000);
     EXPECT_NEAR(double(decoded.size()) / 16'000, 1.3, 0.03);
     double energy = 0;
     for (const auto sample : decoded) energy += double(sample) * sample;
@@ -58,28 +59,29 @@ TEST_F(AudioFiles, WritesAacThatDecodesBackToTheSameLength) {
 
 TEST_F(AudioFiles, CreatesOnlyNewFiles) {
     const auto existing = directory / "existing.m4a";
-    ::close(createPrivateFile(existing.string()));
-    EXPECT_THROW(createPrivateFile(existing.string()), AudioFileError);
+    { std::ofstream(existing) << "the user's"; }
+    EXPECT_THROW(codecs.createAacFile(existing.string()), AudioFileError);
+    EXPECT_EQ(std::filesystem::file_size(existing), 10u) << "the existing file was left as it was";
     const auto link = directory / "link.m4a";
     std::filesystem::create_symlink(directory / "nowhere", link);
-    EXPECT_THROW(createPrivateFile(link.string()), AudioFileError);
+    EXPECT_THROW(codecs.createAacFile(link.string()), AudioFileError);
     EXPECT_FALSE(std::filesystem::exists(directory / "nowhere")) << "the link was not followed";
 }
 
 TEST_F(AudioFiles, ReportsFilesThatAreNotAudioAndStopsWhenAsked) {
     const auto path = (directory / "text.m4a").string();
     { std::ofstream(path) << "not audio at all"; }
-    EXPECT_THROW(decodeMono(path, 16'000), AudioFileError);
-    EXPECT_THROW(decodeMono((directory / "missing.m4a").string(), 16'000), AudioFileError);
+    EXPECT_THROW(codecs.decodeMono(path, 16'000), AudioFileError);
+    EXPECT_THROW(codecs.decodeMono((directory / "missing.m4a").string(), 16'000), AudioFileError);
 
     const auto tonePath = (directory / "tone.m4a").string();
-    AacFileWriter writer(tonePath);
+    const auto writer = codecs.createAacFile(tonePath);
     const auto samples = tone(0.5);
-    writer.write(samples.data(), samples.size());
-    writer.finish();
+    writer->write(samples.data(), samples.size());
+    writer->finish();
     std::stop_source stop;
     stop.request_stop();
-    EXPECT_THROW(decodeMono(tonePath, 16'000, stop.get_token()), OperationCancelled);
+    EXPECT_THROW(codecs.decodeMono(tonePath, 16'000, stop.get_token()), OperationCancelled);
 }
 
 // A header may claim a rate no recording has: a few hertz turned a few bytes into seconds of
@@ -95,6 +97,20 @@ TEST_F(AudioFiles, OnDeviceRecognitionRefusesAFileClaimingARateNoRecordingHas) {
     }
     const auto telephone = directory / "telephone.wav";
     std::ofstream(telephone, std::ios::binary) << testing::silentWave(8'000, 800);
+    EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::recognized);
+}
+
+// pocketsphinx comes with the speech module at the first recognition: without the module a
+// recognition fails, and one that arrives later serves the next.
+TEST_F(AudioFiles, OnDeviceRecognitionFailsUntilItsModuleCanBeLoaded) {
+    const auto module = directory / "talkwren-pocketsphinx.so";
+    SharedModule speech(module);
+    PocketsphinxRecognizer recognizer("en_US.UTF-8", "/usr/share/pocketsphinx/model", speech);
+    ASSERT_TRUE(recognizer.supportsOnDeviceRecognition()) << "the model is there; only the module is missing";
+    const auto telephone = directory / "telephone.wav";
+    std::ofstream(telephone, std::ios::binary) << testing::silentWave(8'000, 800);
+    EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::failed);
+    std::filesystem::copy_file(TALKWREN_SPEECH_MODULE_FILE, module);
     EXPECT_EQ(recognizer.recognize(telephone.string(), {}).outcome, SpeechRecognition::Outcome::recognized);
 }
 

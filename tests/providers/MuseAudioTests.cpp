@@ -135,6 +135,20 @@ TEST_F(MuseAudioTest, RefusesWhatIsNotAReadableRecording) {
     EXPECT_EQ(converted(written("two hertz.wav", silentWave(2, 400))), failure);
 }
 
+// The user learns that the codecs are missing, not that the recording is bad, and the recording
+// stays as it was for a try once they are back.
+TEST_F(MuseAudioTest, SaysWhenTheCodecsCannotBeLoadedAndLeavesTheRecording) {
+    AudioCodecsModule missing(directory / "no such module.so");
+    const fs::path recording = tone("kept.m4a", 44100, 1, 0.5);
+    const auto size = fs::file_size(recording);
+    const Outcome outcome = outcomeOf([&] { return MuseAudio::wave(recording, {}, missing); });
+    EXPECT_EQ(outcome.kind, Outcome::Kind::draftingFailure);
+    EXPECT_TRUE(outcome.text.starts_with("Talkwren's audio codecs could not be loaded (")) << outcome.text;
+    EXPECT_NE(outcome.text.find("no such module.so"), std::string::npos) << outcome.text;
+    EXPECT_EQ(fs::file_size(recording), size);
+    EXPECT_EQ(converted(recording).kind, Outcome::Kind::returned) << "the program's own codecs read it";
+}
+
 TEST_F(MuseAudioTest, RefusesARecordingWithoutSamples) {
     EXPECT_EQ(converted(written("silent.wav", silentWave(8000, 0))), failed(Kind::noSpeech));
 }

@@ -29,10 +29,6 @@
 #include "platform/linux/XTestKeyPoster.h"
 #include "platform/linux/XdgLoginItem.h"
 
-extern "C" {
-#include <libavutil/log.h>
-}
-
 namespace talkwren {
 
 namespace {
@@ -60,8 +56,6 @@ std::shared_ptr<EventTap> eventTap(const std::shared_ptr<MainThread>& mainThread
 } // namespace
 
 PlatformServices makePlatformServices() {
-    // FFmpeg's informational lines (encoder statistics) are no use to the user.
-    av_log_set_level(AV_LOG_ERROR);
     const auto mainThread = std::make_shared<QtMainThread>();
     // One connection for the queries and the workspace's reports; the event tap makes its own.
     const auto display = x11::XDisplay::open();

@@ -1,6 +1,6 @@
 #include "platform/linux/QtAudioPlayer.h"
 
-#include "core/MonoAudioDecoding.h"
+#include "core/AudioCodecsModule.h"
 
 #include <QAudioSink>
 #include <QBuffer>
@@ -41,7 +41,7 @@ QtAudioPlayer::~QtAudioPlayer() { stop(); }
 
 std::optional<std::string> QtAudioPlayer::play(const std::string& path) {
     try {
-        return playSamples(decodeMono(path, playbackRate));
+        return playSamples(AudioCodecsModule::installed().decodeMono(path, playbackRate));
     } catch (const AudioFileError& error) {
         return std::string(error.what());
     }

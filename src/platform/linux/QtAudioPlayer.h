@@ -13,7 +13,7 @@ class QBuffer;
 
 namespace talkwren {
 
-// Plays through the default output with QAudioSink. Files are decoded with FFmpeg first, so
+// Plays through the default output with QAudioSink. Files are decoded with the codecs first, so
 // every format the recorder writes plays without further plugins; the interface's two sounds are
 // short tones made here, rising to open and falling to close.
 class QtAudioPlayer final : public AudioPlayer {

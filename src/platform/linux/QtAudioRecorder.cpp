@@ -1,7 +1,5 @@
 #include "platform/linux/QtAudioRecorder.h"
 
-#include "platform/linux/AacFileWriter.h"
-
 #include <QAudioSource>
 #include <QMediaDevices>
 
@@ -29,7 +27,8 @@ float powerOf(const std::int16_t* samples, std::size_t count, float silence) {
 
 } // namespace
 
-QtAudioRecorder::QtAudioRecorder(std::shared_ptr<MainThread> mainThread) : mainThread_(std::move(mainThread)) {}
+QtAudioRecorder::QtAudioRecorder(std::shared_ptr<MainThread> mainThread, AudioCodecs& codecs)
+    : mainThread_(std::move(mainThread)), codecs_(codecs) {}
 
 QtAudioRecorder::~QtAudioRecorder() { stop(); }
 
@@ -37,12 +36,12 @@ std::optional<std::string> QtAudioRecorder::start(const std::string& path, Encod
     stop();
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     QAudioFormat format;
-    format.setSampleRate(AacFileWriter::sampleRate);
+    format.setSampleRate(AudioCodecs::aacSampleRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
     if (device.isNull() || !device.isFormatSupported(format)) return std::string(startFailure);
     try {
-        writer_ = std::make_unique<AacFileWriter>(path);
+        writer_ = codecs_.createAacFile(path);
     } catch (const AudioFileError& error) {
         return std::string(error.what());
     }
@@ -69,7 +68,7 @@ void QtAudioRecorder::stop() {
     if (const auto failure = finish()) failEncoding(*failure);
 }
 
-double QtAudioRecorder::currentTime() const { return double(samples_) / AacFileWriter::sampleRate; }
+double QtAudioRecorder::currentTime() const { return double(samples_) / AudioCodecs::aacSampleRate; }
 
 void QtAudioRecorder::readAvailable() {
     if (!recording_ || !input_) return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/AudioCodecsModule.h"
 #include "platform/AudioRecorder.h"
 #include "platform/MainThread.h"
 
@@ -12,17 +13,17 @@ class QIODevice;
 
 namespace talkwren {
 
-class AacFileWriter;
-
 // Records the default input through QAudioSource (44,100 Hz, mono, 16-bit, 20 ms buffers) and
-// encodes it as it arrives. Each buffer also sets the meter: the average power of its samples.
+// encodes it as it arrives with the codecs, loaded at the first start. Each buffer also sets the
+// meter: the average power of its samples.
 class QtAudioRecorder final : public QObject, public AudioRecorder {
     Q_OBJECT
 
 public:
     static constexpr char startFailure[] = "Microphone could not start recording";
 
-    explicit QtAudioRecorder(std::shared_ptr<MainThread> mainThread);
+    explicit QtAudioRecorder(std::shared_ptr<MainThread> mainThread,
+                             AudioCodecs& codecs = AudioCodecsModule::installed());
     ~QtAudioRecorder() override;
 
     std::optional<std::string> start(const std::string& path, EncodeErrorHandler onEncodeError) override;
@@ -43,9 +44,10 @@ private:
     std::optional<std::string> finish();
 
     std::shared_ptr<MainThread> mainThread_;
+    AudioCodecs& codecs_;
     std::unique_ptr<QAudioSource> source_;
     QIODevice* input_ = nullptr;
-    std::unique_ptr<AacFileWriter> writer_;
+    std::unique_ptr<AudioCodecs::Writer> writer_;
     std::shared_ptr<EncodeErrorHandler> onEncodeError_;
     bool recording_ = false;
     std::int64_t samples_ = 0;

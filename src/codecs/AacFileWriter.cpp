@@ -1,6 +1,6 @@
-#include "platform/linux/AacFileWriter.h"
+#include "codecs/AacFileWriter.h"
 
-#include "core/FFmpegOwners.h"
+#include "codecs/FFmpegOwners.h"
 
 extern "C" {
 #include <libavutil/channel_layout.h>
@@ -35,8 +35,6 @@ struct IOFreer {
     }
 };
 
-} // namespace
-
 int createPrivateFile(const std::string& path) {
     // O_EXCL with O_CREAT refuses any existing name, a link included.
     const int descriptor =
@@ -45,6 +43,8 @@ int createPrivateFile(const std::string& path) {
         throw AudioFileError("The recording file could not be created: " + std::string(std::strerror(errno)));
     return descriptor;
 }
+
+} // namespace
 
 // The file, the muxer writing to it through its descriptor, and the encoder feeding the muxer.
 struct AacFileWriter::Encoder {
