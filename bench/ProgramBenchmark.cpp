@@ -542,10 +542,11 @@ private:
     // Talkwren's own share at the median and p95: the whole less the round trips and the fixed wait.
     static void reportAdded(const std::string& figure, const std::vector<double>& whole,
                             const std::vector<double>& alone, double fixedWait) {
+        constexpr double target = 20;
         const double median = bench::percentile(whole, 0.5) - bench::percentile(alone, 0.5) - fixedWait;
         const double p95 = bench::percentile(whole, 0.95) - bench::percentile(alone, 0.95) - fixedWait;
-        bench::printFigure(figure, "-", bench::formatted(median, "ms"), bench::formatted(p95, "ms"), "p95 <= 30 ms",
-                           p95 <= 30);
+        bench::printFigure(figure, "-", bench::formatted(median, "ms"), bench::formatted(p95, "ms"),
+                           "p95 <= " + bench::formatted(target, "ms"), p95 <= target);
     }
 
     const QTemporaryDir& scratch_;
