@@ -12,6 +12,7 @@
 #include "ui/DesktopSessionView.h"
 #include "ui/hud/ProcessingPill.h"
 #include "ui/style/Appearance.h"
+#include "ui/tray/StatusPopover.h"
 
 #include <QColor>
 #include <QImage>
@@ -45,7 +46,14 @@ struct FocusMoves {
 
 class ProgramOnWayland : public ProgramTest {
 protected:
-    void SetUp() override { startAnsweringToggles(readyToRecord); }
+    void SetUp() override {
+        startAnsweringToggles(readyToRecord);
+        // Without a tray (GNOME) the controls open in a window of their own at the start, which
+        // takes the focus: the user closes it before going to the field to dictate into.
+        if (StatusPopover* controls = program->view().popover(); controls && !program->view().tray()) {
+            controls->close();
+        }
+    }
 
     // The whole screen as sway's screen copy gives it (grim); absent when it fails. Kept also in
     // $TALKWREN_KEEP_GRABS, where set, for a person to look at.
