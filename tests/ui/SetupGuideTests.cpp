@@ -126,8 +126,7 @@ TEST(SetupPage, EveryStepDecidesItsStateActionAndWhetherItMayMoveOn) {
              f.keyEventsAllowed = true;
              f.keyShortcutNeeded = "This desktop knows Right Ctrl alone only as either Ctrl key.";
          }),
-         "Choose Shortcut, then press the keys you want to hold, such as Ctrl+Alt+R.", "Choose Shortcut", true, true,
-         false},
+         "Choose Shortcut, then press the keys you want to hold.", "Choose Shortcut", true, true, false},
         {"key events, Right Ctrl alone not held here, the new keys awaited", SetupStep::shortcut, with([](auto& f) {
              f.keyEventsAllowed = f.capturingShortcut = true;
              f.keyShortcutNeeded = "This desktop knows Right Ctrl alone only as either Ctrl key.";

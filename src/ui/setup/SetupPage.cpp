@@ -75,7 +75,7 @@ SetupPage keyShortcutPage(SetupPage page, const SetupFacts& facts) {
         page.state = facts.statusLine;
         return page;
     }
-    page.state = text(SetupPage::tr("Choose Shortcut, then press the keys you want to hold, such as Ctrl+Alt+R."));
+    page.state = text(SetupPage::tr("Choose Shortcut, then press the keys you want to hold."));
     page.action = text(SetupPage::tr("Choose Shortcut"));
     return page;
 }
