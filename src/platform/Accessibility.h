@@ -49,6 +49,24 @@ public:
 
     virtual ~Accessibility() = default;
 
+    // One check of the desktop, during which every question about an element may be answered from
+    // a single reading of it: a field's check asks its states and its text several times, and on
+    // AT-SPI each answer read again is a round trip to the application. A reading starts with
+    // nothing known, so a check is as fresh as its first question; what it read is forgotten when
+    // it ends. Only for checks that change nothing; readings may nest.
+    class Reading {
+    public:
+        explicit Reading(const Accessibility& accessibility) : accessibility_(accessibility) {
+            accessibility_.beginReading();
+        }
+        ~Reading() { accessibility_.endReading(); }
+        Reading(const Reading&) = delete;
+        Reading& operator=(const Reading&) = delete;
+
+    private:
+        const Accessibility& accessibility_;
+    };
+
     // Whether this program may use the accessibility interface at all.
     virtual bool isProcessTrusted() const = 0;
     // The same answer, after asking the system to show its own request for the permission where it
@@ -111,6 +129,11 @@ public:
     // An observer for notifications of the application with this process, calling `handler` on the
     // main thread; null when none can be made.
     virtual std::unique_ptr<AccessibilityObserver> makeObserver(ProcessID pid, NotificationHandler handler) = 0;
+
+protected:
+    // A backend that answers every question at once keeps nothing.
+    virtual void beginReading() const {}
+    virtual void endReading() const {}
 };
 
 } // namespace talkwren

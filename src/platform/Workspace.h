@@ -34,6 +34,12 @@ public:
 
     // The application that has the keyboard focus; absent when there is none.
     virtual std::optional<RunningApplication> frontmostApplication() const = 0;
+    // Its process alone, which the checks before a paste ask several times: cheaper to find where
+    // naming the application costs more questions to the display server.
+    virtual std::optional<ProcessID> frontmostProcess() const {
+        const std::optional<RunningApplication> frontmost = frontmostApplication();
+        return frontmost ? std::optional(frontmost->pid) : std::nullopt;
+    }
 
     // Replaces the handlers. Pass empty handlers to stop the reports.
     virtual void setHandlers(WorkspaceHandlers handlers) = 0;

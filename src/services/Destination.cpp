@@ -166,8 +166,7 @@ std::optional<AccessibleElement> Destination::focusedWindow(const Accessibility&
 }
 
 bool Destination::isFrontmost(const PlatformServices& services, ProcessID pid) {
-    const std::optional<RunningApplication> frontmost = services.workspace->frontmostApplication();
-    return frontmost && frontmost->pid == pid;
+    return services.workspace->frontmostProcess() == pid;
 }
 
 } // namespace talkwren

@@ -44,6 +44,8 @@ std::string fallbackLine(bool snapshotAvailable, bool textUnchanged, bool select
 bool Destination::matches() const {
     const PlatformServices& platform = services();
     const Accessibility& accessibility = *platform.accessibility;
+    // The same field's states and text are asked several times below.
+    const Accessibility::Reading reading(accessibility);
     if (!accessibility.isProcessTrusted() || !isFrontmost(platform, captured_.pid)) return false;
     const std::optional<FocusedField> live = focusedField(platform, captured_.app, captured_.pid);
     if (!live || live->element != captured_.field) return false;

@@ -141,6 +141,35 @@ TEST_F(AccessibilityOnTheDesktop, CountsSelectionsInUtf16UnitsInBothToolkits) {
     }
 }
 
+// A check reads each fact of a field once; the next check reads them all again, in both toolkits.
+TEST_F(AccessibilityOnTheDesktop, EachReadingReadsTheFieldAfresh) {
+    const FocusCase cases[] = {
+        {"Qt line edit", [] { return testEditor("field", "hello"); }, nullptr, AXRole::textField, "hello"},
+        {"GTK text view", [] { return mousepad("hello"); }, nullptr, AXRole::textArea, "hello"},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        const auto program = testCase.launch();
+        const auto element = focusedElementOf(*program, testCase.role);
+        ASSERT_TRUE(element);
+        const auto read = [&] {
+            const Accessibility::Reading reading(accessibility);
+            return std::pair(value(*element), accessibility.rangeAttribute(*element, AXAttribute::selectedTextRange));
+        };
+        const auto before = read().first;
+        ASSERT_EQ(before, "hello");
+        user.tap(XK_End);
+        user.type(" x");
+        ASSERT_TRUE(waitUntil([&] { return read().first != before; })) << "a later reading saw no change";
+        const auto [after, caretAfter] = read();
+        EXPECT_EQ(after, "hello x");
+        EXPECT_EQ(caretAfter, (TextRange{7, 0}));
+        EXPECT_EQ(accessibility.elementAttribute(accessibility.applicationElement(program->pid()),
+                                                 AXAttribute::focusedUIElement),
+                  element);
+    }
+}
+
 TEST_F(AccessibilityOnTheDesktop, ObserversReportTypingCaretMovesAndFocusOnTheMainThread) {
     struct Case {
         const char* toolkit;

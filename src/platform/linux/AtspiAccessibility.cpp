@@ -389,10 +389,7 @@ std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::text(const A
     // Known unchanged while an observer listens and no change of text or selection was reported:
     // the observation's tick then asks the application nothing about it. Even its length is worth
     // not asking: Chromium takes about 10 ms to count a megabyte.
-    if (readText_ && readText_->element.get() == accessible && events_->listening() &&
-        readText_->changes == events_->textChanges()) {
-        return readText_->content;
-    }
+    if (knownUnchanged(accessible)) return readText_->content;
     const auto textInterface = GObjectRef<AtspiText>::adopt(atspi_accessible_get_text_iface(accessible));
     GErrorSlot error;
     const gint count = atspi_text_get_character_count(textInterface.get(), error.out());
@@ -400,8 +397,25 @@ std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::text(const A
     // Counted before reading, so that a change reported meanwhile makes the next read fresh.
     const std::uint64_t changes = events_->textChanges();
     auto content = read(accessible, textInterface.get(), count);
-    if (content) readText_ = ReadText{Accessible::retain(accessible), changes, content};
+    if (content)
+        readText_ = ReadText{Accessible::retain(accessible), changes, openReadings_ > 0 ? reading_ : 0, content};
     return content;
+}
+
+bool AtspiAccessibility::knownUnchanged(AtspiAccessible* accessible) const {
+    if (!readText_ || readText_->element.get() != accessible) return false;
+    if (openReadings_ > 0 && readText_->reading == reading_) return true;
+    return events_->listening() && readText_->changes == events_->textChanges();
+}
+
+void AtspiAccessibility::beginReading() const {
+    if (openReadings_++ == 0) ++reading_;
+    facts_->beginReading();
+}
+
+void AtspiAccessibility::endReading() const {
+    --openReadings_;
+    facts_->endReading();
 }
 
 std::shared_ptr<const AtspiAccessibility::Text> AtspiAccessibility::read(AtspiAccessible* accessible, AtspiText* text,

@@ -38,7 +38,8 @@ class XDisplay;
 // The observation asks for the same field ten times a second. While some observer listens, the
 // roles and states read are kept until a change of state is reported (AtspiFacts), so the focus
 // found last is kept while nothing says it moved; and a field's text and selection are read again
-// only once a change of either was reported. Without an observer everything is read afresh.
+// only once a change of either was reported. Without an observer everything is read afresh, once
+// per reading.
 class AtspiAccessibility final : public Accessibility {
 public:
     static constexpr double defaultTimeout = 1.0;
@@ -88,8 +89,15 @@ private:
     struct ReadText {
         GObjectRef<AtspiAccessible> element;
         std::uint64_t changes;
+        // The reading it was read in; 0 outside any.
+        std::uint64_t reading;
         std::shared_ptr<const Text> content;
     };
+
+    void beginReading() const override;
+    void endReading() const override;
+    // Whether the text read last of this element still holds.
+    bool knownUnchanged(AtspiAccessible* accessible) const;
 
     // The element, when it may be queried now; sets its application's time-out for the calls.
     const AtspiElement* reachable(const AccessibleElement& element) const;
@@ -124,6 +132,8 @@ private:
     AtspiStatus status_;
     mutable std::optional<Focus> focus_;
     mutable std::optional<ReadText> readText_;
+    mutable int openReadings_ = 0;
+    mutable std::uint64_t reading_ = 0;
     std::map<ProcessID, double> timeouts_;
     // By application bus name.
     mutable std::unordered_map<std::string, ProcessID> processes_;

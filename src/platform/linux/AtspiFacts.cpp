@@ -9,7 +9,7 @@ AtspiFacts::AtspiFacts(std::shared_ptr<AtspiEventHub> events) : events_(std::mov
 AtspiFacts::Entry& AtspiFacts::entry(AtspiAccessible* accessible) const {
     // Forgotten here rather than as the events arrive: an event may arrive while a read of an entry
     // waits for its answer.
-    if (!events_->listening()) entries_.clear();
+    if (!events_->listening() && openReadings_ == 0) entries_.clear();
     for (const auto& changed : events_->takeStateChanges()) {
         if (changed) {
             entries_.erase(changed.get());
@@ -20,6 +20,14 @@ AtspiFacts::Entry& AtspiFacts::entry(AtspiAccessible* accessible) const {
     auto [found, added] = entries_.try_emplace(accessible);
     if (added) found->second.object = atspi::Accessible::retain(accessible);
     return found->second;
+}
+
+void AtspiFacts::beginReading() {
+    if (openReadings_++ == 0 && !events_->listening()) entries_.clear();
+}
+
+void AtspiFacts::endReading() {
+    if (--openReadings_ == 0 && !events_->listening()) entries_.clear();
 }
 
 AtspiRole AtspiFacts::role(AtspiAccessible* accessible) const {

@@ -16,7 +16,8 @@ class AtspiEventHub;
 // The roles and states of objects, read once and kept while the event hub listens and reports no
 // change of their state or of the active window since. The observation's tick asks the same few of
 // the same field and window ten times a second; each answer read again would be a round trip to the
-// application. A failed read is not kept, so the next question asks again.
+// application. Without listening, what is read is kept for the length of a reading only. A failed
+// read is not kept, so the next question asks again.
 class AtspiFacts {
 public:
     explicit AtspiFacts(std::shared_ptr<AtspiEventHub> events);
@@ -25,6 +26,10 @@ public:
     AtspiRole role(AtspiAccessible* accessible) const;
     std::optional<atspi::States> states(AtspiAccessible* accessible) const;
     std::optional<bool> hasState(AtspiAccessible* accessible, AtspiStateType state) const;
+
+    // A reading starts and ends with nothing kept unless the hub listens.
+    void beginReading();
+    void endReading();
 
 private:
     struct Entry {
@@ -37,6 +42,7 @@ private:
 
     std::shared_ptr<AtspiEventHub> events_;
     mutable std::unordered_map<AtspiAccessible*, Entry> entries_;
+    int openReadings_ = 0;
 };
 
 } // namespace talkwren

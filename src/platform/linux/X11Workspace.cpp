@@ -129,6 +129,16 @@ std::optional<RunningApplication> X11Workspace::frontmostApplication() const {
     return applicationOfWindow(*display_, *window, desktopEntries());
 }
 
+std::optional<ProcessID> X11Workspace::frontmostProcess() const {
+    if (compositor_) {
+        if (const auto window = compositor_->focusedWindow()) return window->pid;
+    }
+    if (frontmostProcess_) return frontmostProcess_();
+    if (!display_) return std::nullopt;
+    const auto window = x11::activeWindow(*display_);
+    return window ? x11::windowProcess(*display_, *window) : std::nullopt;
+}
+
 void X11Workspace::setHandlers(WorkspaceHandlers handlers) {
     handlers_ = std::move(handlers);
     // Reports follow changes from now on.

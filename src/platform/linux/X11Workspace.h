@@ -39,6 +39,7 @@ public:
     ~X11Workspace() override;
 
     std::optional<RunningApplication> frontmostApplication() const override;
+    std::optional<ProcessID> frontmostProcess() const override;
     void setHandlers(WorkspaceHandlers handlers) override;
     bool openURL(std::string_view url) override;
 
