@@ -19,8 +19,11 @@ constexpr std::string_view notVerified =
     "Insertion could not be verified from field text. Draft retained; no automatic retry.";
 } // namespace
 
-void DiagnosticApp::completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style) {
+void DiagnosticApp::completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style,
+                                  const std::optional<Uuid>& replacing) {
     if (!processing_) return;
+    // In the same store as the draft, so that the saved drafts hold one or the other at any time.
+    if (replacing) drafts_.remove(*replacing);
     const Uuid savedID = drafts_.append(draft, transcript, false, style);
     selectedDraftID_ = savedID;
     refreshDrafts();

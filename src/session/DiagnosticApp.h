@@ -90,7 +90,10 @@ public:
     // The processing pipeline and completion.
     void runPipeline(std::optional<std::filesystem::path> audio, std::optional<std::string> transcript,
                      DraftingStyle style, std::optional<std::string> selection);
-    void completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style);
+    // The draft joins the saved drafts in place of the draft `replacing` (its transcript alone), and
+    // is pasted where that is safe.
+    void completeDraft(const std::string& draft, const std::string& transcript, DraftingStyle style,
+                       const std::optional<Uuid>& replacing);
 
     // Draft actions.
     void selectDraft(const Uuid& id) override;
@@ -213,6 +216,9 @@ private:
     void obtainTranscript(const Run& run);
     void transcribeRemotely(const Run& run);
     void receivedTranscript(const Run& run, const std::string& transcript, bool fromAudio);
+    void requestDraft(const Run& run, const std::string& transcript);
+    // The transcript saved as a draft of its own until the draft takes its place.
+    void keepTranscript(const Run& run, const std::string& transcript);
     void finishRun(const Run& run, const std::string& transcript, const std::string& draft);
     void failRun(const Run& run, const std::exception_ptr& error);
     void retryWithClosedGate();

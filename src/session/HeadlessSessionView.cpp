@@ -16,6 +16,7 @@ void HeadlessSessionView::showStatus(const SessionStatus& status, bool showProce
 
 void HeadlessSessionView::showDrafts(const DraftStore& store, const std::optional<Uuid>& selected) {
     drafts = store;
+    draftsShown.push_back(store.items());
     selectedDraft = selected;
 }
 

@@ -23,6 +23,8 @@ public:
     std::vector<SessionStatus> shown;
     std::vector<std::string> log;
     DraftStore drafts;
+    // Every list of saved drafts shown, oldest first: the controller shows each one it stores.
+    std::vector<std::vector<SavedDraft>> draftsShown;
     std::optional<Uuid> selectedDraft;
     std::string loginLabel;
     LoginSwitchState loginState = LoginSwitchState::off;

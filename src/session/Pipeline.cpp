@@ -173,21 +173,18 @@ void DiagnosticApp::transcribeRemotely(const Run& run) {
 
 void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transcript, bool fromAudio) {
     if (generation_ != run->token) return;
-    if (fromAudio) {
-        run->transcriptOnlyDraft = drafts_.append(transcript, transcript, true, run->style);
-        selectedDraftID_ = run->transcriptOnlyDraft;
-        refreshDrafts();
-        // The words are safe in the saved drafts now; a recording kept for them is done with.
-        if (keptRecordings_.contains(*run->audio)) {
-            keptRecordings_.discard(*run->audio);
-            if (audioURL_ == run->audio) audioURL_.reset();
-        }
-    }
+    // Asked for first: the rest runs while the provider answers, whose answer reaches this thread
+    // only after it.
+    requestDraft(run, transcript);
+    if (fromAudio) keepTranscript(run, transcript);
     const char* drafting = run->selection
                                ? QT_TRANSLATE_NOOP("talkwren::Message", "Drafting with highlighted text\u2026")
                                : QT_TRANSLATE_NOOP("talkwren::Message", "Drafting\u2026");
     status({SessionStatus::Kind::processing, drafting}, true);
     log("Transcript received. Prompt generation started.");
+}
+
+void DiagnosticApp::requestDraft(const Run& run, const std::string& transcript) {
     std::string input = run->style == DraftingStyle::verbatim ? transcript : run->dictionary.applying(transcript);
     inBackground<std::string>(
         run, Lane::slow,
@@ -200,14 +197,21 @@ void DiagnosticApp::receivedTranscript(const Run& run, const std::string& transc
         [this, run, transcript](std::string draft) { finishRun(run, transcript, draft); });
 }
 
+void DiagnosticApp::keepTranscript(const Run& run, const std::string& transcript) {
+    run->transcriptOnlyDraft = drafts_.append(transcript, transcript, true, run->style);
+    selectedDraftID_ = run->transcriptOnlyDraft;
+    refreshDrafts();
+    // The words are safe in the saved drafts now; a recording kept for them is done with.
+    if (keptRecordings_.contains(*run->audio)) {
+        keptRecordings_.discard(*run->audio);
+        if (audioURL_ == run->audio) audioURL_.reset();
+    }
+}
+
 void DiagnosticApp::finishRun(const Run& run, const std::string& transcript, const std::string& draft) {
     if (generation_ != run->token) return;
-    completeDraft(draft, transcript, run->style);
+    completeDraft(draft, transcript, run->style, run->transcriptOnlyDraft);
     view_->practiceFinished(run->token, draft);
-    if (run->transcriptOnlyDraft) {
-        drafts_.remove(*run->transcriptOnlyDraft);
-        refreshDrafts();
-    }
     processingTask_.reset();
 }
 

@@ -57,6 +57,7 @@ TEST_F(Dictation, ReportsEachStepAndReplacesTheInterimTranscriptDraft) {
     view->onStatus = [&](const std::string& text) {
         if (text == "Drafting\u2026") interim = view->drafts.items();
     };
+    view->draftsShown.clear();
     release();
     advance(0.1);
 
@@ -77,6 +78,13 @@ TEST_F(Dictation, ReportsEachStepAndReplacesTheInterimTranscriptDraft) {
     EXPECT_EQ(view->status(), inserted);
     EXPECT_EQ(view->current.kind, SessionStatus::Kind::inserted);
     expectPrivateLog();
+    // The draft took the transcript's place in one store: at no time were both kept, or neither.
+    std::vector<std::size_t> sizes;
+    for (const auto& shown : view->draftsShown) sizes.push_back(shown.size());
+    ASSERT_EQ(sizes, (std::vector<std::size_t>{1, 1, 0}));
+    EXPECT_TRUE(view->draftsShown[0][0].isTranscriptOnly());
+    EXPECT_FALSE(view->draftsShown[1][0].isTranscriptOnly());
+    EXPECT_EQ(view->draftsShown[1][0].transcript, spokenWords);
 }
 
 // Some programs show a pasted text only after fetching it from the clipboard: the read-back
