@@ -290,6 +290,27 @@ TEST_F(InputOnTheDesktop, PastesOnlyIntoTheCapturedWindowWithNoPressMeanwhile) {
     EXPECT_TRUE(waitUntil([&] { return value(*field) == "pasted"; }));
 }
 
+// Watches one after another share a connection: each sees only the presses since its own start.
+TEST_F(InputOnTheDesktop, EachPressWatchSeesOnlyThePressesSinceItBegan) {
+    XTestKeyPoster poster(display, ownInput, mainThread);
+    {
+        const auto first = poster.watchPresses();
+        EXPECT_FALSE(first->sawPress());
+        user.tap(XK_Shift_L);
+        EXPECT_TRUE(first->sawPress());
+        // Still on its way when the watch ends.
+        user.tap(XK_Shift_L);
+    }
+    user.tap(XK_Shift_L);
+    for (int watch = 0; watch < 2; ++watch) {
+        SCOPED_TRACE(watch);
+        const auto next = poster.watchPresses();
+        EXPECT_FALSE(next->sawPress()) << "a press from before the watch";
+        user.click(Button4);
+        EXPECT_TRUE(next->sawPress());
+    }
+}
+
 TEST_F(InputOnTheDesktop, TheSecureInputCheckLeavesTheFocusAlone) {
     const auto editor = testEditor("field", "", 0, 0);
     const auto field = focusedField(*editor);

@@ -75,16 +75,31 @@ bool holdsInputFocus(Display* display, Window window) {
 
 // Raw key and button presses of every device, on a connection of its own so that none is lost to
 // another reader. Without a connection it cannot tell, and answers that it saw a press: nothing
-// is posted blind.
+// is posted blind. Once it ends, the connection selects nothing again and waits in `spare` for the
+// next watch: opening one costs more than all the other X checks of a paste together.
 class RawPressWatch final : public KeyPoster::PressWatch {
 public:
-    explicit RawPressWatch(std::shared_ptr<x11::XDisplay> display) : display_(std::move(display)) {
-        if (!display_ || !selectRawPresses()) {
+    using Spare = std::shared_ptr<x11::XDisplay>;
+
+    RawPressWatch(std::shared_ptr<x11::XDisplay> display, std::weak_ptr<Spare> spare)
+        : display_(std::move(display)), spare_(std::move(spare)) {
+        if (!display_ || !selectRawPresses(true)) {
             display_.reset();
             return;
         }
         display_->setHandlers([this](XEvent& event) { note(event); }, nullptr);
     }
+    ~RawPressWatch() override {
+        if (!display_ || display_->isLost()) return;
+        display_->setHandlers(nullptr, nullptr);
+        if (!selectRawPresses(false)) return;
+        XEvent event;
+        while (XCheckTypedEvent(display_->get(), GenericEvent, &event)) {
+        }
+        if (const auto spare = spare_.lock(); spare && !*spare) *spare = std::move(display_);
+    }
+    RawPressWatch(const RawPressWatch&) = delete;
+    RawPressWatch& operator=(const RawPressWatch&) = delete;
 
     bool sawPress() override {
         if (!display_ || display_->isLost()) return true;
@@ -96,12 +111,15 @@ public:
     }
 
 private:
-    bool selectRawPresses() {
+    // Waits for the server: the selection holds for every press after it.
+    bool selectRawPresses(bool on) {
         int major = 2, minor = 2;
         if (XIQueryVersion(display_->get(), &major, &minor) != Success) return false;
         std::array<unsigned char, XIMaskLen(XI_LASTEVENT)> bits{};
-        XISetMask(bits.data(), XI_RawKeyPress);
-        XISetMask(bits.data(), XI_RawButtonPress);
+        if (on) {
+            XISetMask(bits.data(), XI_RawKeyPress);
+            XISetMask(bits.data(), XI_RawButtonPress);
+        }
         XIEventMask mask{XIAllMasterDevices, static_cast<int>(bits.size()), bits.data()};
         return display_->succeeds([&] { XISelectEvents(display_->get(), display_->rootWindow(), &mask, 1); });
     }
@@ -112,6 +130,7 @@ private:
     }
 
     std::shared_ptr<x11::XDisplay> display_;
+    std::weak_ptr<Spare> spare_;
     bool pressed_ = false;
 };
 
@@ -143,8 +162,12 @@ std::optional<std::uint32_t> XTestKeyPoster::keyWindow(ProcessID pid) const {
 }
 
 std::unique_ptr<KeyPoster::PressWatch> XTestKeyPoster::watchPresses() {
-    const char* name = display_ && !display_->isLost() ? DisplayString(display_->get()) : nullptr;
-    return std::make_unique<RawPressWatch>(name ? x11::XDisplay::open(name) : nullptr);
+    std::shared_ptr<x11::XDisplay> connection = std::move(*spareWatchConnection_);
+    if (!connection || connection->isLost()) {
+        const char* name = display_ && !display_->isLost() ? DisplayString(display_->get()) : nullptr;
+        connection = name ? x11::XDisplay::open(name) : nullptr;
+    }
+    return std::make_unique<RawPressWatch>(std::move(connection), spareWatchConnection_);
 }
 
 PasteKeyOutcome XTestKeyPoster::postPaste(ProcessID pid, std::uint32_t window, PressWatch& since) {

@@ -38,6 +38,9 @@ private:
     // Whether the server has XTest, asked once: the answer holds for the connection's life, and a
     // paste asks before each of its steps.
     mutable std::optional<bool> hasXTest_;
+    // The press watches' own connection between pastes, selecting nothing.
+    std::shared_ptr<std::shared_ptr<x11::XDisplay>> spareWatchConnection_ =
+        std::make_shared<std::shared_ptr<x11::XDisplay>>();
 };
 
 } // namespace talkwren
