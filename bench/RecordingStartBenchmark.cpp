@@ -27,7 +27,7 @@ int main(int argc, char** argv) {
         QElapsedTimer elapsed;
         elapsed.start();
         if (const auto failure = recorder.start(path, nullptr)) {
-            std::fprintf(stderr, "The recording did not start: %s\n", failure->c_str());
+            std::fprintf(stderr, "The recording did not start: %s\n", failure->description.c_str());
             return 1;
         }
         while (recorder.currentTime() == 0 && elapsed.elapsed() < giveUpMilliseconds) {

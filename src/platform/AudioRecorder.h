@@ -1,10 +1,19 @@
 #pragma once
 
+#include "core/Message.h"
+
 #include <functional>
 #include <optional>
 #include <string>
 
 namespace talkwren {
+
+// Why a recording did not start: the session log's line, and what the status shows after
+// "Recording failed" where the user can do something about it.
+struct RecordingStartFailure {
+    std::string description;
+    std::optional<Message> remedy = std::nullopt;
+};
 
 // Records the microphone into a file while the recording shortcut is held. Main thread only; the
 // encode-error report arrives on the main thread, never from inside a call to this interface.
@@ -23,9 +32,10 @@ public:
     // mono. The file is created new with mode 0600, since it holds the user's speech; an existing
     // file or link at that path is never opened. Answers absent once recording runs, else why it
     // could not start: the system's description when the file or the encoder could not be set up,
-    // "Microphone could not start recording" when the input would not start. The caller removes
-    // any file left at `path` after a failure.
-    virtual std::optional<std::string> start(const std::string& path, EncodeErrorHandler onEncodeError) = 0;
+    // "Microphone could not start recording" when the input would not start; with a remedy when
+    // Talkwren's own codecs could not be loaded. The caller removes any file left at `path` after a
+    // failure.
+    virtual std::optional<RecordingStartFailure> start(const std::string& path, EncodeErrorHandler onEncodeError) = 0;
 
     // Finishes and closes the file; safe to call when not recording.
     virtual void stop() = 0;

@@ -171,7 +171,7 @@ void DiagnosticApp::beginRecorder() {
         return;
     }
     const std::filesystem::path path = RecordingFiles::newRecordingPath(temporaryDirectory_);
-    const std::optional<std::string> failure = services_.audioRecorder->start(
+    const std::optional<RecordingStartFailure> failure = services_.audioRecorder->start(
         path.string(),
         [this, alive = std::weak_ptr<const bool>(alive_)](const std::optional<std::string>& description) {
             if (alive.lock())
@@ -182,8 +182,9 @@ void DiagnosticApp::beginRecorder() {
         std::error_code ignored;
         std::filesystem::remove(path, ignored);
         dropDestination();
-        status({SessionStatus::Kind::problem, QT_TRANSLATE_NOOP("talkwren::Message", "Recording failed")});
-        log(*failure);
+        status({SessionStatus::Kind::problem, QT_TRANSLATE_NOOP("talkwren::Message", "Recording failed"),
+                failure->remedy});
+        log(failure->description);
         return;
     }
     recording_ = true;

@@ -100,7 +100,7 @@ TEST_F(AudioOnTheDesktop, NeverRecordsOverAnExistingFileOrThroughALink) {
     for (const auto& path : {existing, link}) {
         const auto failure = recorder.start(path, nullptr);
         ASSERT_TRUE(failure) << path;
-        EXPECT_NE(failure->find("could not be created"), std::string::npos) << *failure;
+        EXPECT_NE(failure->description.find("could not be created"), std::string::npos) << failure->description;
         EXPECT_FALSE(recorder.isRecording());
     }
     const auto content = [](const std::filesystem::path& file) {
@@ -119,8 +119,11 @@ TEST_F(AudioOnTheDesktop, SaysAtTheStartWhenTheCodecsCannotBeLoaded) {
     const std::string path = scratchDirectory().filePath(QStringLiteral("unrecorded.m4a")).toStdString();
     const auto failure = recorder.start(path, nullptr);
     ASSERT_TRUE(failure);
-    EXPECT_TRUE(failure->starts_with("Talkwren's audio codecs could not be loaded: ")) << *failure;
-    EXPECT_NE(failure->find("talkwren-ffmpeg.so"), std::string::npos) << *failure;
+    EXPECT_TRUE(failure->description.starts_with("Talkwren's audio codecs could not be loaded: "))
+        << failure->description;
+    EXPECT_NE(failure->description.find("talkwren-ffmpeg.so"), std::string::npos) << failure->description;
+    ASSERT_TRUE(failure->remedy) << "the user is told what to do";
+    EXPECT_EQ(failure->remedy->pattern(), "Talkwren's audio codecs could not be loaded (%1). Reinstall Talkwren.");
     EXPECT_FALSE(recorder.isRecording());
     EXPECT_FALSE(std::filesystem::exists(path));
 }

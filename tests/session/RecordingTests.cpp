@@ -1,5 +1,6 @@
 #include "SessionHarness.h"
 
+#include "core/AudioCodecsModule.h"
 #include "core/ProviderErrors.h"
 
 namespace talkwren::testing {
@@ -24,8 +25,17 @@ TEST_F(Recording, StartsOnlyWhenEverythingItNeedsIsThere) {
          [](Recording& t) { t.defaults->write(stored::apiOrganization, "bad org"); },
          OpenAIError(OpenAIError::Kind::configuration).errorDescription(), ""},
         {"a recorder that will not start",
-         [](Recording& t) { t.platform.audioRecorder->startFailure = "Microphone could not start recording"; },
+         [](Recording& t) {
+             t.platform.audioRecorder->startFailure = RecordingStartFailure{"Microphone could not start recording"};
+         },
          "Recording failed", "Microphone could not start recording"},
+        {"codecs that cannot be loaded",
+         [](Recording& t) {
+             const AudioCodecsMissing missing("no such file");
+             t.platform.audioRecorder->startFailure = RecordingStartFailure{missing.what(), missing.description()};
+         },
+         "Recording failed \u00b7 Talkwren's audio codecs could not be loaded (no such file). Reinstall Talkwren.",
+         "Talkwren's audio codecs could not be loaded: no such file"},
         {"a recordings folder that others can open",
          [](Recording& t) { std::filesystem::permissions(t.directory, std::filesystem::perms::all); },
          "Recording failed \u00b7 no private folder for recordings",

@@ -7,12 +7,13 @@ namespace talkwren {
 
 FakeAudioRecorder::FakeAudioRecorder(std::shared_ptr<FakeMainThread> mainThread) : mainThread_(std::move(mainThread)) {}
 
-std::optional<std::string> FakeAudioRecorder::start(const std::string& path, EncodeErrorHandler onEncodeError) {
+std::optional<RecordingStartFailure> FakeAudioRecorder::start(const std::string& path,
+                                                              EncodeErrorHandler onEncodeError) {
     stop();
     if (startFailure) return startFailure;
     // "x": created new, never an existing file, as the real recorder must.
     std::FILE* file = std::fopen(path.c_str(), "wbx");
-    if (!file) return "The recording file could not be created";
+    if (!file) return RecordingStartFailure{"The recording file could not be created"};
     std::fwrite(fileContent.data(), 1, fileContent.size(), file);
     std::fclose(file);
     recordedPaths_.push_back(path);

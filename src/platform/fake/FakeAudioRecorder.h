@@ -20,7 +20,7 @@ public:
     explicit FakeAudioRecorder(std::shared_ptr<FakeMainThread> mainThread);
 
     // start() fails with this description without creating a file.
-    std::optional<std::string> startFailure;
+    std::optional<RecordingStartFailure> startFailure;
     // The average power averagePower() reports while recording, in decibels.
     float level = -160;
 
@@ -33,7 +33,7 @@ public:
     const std::vector<std::string>& recordedPaths() const { return recordedPaths_; }
     int stopCount() const { return stopCount_; }
 
-    std::optional<std::string> start(const std::string& path, EncodeErrorHandler onEncodeError) override;
+    std::optional<RecordingStartFailure> start(const std::string& path, EncodeErrorHandler onEncodeError) override;
     void stop() override;
     bool isRecording() const override { return recording_; }
     double currentTime() const override;

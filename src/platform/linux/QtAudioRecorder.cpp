@@ -32,18 +32,20 @@ QtAudioRecorder::QtAudioRecorder(std::shared_ptr<MainThread> mainThread, AudioCo
 
 QtAudioRecorder::~QtAudioRecorder() { stop(); }
 
-std::optional<std::string> QtAudioRecorder::start(const std::string& path, EncodeErrorHandler onEncodeError) {
+std::optional<RecordingStartFailure> QtAudioRecorder::start(const std::string& path, EncodeErrorHandler onEncodeError) {
     stop();
     const QAudioDevice device = QMediaDevices::defaultAudioInput();
     QAudioFormat format;
     format.setSampleRate(AudioCodecs::aacSampleRate);
     format.setChannelCount(1);
     format.setSampleFormat(QAudioFormat::Int16);
-    if (device.isNull() || !device.isFormatSupported(format)) return std::string(startFailure);
+    if (device.isNull() || !device.isFormatSupported(format)) return RecordingStartFailure{std::string(startFailure)};
     try {
         writer_ = codecs_.createAacFile(path);
+    } catch (const AudioCodecsMissing& missing) {
+        return RecordingStartFailure{missing.what(), missing.description()};
     } catch (const AudioFileError& error) {
-        return std::string(error.what());
+        return RecordingStartFailure{error.what()};
     }
     source_ = std::make_unique<QAudioSource>(device, format);
     source_->setBufferSize(format.bytesForDuration(bufferMilliseconds * 1000));
@@ -53,7 +55,7 @@ std::optional<std::string> QtAudioRecorder::start(const std::string& path, Encod
         source_.reset();
         input_ = nullptr;
         writer_.reset();
-        return std::string(startFailure);
+        return RecordingStartFailure{std::string(startFailure)};
     }
     connect(input_, &QIODevice::readyRead, this, &QtAudioRecorder::readAvailable);
     onEncodeError_ = std::make_shared<EncodeErrorHandler>(std::move(onEncodeError));

@@ -26,7 +26,7 @@ public:
                              AudioCodecs& codecs = AudioCodecsModule::installed());
     ~QtAudioRecorder() override;
 
-    std::optional<std::string> start(const std::string& path, EncodeErrorHandler onEncodeError) override;
+    std::optional<RecordingStartFailure> start(const std::string& path, EncodeErrorHandler onEncodeError) override;
     void stop() override;
     bool isRecording() const override { return recording_; }
     double currentTime() const override;
