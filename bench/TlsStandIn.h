@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZeroDelayProvider.h"
+
 #include <httplib.h>
 
 #include <stdexcept>
@@ -13,14 +15,10 @@ class TlsStandIn {
 public:
     TlsStandIn(const std::string& certificate, const std::string& key) : server_(certificate.c_str(), key.c_str()) {
         if (!server_.is_valid()) throw std::runtime_error("the stand-in cannot use the certificate");
-        server_.Post("/v1/audio/transcriptions", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"text":"Meet at ten."})", "application/json");
-        });
-        server_.Post("/v1/responses", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
-                                 R"("status":"completed","content":[{"type":"output_text","text":"Meet at ten."}]}]})",
-                                 "application/json");
-        });
+        answerAtOnce(server_);
+        // A provider keeps a connection for many requests; the library's default closes it after
+        // five requests, in the middle of a dictation on a kept connection now and then.
+        server_.set_keep_alive_max_count(1000);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
