@@ -127,6 +127,17 @@ public:
     ~DelayRelay() {
         acceptor_.request_stop();
         acceptor_.join();
+        closeConnections();
+        close(listener_);
+    }
+
+    std::string origin() const { return "https://127.0.0.1:" + std::to_string(portOf(listener_)); }
+    std::chrono::milliseconds roundTrip() const { return roundTrip_; }
+
+    // Closes every connection relayed so far at both ends, as a provider closes the connections it
+    // no longer wants to keep; the next request must connect anew.
+    void closeConnections() {
+        const std::lock_guard lock(mutex_);
         for (const Connection& connection : connections_) {
             shutdown(connection.client, SHUT_RDWR);
             shutdown(connection.server, SHUT_RDWR);
@@ -136,10 +147,8 @@ public:
             close(connection.client);
             close(connection.server);
         }
-        close(listener_);
+        connections_.clear();
     }
-
-    std::string origin() const { return "https://127.0.0.1:" + std::to_string(portOf(listener_)); }
 
 private:
     struct Connection {
@@ -157,6 +166,7 @@ private:
             sendAtOnce(client);
             const int server = loopbackSocket(targetPort_);
             const DelayedPipe::Clock::duration oneWay = roundTrip_ / 2;
+            const std::lock_guard lock(mutex_);
             Connection& connection = connections_.emplace_back(Connection{client, server, {}});
             connection.pipes.push_back(std::make_unique<DelayedPipe>(client, server, oneWay, roundTrip_ + oneWay));
             connection.pipes.push_back(std::make_unique<DelayedPipe>(server, client, oneWay, oneWay));
@@ -166,6 +176,7 @@ private:
     const int targetPort_;
     const std::chrono::milliseconds roundTrip_;
     const int listener_;
+    std::mutex mutex_;
     std::vector<Connection> connections_;
     std::jthread acceptor_;
 };
