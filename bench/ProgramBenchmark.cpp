@@ -8,49 +8,39 @@
 // loopback interface. Run it inside a desktop session:
 //   scripts/desktop-session run build/bench/talkwren_bench_program [idle seconds] [recording seconds]
 #include "BenchSupport.h"
+#include "DesktopDriver.h"
 #include "ZeroDelayProvider.h"
 
-#include "app/Program.h"
 #include "core/AudioCodecsModule.h"
-#include "platform/linux/LibsecretStore.h"
 #include "platform/linux/SettingsDefaults.h"
-#include "services/APIKeyStore.h"
 #include "services/Destination.h"
 #include "session/DiagnosticApp.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XInput2.h>
-#include <X11/extensions/XTest.h>
-#include <X11/keysym.h>
-#include <poll.h>
-#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
-#include <atomic>
 #include <cmath>
 #include <fstream>
 #include <map>
-#include <mutex>
 #include <numbers>
 #include <sstream>
-#include <thread>
 #include <utility>
 
 namespace {
 
 using namespace talkwren;
-using Clock = std::chrono::steady_clock;
+using bench::Clock;
+using bench::runFor;
+using bench::since;
+using bench::waitUntil;
 
 constexpr int dictations = 50;
 constexpr int starts = 10;
@@ -62,9 +52,6 @@ constexpr int encodedSeconds = 120;
 // The wait after the paste key press before the field is read back, which the controller must keep.
 constexpr double readBackDelayMilliseconds = 250;
 const std::string key = "sk-bench-program";
-const std::string verified = "Inserted and verified \u00b7 edit and send yourself";
-
-double since(Clock::time_point start) { return bench::Milliseconds(Clock::now() - start).count(); }
 
 // The steps of a dictation after the shortcut's release, each ended by the session log's line that
 // holds its mark; the log's times (to the millisecond) split the release-to-verified time.
@@ -107,107 +94,6 @@ std::vector<double> stepTimes(const std::vector<std::string>& lines, std::chrono
     }
     return times;
 }
-
-// Runs the event loop until the condition holds, looking at it after each turn. The loop sleeps
-// between events, as the program's does on a user's desktop: a loop that polls would take a core
-// from the program, the editor and the X server on a small machine.
-bool waitUntil(const std::function<bool()>& condition, int limitMilliseconds = 20000) {
-    QElapsedTimer elapsed;
-    elapsed.start();
-    // Wakes the loop now and then so that the limit is seen even when nothing else happens.
-    QTimer wake;
-    wake.start(50);
-    while (!condition()) {
-        if (elapsed.elapsed() > limitMilliseconds) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
-
-// Lets the program's event loop run for this long, as it runs on a user's desktop.
-void runFor(int milliseconds) {
-    QEventLoop loop;
-    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
-// The user's keyboard: key presses and releases through XTest.
-class Keyboard {
-public:
-    Keyboard() : display_(XOpenDisplay(nullptr)) {
-        if (display_ == nullptr) throw std::runtime_error("no X display");
-    }
-    ~Keyboard() { XCloseDisplay(display_); }
-    void press(KeySym keySym, bool down) {
-        XTestFakeKeyEvent(display_, XKeysymToKeycode(display_, keySym), down ? True : False, CurrentTime);
-        XFlush(display_);
-    }
-
-private:
-    Display* display_;
-};
-
-// Notes the moment each V key press reaches the X server from any client, which is when the paste
-// key press Talkwren posts arrives. Its thread sleeps until an event or the end, so it costs
-// nothing while idle.
-class PasteKeyWatch {
-public:
-    PasteKeyWatch() : display_(XOpenDisplay(nullptr)), wake_(eventfd(0, 0)) {
-        int event = 0, error = 0;
-        if (display_ == nullptr || !XQueryExtension(display_, "XInputExtension", &opcode_, &event, &error)) {
-            throw std::runtime_error("no X display with XInput2");
-        }
-        // Raw events reach a client that has announced XInput 2.2 even while another holds a grab.
-        int major = 2, minor = 2;
-        XIQueryVersion(display_, &major, &minor);
-        unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
-        XISetMask(bits, XI_RawKeyPress);
-        XIEventMask mask{XIAllMasterDevices, sizeof bits, bits};
-        XISelectEvents(display_, DefaultRootWindow(display_), &mask, 1);
-        XSync(display_, False);
-        vKey_ = XKeysymToKeycode(display_, XK_v);
-        thread_ = std::thread([this] { watch(); });
-    }
-    ~PasteKeyWatch() {
-        const std::uint64_t one = 1;
-        if (write(wake_, &one, sizeof one) < 0) std::perror("waking the paste key watch");
-        thread_.join();
-        close(wake_);
-        XCloseDisplay(display_);
-    }
-    Clock::time_point lastPress() const {
-        const std::lock_guard lock(mutex_);
-        return last_;
-    }
-
-private:
-    void watch() {
-        pollfd sources[] = {{ConnectionNumber(display_), POLLIN, 0}, {wake_, POLLIN, 0}};
-        while (true) {
-            while (XPending(display_) > 0) readEvent();
-            if (poll(sources, 2, -1) < 0 || (sources[1].revents & POLLIN) != 0) return;
-        }
-    }
-    void readEvent() {
-        XEvent event;
-        XNextEvent(display_, &event);
-        XGenericEventCookie& cookie = event.xcookie;
-        if (cookie.type != GenericEvent || cookie.extension != opcode_ || !XGetEventData(display_, &cookie)) return;
-        if (static_cast<const XIRawEvent*>(cookie.data)->detail == vKey_) {
-            const std::lock_guard lock(mutex_);
-            last_ = Clock::now();
-        }
-        XFreeEventData(display_, &cookie);
-    }
-
-    Display* display_;
-    int wake_;
-    int opcode_ = 0;
-    int vKey_ = 0;
-    mutable std::mutex mutex_;
-    Clock::time_point last_;
-    std::thread thread_;
-};
 
 // The process's CPU time so far, user and system, in milliseconds.
 double cpuMilliseconds() {
@@ -352,28 +238,12 @@ struct Rows {
 
 class Bench {
 public:
-    explicit Bench(const QTemporaryDir& scratch)
-        : scratch_(scratch), defaults_(std::make_shared<SettingsDefaults>(std::make_unique<QSettings>(
-                                 scratch.filePath("talkwren.conf"), QSettings::IniFormat))) {
-        defaults_->write(stored::standaloneSetupComplete, true);
-        APIKeyStore(std::make_shared<LibsecretStore>(), APIProvider::openAI).save(key);
-    }
-    ~Bench() {
-        if (program_) program_->controller().applicationWillTerminate();
-    }
+    explicit Bench(const QTemporaryDir& scratch) : scratch_(scratch), driver_(scratch, key) {}
 
     // Start of the program's code to the shortcut armed, each start after an orderly end of the last.
     void measureStarts() {
         std::vector<double> times;
-        for (int run = 0; run < starts; ++run) {
-            if (program_) program_->controller().applicationWillTerminate();
-            program_.reset();
-            const auto start = Clock::now();
-            program_ = std::make_unique<Program>(provider_.session(), defaults_);
-            program_->start();
-            if (!waitUntil([&] { return app().isMonitorEnabled(); })) throw failure("the shortcut was not armed");
-            times.push_back(since(start));
-        }
+        for (int run = 0; run < starts; ++run) times.push_back(driver_.start(provider_.session()));
         bench::printFigure("start to shortcut armed (key in the Secret Service)", times, "ms", "median <= 300 ms",
                            bench::percentile(times, 0.5) <= 300);
     }
@@ -395,12 +265,12 @@ public:
     // One recording held for this long, then the dictation it makes.
     void measureRecording(int seconds) {
         const double percent = cpuPercentWhile("recording", [&] {
-            keyboard_.press(XK_Control_R, true);
+            driver_.pressShortcut(true);
             if (!waitUntil([&] { return app().isRecording(); })) throw failure("no recording started");
             runFor(seconds * 1000);
         });
-        keyboard_.press(XK_Control_R, false);
-        finishDictation();
+        driver_.pressShortcut(false);
+        driver_.finishDictation();
         const double encoder = encoderPercent(scratch_, encodedSeconds);
         bench::printFigure("recording of " + std::to_string(seconds) + " s: CPU of one core, encoder included", "-",
                            bench::formatted(percent, "%"), "-", "-", true);
@@ -443,9 +313,9 @@ public:
             }));
             measurePaste(*destination, times);
             times["settings file stored, synced to disk (2 per dictation)"].push_back(
-                timed([&] { defaults_->write(settingsProbe, std::string(2048, 'x')); }));
+                timed([&] { driver_.defaults().write(settingsProbe, std::string(2048, 'x')); }));
         }
-        defaults_->remove(settingsProbe);
+        driver_.defaults().remove(settingsProbe);
         // The last paste's clipboard comes back by the fetch bound at the latest.
         runFor(static_cast<int>(PasteDestination::fetchBound * 1000) + 500);
         for (const auto& [figure, values] : times.rows) {
@@ -457,7 +327,7 @@ public:
         const std::vector<double> alone = provider_.roundTrips(dictations, key);
         std::vector<double> toPaste, toVerified;
         std::vector<std::vector<double>> byStep(steps.size());
-        const PasteKeyWatch watch;
+        const bench::PasteKeyWatch watch;
         for (int run = 0; run <= dictations; ++run) {
             const Dictation dictation = dictate(watch);
             // The first dictation opens the connections and the audio system and is not counted.
@@ -481,7 +351,7 @@ public:
     }
 
 private:
-    DiagnosticApp& app() { return program_->controller(); }
+    DiagnosticApp& app() { return driver_.app(); }
 
     // What the first dictation loaded stays: the figure an idle program has after its first use.
     static void reportResidentAfterFirstDictation() {
@@ -506,16 +376,7 @@ private:
             throw std::runtime_error("the paste did not show");
         times["key press to the text shown in the editor (its own response)"].push_back(since(posted));
     }
-    std::runtime_error failure(const std::string& what) { return std::runtime_error(what + ": " + app().statusText()); }
-
-    // Waits for the released shortcut's dictation to end verified. The status still holds the last
-    // dictation's outcome, so its end is the end of processing.
-    void finishDictation() {
-        if (!waitUntil([&] { return app().isProcessing(); }) || !waitUntil([&] { return !app().isProcessing(); })) {
-            throw failure("the dictation did not end");
-        }
-        if (app().statusText() != verified) throw failure("the dictation ended with");
-    }
+    std::runtime_error failure(const std::string& what) { return driver_.failure(what); }
 
     struct Dictation {
         double toPaste;
@@ -525,18 +386,9 @@ private:
 
     // Holds the shortcut long enough for a short phrase, releases it and answers the times from the
     // release to the paste key press, to the verified insertion, and of each step between.
-    Dictation dictate(const PasteKeyWatch& watch) {
-        keyboard_.press(XK_Control_R, true);
-        if (!waitUntil([&] { return app().isRecording(); })) throw failure("no recording started");
-        runFor(600);
-        const auto releasedAt = std::chrono::system_clock::now();
-        const auto released = Clock::now();
-        keyboard_.press(XK_Control_R, false);
-        finishDictation();
-        const double done = since(released);
-        if (watch.lastPress() < released) throw std::runtime_error("no paste key press was seen");
-        return {bench::Milliseconds(watch.lastPress() - released).count(), done,
-                stepTimes(app().logLines(), releasedAt)};
+    Dictation dictate(const bench::PasteKeyWatch& watch) {
+        const bench::DesktopDriver::Dictation dictation = driver_.dictate(watch, 600);
+        return {dictation.toPaste, dictation.toVerified, stepTimes(app().logLines(), dictation.released)};
     }
 
     // Talkwren's own share at the median and p95: the whole less the round trips and the fixed wait.
@@ -551,9 +403,7 @@ private:
 
     const QTemporaryDir& scratch_;
     bench::ZeroDelayProvider provider_;
-    std::shared_ptr<SettingsDefaults> defaults_;
-    Keyboard keyboard_;
-    std::unique_ptr<Program> program_;
+    bench::DesktopDriver driver_;
 };
 
 // The built program itself, started as at login with its setup done and the key in the desktop's
@@ -586,26 +436,6 @@ void measureProgramAtLogin(const QTemporaryDir& scratch, int seconds) {
                        bench::formatted(perMinute, "/min"), "-", "0 /min", perMinute < 1);
 }
 
-// Mousepad with an empty document in front, its settings in the scratch directory.
-std::unique_ptr<QProcess> startEditor(const QTemporaryDir& scratch) {
-    auto editor = std::make_unique<QProcess>();
-    auto environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), scratch.filePath(QStringLiteral("config")));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), scratch.filePath(QStringLiteral("cache")));
-    editor->setProcessEnvironment(environment);
-    editor->setStandardOutputFile(QProcess::nullDevice());
-    editor->setStandardErrorFile(QProcess::nullDevice());
-    editor->start(QStringLiteral("mousepad"), {QStringLiteral("--disable-server"), scratch.filePath("draft.txt")});
-    if (!editor->waitForStarted()) throw std::runtime_error("mousepad did not start");
-    QProcess search;
-    search.setStandardOutputFile(QProcess::nullDevice());
-    search.start(QStringLiteral("xdotool"),
-                 {QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"),
-                  QStringLiteral("--class"), QStringLiteral("mousepad")});
-    if (!search.waitForFinished(20000)) throw std::runtime_error("mousepad showed no window");
-    return editor;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -617,7 +447,7 @@ int main(int argc, char** argv) {
     const int recordingSeconds = argc > 2 ? std::atoi(argv[2]) : 115;
     const QTemporaryDir scratch;
     try {
-        const auto editor = startEditor(scratch);
+        const auto editor = bench::startEditor(scratch);
         {
             Bench bench(scratch);
             bench.measureStarts();

@@ -14,20 +14,25 @@
 // dictation's time is Talkwren's own beside the two round trips.
 namespace bench {
 
+// Has `server` answer OpenAI's transcriptions and drafts at once.
+inline void answerAtOnce(httplib::Server& server) {
+    server.Post("/v1/audio/transcriptions", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"text":"a short dictation"})", "application/json");
+    });
+    server.Post("/v1/responses", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
+                             R"("status":"completed","content":[{"type":"output_text","text":"A draft."}]}]})",
+                             "application/json");
+    });
+    // A reply's head and body go out at once, as a provider's do: otherwise the body waits for the
+    // client's delayed acknowledgement of the head (up to 40 ms), which no real provider adds.
+    server.set_tcp_nodelay(true);
+}
+
 class ZeroDelayProvider {
 public:
     ZeroDelayProvider() {
-        server_.Post("/v1/audio/transcriptions", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"text":"a short dictation"})", "application/json");
-        });
-        server_.Post("/v1/responses", [](const httplib::Request&, httplib::Response& response) {
-            response.set_content(R"({"status":"completed","output":[{"type":"message","role":"assistant",)"
-                                 R"("status":"completed","content":[{"type":"output_text","text":"A draft."}]}]})",
-                                 "application/json");
-        });
-        // A reply's head and body go out at once, as a provider's do: otherwise the body waits for the
-        // client's delayed acknowledgement of the head (up to 40 ms), which no real provider adds.
-        server_.set_tcp_nodelay(true);
+        answerAtOnce(server_);
         port_ = server_.bind_to_any_port("127.0.0.1");
         thread_ = std::thread([this] { server_.listen_after_bind(); });
         while (!server_.is_running()) std::this_thread::yield();
