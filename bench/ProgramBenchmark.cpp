@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -32,6 +33,7 @@
 #include <map>
 #include <numbers>
 #include <sstream>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -43,6 +45,10 @@ using bench::since;
 using bench::waitUntil;
 
 constexpr int dictations = 50;
+// Idle is counted from this long after the start on. Until then two things end once each, 30 s
+// after their last use: Qt's pixmap cache empties what drawing the tray icon left there, and Qt's
+// thread pool ends its idle threads.
+constexpr int settleSeconds = 35;
 constexpr int starts = 10;
 constexpr int pastes = 30;
 // A value of the benchmark's own, written to the scratch settings file as the program writes its drafts.
@@ -126,10 +132,11 @@ std::map<std::string, long> threadTicks() {
 }
 
 // How often the threads of a process ("self" for this one) have been woken so far, by thread name:
-// every context switch, voluntary (a wait that ended) or not, of the threads alive now.
-std::map<std::string, long> wakeups(const std::string& process = "self") {
+// every context switch, voluntary (a wait that ended) or not, of the threads alive now but `left`.
+std::map<std::string, long> wakeups(const std::string& process = "self", pid_t left = 0) {
     std::map<std::string, long> woken;
     for (const auto& task : std::filesystem::directory_iterator("/proc/" + process + "/task")) {
+        if (task.path().filename() == std::to_string(left)) continue;
         std::ifstream status(task.path() / "status");
         std::string name;
         for (std::string line; std::getline(status, line);) {
@@ -141,12 +148,12 @@ std::map<std::string, long> wakeups(const std::string& process = "self") {
     return woken;
 }
 
-// The wakeups per minute since `before` of all threads, printing the threads that woke by name.
-double wakeupsPerMinuteSince(const std::map<std::string, long>& before, int seconds,
-                             const std::string& process = "self") {
+// The wakeups per minute between two counts, printing the threads that woke by name.
+double wakeupsPerMinute(const char* stretch, const std::map<std::string, long>& before,
+                        const std::map<std::string, long>& after, int seconds) {
     long total = 0;
-    std::printf("%s: wakeups by thread:", process == "self" ? "idle while armed" : "the program itself, idle");
-    for (const auto& [name, count] : wakeups(process)) {
+    std::printf("%s: wakeups by thread:", stretch);
+    for (const auto& [name, count] : after) {
         const auto earlier = before.find(name);
         const long woken = count - (earlier == before.end() ? 0 : earlier->second);
         if (woken > 0) std::printf(" %s %ld", name.c_str(), woken);
@@ -249,17 +256,32 @@ public:
     }
 
     void measureIdle(int seconds) {
-        const auto wokenBefore = wakeups();
-        const double percent = cpuPercentWhile("idle while armed", [&] { runFor(seconds * 1000); });
-        const double perMinute = wakeupsPerMinuteSince(wokenBefore, seconds);
+        runFor(settleSeconds * 1000);
+        std::map<std::string, long> before, after;
+        const double percent = cpuPercentWhile("idle while armed", [&] {
+            // Counted on a thread of the benchmark's own, left out of the count, so that the event
+            // that ends the stretch comes after it.
+            QEventLoop loop;
+            std::thread counter([&] {
+                before = wakeups("self", gettid());
+                std::this_thread::sleep_for(std::chrono::seconds(seconds));
+                after = wakeups("self", gettid());
+                QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+            });
+            loop.exec();
+            counter.join();
+        });
+        const double perMinute = wakeupsPerMinute("idle while armed", before, after, seconds);
         const auto [resident, peak] = residentMegabytes();
         bench::printFigure("idle while armed, " + std::to_string(seconds) + " s: CPU of one core", "-",
                            bench::formatted(percent, "%"), "-", "<= 0.2 %", percent <= 0.2);
         bench::printFigure("idle while armed: wakeups per minute, all threads", "-",
                            bench::formatted(perMinute, "/min"), "-", "0 /min", perMinute < 1);
-        // Before any dictation: what a dictation needs (FFmpeg) is loaded at its first use.
-        bench::printFigure("resident memory while armed, idle (now / peak)", "-", bench::formatted(resident, "MB"),
-                           bench::formatted(peak, "MB"), "now <= 45 MB", resident <= 45);
+        // Before any dictation: what a dictation needs (FFmpeg) is loaded at its first use. This
+        // process holds the benchmark's own provider and X clients too: the target is the
+        // program's own, measured at the end.
+        bench::printFigure("resident memory of this process while armed, idle (now / peak)", "-",
+                           bench::formatted(resident, "MB"), bench::formatted(peak, "MB"), "-", true);
     }
 
     // One recording held for this long, then the dictation it makes.
@@ -408,7 +430,7 @@ private:
 
 // The built program itself, started as at login with its setup done and the key in the desktop's
 // Secret Service (saved by the bench), then left alone: its resident memory and wakeups while idle.
-// It is given a few seconds to arm its shortcut first, which takes it some 20 ms.
+// Counted once it has settled (see settleSeconds); what woke it until then is printed apart.
 void measureProgramAtLogin(const QTemporaryDir& scratch, int seconds) {
     const QString settings = scratch.filePath(QStringLiteral("login/Talkwren"));
     QDir().mkpath(settings);
@@ -422,11 +444,14 @@ void measureProgramAtLogin(const QTemporaryDir& scratch, int seconds) {
     program.setStandardErrorFile(QProcess::nullDevice());
     program.start(QStringLiteral(TALKWREN_PROGRAM), {QStringLiteral("--login-item")});
     if (!program.waitForStarted()) throw std::runtime_error("the program did not start");
-    runFor(5000);
     const std::string process = std::to_string(program.processId());
-    const auto wokenBefore = wakeups(process);
+    runFor(5000);
+    const auto started = wakeups(process);
+    runFor((settleSeconds - 5) * 1000);
+    const auto settled = wakeups(process);
+    wakeupsPerMinute("the program itself, settling after its start", started, settled, settleSeconds - 5);
     runFor(seconds * 1000);
-    const double perMinute = wakeupsPerMinuteSince(wokenBefore, seconds, process);
+    const double perMinute = wakeupsPerMinute("the program itself, idle", settled, wakeups(process), seconds);
     const auto [resident, peak] = residentMegabytes(process);
     program.terminate();
     program.waitForFinished(5000);
