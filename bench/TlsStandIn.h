@@ -1,12 +1,12 @@
 #pragma once
 
+#include "LoopbackServing.h"
 #include "ZeroDelayProvider.h"
 
 #include <httplib.h>
 
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 namespace bench {
 
@@ -19,20 +19,13 @@ public:
         // A provider keeps a connection for many requests; the library's default closes it after
         // five requests, in the middle of a dictation on a kept connection now and then.
         server_.set_keep_alive_max_count(1000);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
+        serving_.start();
     }
-    ~TlsStandIn() {
-        server_.stop();
-        thread_.join();
-    }
-    int port() const { return port_; }
+    int port() const { return serving_.port(); }
 
 private:
     httplib::SSLServer server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServing<httplib::SSLServer> serving_{server_};
 };
 
 } // namespace bench

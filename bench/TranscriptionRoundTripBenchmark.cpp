@@ -4,6 +4,7 @@
 // and the figure is the median of the pairs' ratios, which a busy machine moves least. Target: at
 // most 1.1 times the bare transfer's time.
 #include "BenchSupport.h"
+#include "LoopbackServing.h"
 
 #include "core/OpenAIClient.h"
 
@@ -14,7 +15,6 @@
 #include <fstream>
 #include <mutex>
 #include <random>
-#include <thread>
 
 namespace {
 
@@ -30,16 +30,10 @@ public:
             }
             response.set_content(R"({"text":"Meet at ten."})", "application/json");
         });
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~StandIn() {
-        server_.stop();
-        thread_.join();
+        serving_.start();
     }
 
-    std::string origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+    std::string origin() const { return "http://127.0.0.1:" + std::to_string(serving_.port()); }
     std::string contentType() const {
         const std::lock_guard lock(mutex_);
         return contentType_;
@@ -47,10 +41,9 @@ public:
 
 private:
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
     mutable std::mutex mutex_;
     std::string contentType_;
+    bench::LoopbackServing<httplib::Server> serving_{server_};
 };
 
 std::size_t keep(char* data, std::size_t size, std::size_t count, void* body) {

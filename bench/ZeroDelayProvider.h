@@ -1,14 +1,13 @@
 #pragma once
 
 #include "BenchSupport.h"
+#include "LoopbackServing.h"
 
 #include "core/APIProvider.h"
 #include "core/OpenAIClient.h"
 #include "core/ProviderSession.h"
 
 #include <httplib.h>
-
-#include <thread>
 
 // OpenAI's transcription and drafting on the loopback interface, answered without delay, so that a
 // dictation's time is Talkwren's own beside the two round trips.
@@ -33,16 +32,10 @@ class ZeroDelayProvider {
 public:
     ZeroDelayProvider() {
         answerAtOnce(server_);
-        port_ = server_.bind_to_any_port("127.0.0.1");
-        thread_ = std::thread([this] { server_.listen_after_bind(); });
-        while (!server_.is_running()) std::this_thread::yield();
-    }
-    ~ZeroDelayProvider() {
-        server_.stop();
-        thread_.join();
+        serving_.start();
     }
     talkwren::ProviderSession session() const {
-        return {talkwren::ProviderEndpoints::allAt("http://127.0.0.1:" + std::to_string(port_)),
+        return {talkwren::ProviderEndpoints::allAt("http://127.0.0.1:" + std::to_string(serving_.port())),
                 talkwren::HttpTransport()};
     }
 
@@ -66,8 +59,7 @@ public:
 
 private:
     httplib::Server server_;
-    std::thread thread_;
-    int port_ = 0;
+    LoopbackServing<httplib::Server> serving_{server_};
 };
 
 } // namespace bench
