@@ -95,11 +95,15 @@ void DiagnosticApp::verifyPaste(const PasteOutcome& outcome) {
             log(notVerified);
             return;
         }
-        drafts_.remove(savedID);
-        refreshDrafts();
         status({SessionStatus::Kind::inserted, QT_TRANSLATE_NOOP("talkwren::Message", "Inserted and verified"),
                 QT_TRANSLATE_NOOP("talkwren::Message", "edit and send yourself")});
         log("Read-back matched exact expected text, including surrounding content.");
+        // Stored once the outcome is out: the disk's sync takes longer than all else here, and a draft
+        // a crash leaves meanwhile loses nothing.
+        mainThread().post(guarded([this, savedID] {
+            drafts_.remove(savedID);
+            refreshDrafts();
+        }));
     });
 }
 
