@@ -306,7 +306,7 @@ public:
     // dictation pastes: the match of the captured field (a dictation makes four), the X checks
     // around the key press, the clipboard's snapshot and the draft put on it, the whole guarded
     // paste to the key press posted, the editor's own time to show the text, and one store of the
-    // settings file (a dictation stores the saved drafts twice before it pastes).
+    // settings file (a dictation stores the saved drafts once before it pastes, once after its outcome).
     void measurePastePath() {
         const PlatformServices& services = app().services();
         Rows times;
@@ -334,7 +334,7 @@ public:
                 services.pasteboard->writeItems(snapshot);
             }));
             measurePaste(*destination, times);
-            times["settings file stored, synced to disk (2 per dictation)"].push_back(
+            times["settings file stored, synced to disk (1 before the paste, 1 after)"].push_back(
                 timed([&] { driver_.defaults().write(settingsProbe, std::string(2048, 'x')); }));
         }
         driver_.defaults().remove(settingsProbe);
